@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The old file attribute bits and the mask that selects every entry.
+enum FileAttr : unsigned {
+    faReadOnly = 0x01,
+    faHidden = 0x02,
+    faSysFile = 0x04,
+    faDirectory = 0x10,
+    faArchive = 0x20,
+    faAnyFile = 0x37,
+};
+
+// Read-only: no write permission for anyone. Hidden: the name begins with ".".
+// Directory: a directory (a symbolic link never counts as one). System and
+// archive live in the extended attribute user.DOSATTRIB where the file system
+// has one, and read as clear elsewhere. Returns -1 when the entry is missing.
+int FileGetAttr(const QString &path);
+
+// Sets read-only, system and archive as given; hidden and directory cannot be
+// changed. Setting read-only removes every write bit, clearing it gives the
+// owner write permission back. False when the entry is missing or refuses.
+bool FileSetAttr(const QString &path, unsigned attr);
+
+// Only the bits kept in user.DOSATTRIB (system, archive) of an entry; 0 where
+// the file system has no such attribute.
+unsigned StoredDosAttr(const QString &path);
+
+} // namespace platform

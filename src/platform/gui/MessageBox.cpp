@@ -1,0 +1,98 @@
+#include "platform/gui/MessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace platform {
+namespace {
+
+MessageBoxAnswerer &answerer()
+{
+    static MessageBoxAnswerer instance;
+    return instance;
+}
+
+QString cut255(const QString &text)
+{
+    if (text.size() <= 255)
+        return text;
+    int n = 255;
+    if (text.at(n - 1).isHighSurrogate())
+        --n;
+    return text.left(n);
+}
+
+QMessageBox::Icon iconFor(MsgKind kind)
+{
+    switch (kind) {
+    case MsgKind::Warning:
+        return QMessageBox::Warning;
+    case MsgKind::Information:
+        return QMessageBox::Information;
+    case MsgKind::Question:
+        return QMessageBox::Question;
+    case MsgKind::Error:
+    case MsgKind::Critical:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+QString MessageBoxTitle(MsgKind kind)
+{
+    switch (kind) {
+    case MsgKind::Warning:
+        return QStringLiteral("Warnung");
+    case MsgKind::Error:
+        return QStringLiteral("Fehler");
+    case MsgKind::Information:
+        return QStringLiteral("Information");
+    case MsgKind::Question:
+        return QStringLiteral("Nachricht");
+    case MsgKind::Critical:
+        return QStringLiteral("Schwerer Fehler");
+    }
+    return {};
+}
+
+void setMessageBoxAnswerer(MessageBoxAnswerer a)
+{
+    answerer() = std::move(a);
+}
+
+void Beep()
+{
+    QApplication::beep();
+}
+
+MsgResult MessageBoxTyped(const QString &text, MsgKind kind, MsgButtons buttons)
+{
+    const MessageBoxRequest request{cut255(text), MessageBoxTitle(kind), kind, buttons};
+    if (answerer())
+        return answerer()(request);
+
+    QMessageBox box(iconFor(kind), request.title, request.text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    if (buttons & MsgYes)
+        box.addButton(QMessageBox::Yes);
+    if (buttons & MsgNo)
+        box.addButton(QMessageBox::No);
+    if (buttons & MsgOk)
+        box.addButton(QMessageBox::Ok);
+    if (buttons & MsgCancel)
+        box.addButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Ok:
+        return MsgResult::Ok;
+    case QMessageBox::Yes:
+        return MsgResult::Yes;
+    case QMessageBox::No:
+        return MsgResult::No;
+    default:
+        return MsgResult::Cancel;
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// A temporary folder that tests fill with files and folders by relative path.
+class TempTree {
+public:
+    TempTree();
+
+    // The folder's path with a trailing "/".
+    QString root() const;
+    QString path(const QString &relative) const;
+
+    // Creates the file (and its missing folders) with the given bytes.
+    QString file(const QString &relative, const QByteArray &bytes = {});
+    QString dir(const QString &relative);
+
+private:
+    QTemporaryDir m_dir;
+};
