@@ -184,8 +184,13 @@ void TKestrune::TabbedNotebook_LaufwerkOnPageChanged()
 
 bool TKestrune::event(QEvent *e)
 {
-    if (e->type() == QEvent::WindowActivate && !Activated)
+    // Without a window manager a window may never be activated; its first
+    // showing starts the start-up work just the same.
+    const bool activation = e->type() == QEvent::WindowActivate || e->type() == QEvent::Show;
+    if (activation && !Activated && !m_activationPosted) {
+        m_activationPosted = true;
         QTimer::singleShot(0, this, &TKestrune::KestruneOnActivate);
+    }
     return QMainWindow::event(e);
 }
 

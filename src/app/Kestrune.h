@@ -313,4 +313,5 @@ private:
 
     std::unique_ptr<platform::IniFile> m_profile;
     AnchorSet m_anchors;
+    bool m_activationPosted = false;
 };
