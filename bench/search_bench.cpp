@@ -2,14 +2,25 @@
 // rows, so that the whole process can be timed beside find and grep.
 //   search_bench TREE MODE            the engine alone
 //   search_bench --window TREE MODE   the search button of an offscreen window
+//   search_bench --abort TREE MODE    the same, stopped after 300 ms; prints
+//                                     how long the stop took to take effect
 // MODE: names, details (filter "*.c", sub-folders), content, icontent
 // (filter "*.*", the text "Zitronenfalter", with or without case).
 
-#include "platform/FileSearch.h"
+#include "app/Kestrune.h"
+#include "platform/System.h"
 #include "search/FileFinder.h"
+#include "search/gui/DriveWidgets.h"
+#include "search/gui/QZMultiColumnList.h"
 
-#include <QCoreApplication>
-#include <QStringList>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -52,6 +63,11 @@ private:
     std::vector<QString> m_rows;
 };
 
+QString rootOf(const QString &tree)
+{
+    return tree.endsWith(QLatin1Char('/')) ? tree : tree + QLatin1Char('/');
+}
+
 int runEngine(const QString &tree, const Mode &mode)
 {
     search::SearchOptions options;
@@ -66,11 +82,47 @@ int runEngine(const QString &tree, const Mode &mode)
     RowList rows;
     bool abort = false;
     search::FileFinder finder(options, rows, &abort);
-    QString root = tree;
-    if (!root.endsWith(QLatin1Char('/')))
-        root += QLatin1Char('/');
-    finder.FindFile(root + QLatin1String(mode.filter), 0x37);
+    finder.FindFile(rootOf(tree) + QLatin1String(mode.filter), 0x37);
     return rows.rowCount();
+}
+
+// The whole search run through the search button of a shown offscreen
+// window. With abortAfterMs the stop button is pressed that long after the
+// start, and the time from then until the run has ended is printed.
+int runWindow(const QString &tree, const Mode &mode, int abortAfterMs)
+{
+    QTemporaryDir profileDir;
+    TKestrune::setProfilePathForTests(profileDir.filePath(QStringLiteral("bench.INI")));
+    TKestrune w;
+    w.show();
+    w.KestruneOnActivate();
+    w.TabbedNotebook_Laufwerk->setCurrentIndex(0);
+    w.DirectoryListBox->setDirectory(tree);
+    w.Label_Pfad->setText(rootOf(tree));
+    w.Edit_Filter->setText(QLatin1String(mode.filter));
+    w.Edit_Text1->setText(mode.content ? QString::fromLatin1(kText) : QString());
+    w.Edit_Text2->clear();
+    w.CB_inSubDirs->setChecked(true);
+    w.CB_gr_kl_beachten->setChecked(mode.caseSensitive);
+    w.CB_Vorgabe_Details->setChecked(mode.details);
+    w.CB_erw_Suche->setChecked(false);
+    w.CB_Info_suche->setChecked(false);
+    std::uint32_t pressedAt = 0;
+    if (abortAfterMs > 0) {
+        QTimer::singleShot(abortAfterMs, &w, [&] {
+            pressedAt = platform::MsCount();
+            w.Button_abbrechen->click();
+        });
+    }
+    const std::uint32_t start = platform::MsCount();
+    w.Button_suchen_OnClick();
+    const std::uint32_t end = platform::MsCount();
+    if (abortAfterMs > 0) {
+        // The press was due at start + abortAfterMs: a late timer counts too.
+        const std::uint32_t due = start + std::uint32_t(abortAfterMs);
+        std::printf("abort-latency-ms %u%s\n", pressedAt ? end - due : 0u, pressedAt ? "" : " (run ended first)");
+    }
+    return w.NEWMULTICOLUMNLIST->count();
 }
 
 int usage()
@@ -83,15 +135,35 @@ int usage()
 
 int main(int argc, char **argv)
 {
-    const bool window = argc == 4 && std::strcmp(argv[1], "--window") == 0;
-    if (argc != (window ? 4 : 3))
+    int first = 1;
+    bool window = false;
+    int abortAfterMs = 0;
+    if (argc > first && std::strcmp(argv[first], "--window") == 0) {
+        window = true;
+        ++first;
+    } else if (argc > first && std::strcmp(argv[first], "--abort") == 0) {
+        window = true;
+        abortAfterMs = 300;
+        ++first;
+    }
+    if (argc != first + 2)
         return usage();
-    const Mode *mode = findMode(argv[argc - 1]);
+    const Mode *mode = findMode(argv[first + 1]);
     if (!mode)
         return usage();
-    QCoreApplication app(argc, argv);
-    const QString tree = QString::fromLocal8Bit(argv[argc - 2]);
-    const int rows = runEngine(tree, *mode);
+    const QString tree = QString::fromLocal8Bit(argv[first]);
+    int rows = 0;
+    if (window) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The window reads the program's command line: give it none.
+        int appArgc = 1;
+        QApplication app(appArgc, argv);
+        rows = runWindow(tree, *mode, abortAfterMs);
+    } else {
+        QCoreApplication app(argc, argv);
+        rows = runEngine(tree, *mode);
+    }
     std::printf("%d\n", rows);
     return 0;
 }
