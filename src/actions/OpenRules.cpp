@@ -1,5 +1,7 @@
 #include "actions/OpenRules.h"
 
+#include "platform/System.h"
+
 #include <QFileInfo>
 #include <QStringList>
 
@@ -58,6 +60,11 @@ QString EntryFolder(const QString &path, bool isFolder)
 QString EntryName(const QString &path)
 {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+bool DirectoryAccessible(const QString &path)
+{
+    return !path.isEmpty() && !QFileInfo(path).isSymLink() && platform::DirExists(path);
 }
 
 } // namespace actions

@@ -32,4 +32,8 @@ QString EntryFolder(const QString &path, bool isFolder);
 // The name part of a path: the text after its last "/".
 QString EntryName(const QString &path);
 
+// True when the path names a folder that can be entered; a symbolic link is
+// never taken for a folder. The current directory is the same afterwards.
+bool DirectoryAccessible(const QString &path);
+
 } // namespace actions

@@ -55,3 +55,16 @@ TEST(OpenRules, FolderAndName)
     EXPECT_EQ(EntryName("/data/REPORT.TXT"), "REPORT.TXT");
     EXPECT_EQ(EntryName("REPORT.TXT"), "REPORT.TXT");
 }
+
+TEST(OpenRules, DirectoryAccessible)
+{
+    TempTree t;
+    const QString folder = t.dir("sub dir");
+    const QString file = t.file("a.txt");
+    QFile::link(folder, t.path("link"));
+    EXPECT_TRUE(DirectoryAccessible(folder));
+    EXPECT_FALSE(DirectoryAccessible(file));
+    EXPECT_FALSE(DirectoryAccessible(t.path("missing")));
+    EXPECT_FALSE(DirectoryAccessible(t.path("link")));
+    EXPECT_FALSE(DirectoryAccessible(""));
+}
