@@ -31,7 +31,7 @@ protected:
         qputenv("PATH", m_tree.path("bin").toLocal8Bit());
         qputenv("XDG_DATA_HOME", m_tree.dir("data").toLocal8Bit());
         platform::setDesktopHandlers({[this](const QUrl &url) {
-                                          m_opened.append(url.toLocalFile());
+                                          m_opened.append(url.isLocalFile() ? url.toLocalFile() : url.toString());
                                           return true;
                                       },
             [this](const QString &path) { m_properties.append(path); },
