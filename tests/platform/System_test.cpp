@@ -3,6 +3,7 @@
 #include "support/TempTree.h"
 
 #include <QDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -24,13 +25,11 @@ TEST(DirExists, AnswersAndRestoresTheWorkingDirectory)
     }
 }
 
-TEST(MsCount, MeasuresElapsedTimeAcrossTheWrap)
+TEST(MsCount, TwoReadingsGiveTheDuration)
 {
     const std::uint32_t a = platform::MsCount();
-    const std::uint32_t b = platform::MsCount();
-    EXPECT_LT(std::uint32_t(b - a), 1000u);
-    // Differences are taken modulo 2^32, so a wrapped counter still gives the duration.
-    const std::uint32_t beforeWrap = 0xFFFFFF00u;
-    const std::uint32_t afterWrap = 0x00000100u;
-    EXPECT_EQ(std::uint32_t(afterWrap - beforeWrap), 0x200u);
+    QThread::msleep(30);
+    const std::uint32_t elapsed = platform::MsCount() - a;
+    EXPECT_GE(elapsed, 30u);
+    EXPECT_LT(elapsed, 5000u);
 }
