@@ -1,4 +1,4 @@
-#include "actions/gui/WindowFixture.h"
+#include "actions/gui/DesktopWindowTest.h"
 
 #include "app/InfoPage.h"
 #include "platform/System.h"
@@ -9,7 +9,7 @@
 
 namespace {
 
-class InfoPageTest : public WindowFixture {
+class InfoPageTest : public DesktopWindowTest {
 protected:
     QString entryFile() { return m_tree.path("data/applications/QZ_Kestruner.desktop"); }
     QString readEntry()

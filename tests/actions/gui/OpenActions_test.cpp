@@ -1,4 +1,4 @@
-#include "actions/gui/WindowFixture.h"
+#include "actions/gui/DesktopWindowTest.h"
 
 #include "actions/gui/OpenActions.h"
 #include "platform/Attributes.h"
@@ -15,7 +15,7 @@ using platform::MsgResult;
 
 namespace {
 
-class OpenActionsTest : public WindowFixture {
+class OpenActionsTest : public DesktopWindowTest {
 protected:
     QList<QAction *> guarded()
     {

@@ -1,4 +1,4 @@
-#include "actions/gui/WindowFixture.h"
+#include "actions/gui/DesktopWindowTest.h"
 
 #include "actions/Viewers.h"
 #include "platform/IniFile.h"
@@ -7,7 +7,7 @@ using platform::MsgResult;
 
 namespace {
 
-class ProgramTableTest : public WindowFixture {
+class ProgramTableTest : public DesktopWindowTest {
 protected:
     platform::IniFile &ini() { return *w().ProgramIniFile(); }
     void store(const QString &key, const QString &value) { ini().writeString("Def", key, value); }

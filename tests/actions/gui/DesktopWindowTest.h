@@ -5,6 +5,7 @@
 #include "platform/gui/Desktop.h"
 #include "search/gui/QZMultiColumnList.h"
 #include "support/ScriptedAnswers.h"
+#include "support/WindowFixture.h"
 #include "support/TempTree.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,7 @@
 
 // A main window whose profile, PATH and data folder are temporary stand-ins;
 // the desktop's openers and program starts are recorded, never carried out.
-class WindowFixture : public ::testing::Test {
+class DesktopWindowTest : public ::testing::Test {
 protected:
     struct Started {
         QString program;
@@ -40,8 +41,7 @@ protected:
             m_started.append({program, arguments});
             return m_startResult;
         });
-        TKestrune::setProfilePathForTests(m_tree.dir("profile") + "/QZ_VX.INI");
-        m_window = std::make_unique<TKestrune>();
+        m_window = std::make_unique<WindowFixture>();
         // The texts the actions show, as the built-in German defaults read.
         w().Err.set(1, QStringLiteral("keine Auswahl getroffen !"));
         w().Text.set(11, QStringLiteral("Alle Definitionen vor Programm-Start neu einlesen ?"));
@@ -60,7 +60,7 @@ protected:
             qputenv(name, value);
     }
 
-    TKestrune &w() { return *m_window; }
+    TKestrune &w() { return m_window->window(); }
 
     // Lets the event loop run, as it does between two user actions.
     static void settle() { QCoreApplication::processEvents(); }
@@ -99,7 +99,7 @@ protected:
 
     TempTree m_tree;
     QList<QPair<const char *, QByteArray>> m_saved;
-    std::unique_ptr<TKestrune> m_window;
+    std::unique_ptr<WindowFixture> m_window;
     QStringList m_opened;
     QStringList m_properties;
     int m_requests = 0;
