@@ -31,8 +31,8 @@ QString RowPath(const QString &row)
 
 bool IsProgramFile(const QString &path, bool isFolder)
 {
-    static const QStringList programExtensions = {QStringLiteral(".EXE"), QStringLiteral(".CMD"),
-                                                  QStringLiteral(".COM")};
+    static const QStringList programExtensions
+        = {QStringLiteral(".EXE"), QStringLiteral(".CMD"), QStringLiteral(".COM")};
     if (programExtensions.contains(AsciiUpper(PathExtension(path))))
         return true;
     if (isFolder)

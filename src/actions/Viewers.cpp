@@ -43,7 +43,7 @@ bool containsAny(const QString &text, const QStringList &parts)
 const QStringList &ExtensionTable()
 {
     static const QStringList table = {".BAT", ".BMP", ".CMD", ".DOC", ".GIF", ".HLP", ".INI", ".JPG", ".JPEG",
-                                      ".LWP", ".PCX", ".PDF", ".TIF", ".TXT", ".WPI", ".XLS", ".ZIP", ".123"};
+        ".LWP", ".PCX", ".PDF", ".TIF", ".TXT", ".WPI", ".XLS", ".ZIP", ".123"};
     return table;
 }
 

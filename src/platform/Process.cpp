@@ -17,8 +17,8 @@ struct Counterpart {
 
 const QList<Counterpart> &counterpartTable()
 {
-    static const QStringList editors = {"mousepad", "gedit", "gnome-text-editor", "kwrite",
-                                        "pluma",    "xed",   "featherpad"};
+    static const QStringList editors
+        = {"mousepad", "gedit", "gnome-text-editor", "kwrite", "pluma", "xed", "featherpad"};
     static const QList<Counterpart> table = {
         {"E.EXE", editors},
         {"EPM.EXE", {"kate", "geany", "gvim"}},
@@ -148,9 +148,9 @@ ProgramCall FindProgram(const QString &name)
         return {};
     }
     if (name.contains(QLatin1Char('/')))
-        return isProgramFile(name) ? ProgramCall{name, {}} : ProgramCall{};
+        return isProgramFile(name) ? ProgramCall {name, {}} : ProgramCall {};
     const QString found = PathListSearch(name, EnvValue(QStringLiteral("PATH")));
-    return found.isEmpty() ? ProgramCall{} : ProgramCall{found, {}};
+    return found.isEmpty() ? ProgramCall {} : ProgramCall {found, {}};
 }
 
 int RunProgram(const QString &program, const QStringList &arguments, RunMode mode, const QString &outputFile)

@@ -50,7 +50,7 @@ constexpr int RunCrashed = -1;
 // Wait: the child's exit code, RunStartFailed or RunCrashed. With an output
 // file the child's standard output replaces that file's contents.
 int RunProgram(const QString &program, const QStringList &arguments, RunMode mode,
-               const QString &outputFile = QString());
+    const QString &outputFile = QString());
 
 // Replaces the start of separate sessions (tests record them instead of
 // starting anything); an empty function puts the real start back. The

@@ -14,8 +14,11 @@ TEST(OpenRules, ExtensionAndRowPath)
         const char *path;
         const char *extension;
     } cases[] = {
-        {"/data/a.txt", ".txt"}, {"/data/a.tar.GZ", ".GZ"}, {"/data/README", ""},
-        {"/my.dir/README", ".dir/README"}, {"/data/a.", "."},
+        {"/data/a.txt", ".txt"},
+        {"/data/a.tar.GZ", ".GZ"},
+        {"/data/README", ""},
+        {"/my.dir/README", ".dir/README"},
+        {"/data/a.", "."},
     };
     for (const Case &c : cases)
         EXPECT_EQ(PathExtension(c.path), QString(c.extension)) << c.path;

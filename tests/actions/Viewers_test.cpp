@@ -64,8 +64,13 @@ TEST_F(ViewersTest, TableScan)
 {
     const QString editor = standIn("gedit");
     const QList<ProgramRow> table = {
-        {"", "/bin/never"}, {".TXT", "x"}, {".txt", "/opt/view"}, {".TXT", "/opt/later"},
-        {".PDF", "(system)"}, {".LOG", ""}, {".INI", "(SyStEm)"},
+        {"", "/bin/never"},
+        {".TXT", "x"},
+        {".txt", "/opt/view"},
+        {".TXT", "/opt/later"},
+        {".PDF", "(system)"},
+        {".LOG", ""},
+        {".INI", "(SyStEm)"},
     };
     EXPECT_EQ(ProgramForFile(table, "/d/B.TXT"), "/opt/view");
     EXPECT_EQ(ProgramForFile(table, "/d/b.pdf"), "");

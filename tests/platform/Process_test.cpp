@@ -16,7 +16,9 @@ namespace {
 // Sets an environment variable for the lifetime of the object.
 class EnvGuard {
 public:
-    EnvGuard(const char *name, const QString &value) : m_name(name), m_old(qgetenv(name))
+    EnvGuard(const char *name, const QString &value)
+        : m_name(name)
+        , m_old(qgetenv(name))
     {
         qputenv(name, value.toLocal8Bit());
     }

@@ -83,7 +83,8 @@ void CopyToClipboard(const QString &text)
         return;
     clipboard->setText(text);
     if (clipboard->text() != text)
-        platform::MessageBoxTyped(QStringLiteral("Memory-Error"), platform::MsgKind::Information, platform::MsgOk);
+        platform::MessageBoxTyped(
+            QStringLiteral("Memory-Error"), platform::MsgKind::Information, platform::MsgOk);
 }
 
 // The attribute bits of the items of "Dateiattribute", by position.

@@ -77,10 +77,10 @@ void showItemProperties(const QString &path)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItemProperties"));
-    call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("ShowItemProperties"));
+    call << QStringList {QUrl::fromLocalFile(path).toString()} << QString();
     bus.send(call);
 }
 
@@ -185,8 +185,8 @@ void openView(const DesktopObject &object, int view)
             openUrl(QUrl::fromLocalFile(object.path));
         return;
     case Kind::TreeSize:
-        RunProgram(kTreeSizeId, object.parameters.isEmpty() ? QStringList() : QStringList{object.parameters},
-                   RunMode::Session);
+        RunProgram(kTreeSizeId, object.parameters.isEmpty() ? QStringList() : QStringList {object.parameters},
+            RunMode::Session);
         return;
     }
 }
@@ -249,7 +249,7 @@ bool WinSetObjectData(ObjectHandle handle, const QString &setup)
 }
 
 ObjectHandle WinCreateObject(const QString &objectClass, const QString &title, const QString &setup,
-                             const QString &location, unsigned flags)
+    const QString &location, unsigned flags)
 {
     const DesktopObject *folder = objectOf(WinQueryObject(location));
     if (objectClass != QLatin1String("WPProgram") || !folder || folder->kind != Kind::MenuFolder)
@@ -260,7 +260,8 @@ ObjectHandle WinCreateObject(const QString &objectClass, const QString &title, c
     if (id.isEmpty())
         id = title;
     const QString file = programObjectFile(id);
-    if (program.isEmpty() || id.contains(QLatin1Char('/')) || (QFileInfo::exists(file) && !(flags & CreateReplace)))
+    if (program.isEmpty() || id.contains(QLatin1Char('/'))
+        || (QFileInfo::exists(file) && !(flags & CreateReplace)))
         return 0;
     if (!writeProgramObject(file, settings.value(QStringLiteral("TITLE"), title), program))
         return 0;

@@ -35,7 +35,7 @@ bool WinSetObjectData(ObjectHandle handle, const QString &setup);
 // OBJECTID=<id>;") in a folder object as the file <id>.desktop. Returns the
 // new object's handle, or 0.
 ObjectHandle WinCreateObject(const QString &objectClass, const QString &title, const QString &setup,
-                             const QString &location, unsigned flags);
+    const QString &location, unsigned flags);
 bool WinDestroyObject(ObjectHandle handle);
 
 // The application-menu folder: $XDG_DATA_HOME/applications, or

@@ -5,8 +5,8 @@
 #include "platform/gui/Desktop.h"
 #include "search/gui/QZMultiColumnList.h"
 #include "support/ScriptedAnswers.h"
-#include "support/WindowFixture.h"
 #include "support/TempTree.h"
+#include "support/WindowFixture.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -32,7 +32,8 @@ protected:
         qputenv("PATH", m_tree.path("bin").toLocal8Bit());
         qputenv("XDG_DATA_HOME", m_tree.dir("data").toLocal8Bit());
         platform::setDesktopHandlers({[this](const QUrl &url) {
-                                          m_opened.append(url.isLocalFile() ? url.toLocalFile() : url.toString());
+                                          m_opened.append(
+                                              url.isLocalFile() ? url.toLocalFile() : url.toString());
                                           return true;
                                       },
             [this](const QString &path) { m_properties.append(path); },
@@ -47,7 +48,8 @@ protected:
         w().Text.set(11, QStringLiteral("Alle Definitionen vor Programm-Start neu einlesen ?"));
         w().Text.set(26, QStringLiteral("Eintrag %s wirklich löschen ?"));
         w().Text.set(67, QStringLiteral("Programm wirklich starten ?"));
-        w().Text.set(68, QStringLiteral("Verzeichnis oder Datei mit Leerschlägen können zu Problemen führen."));
+        w().Text.set(
+            68, QStringLiteral("Verzeichnis oder Datei mit Leerschlägen können zu Problemen führen."));
         settle();
     }
 

@@ -23,9 +23,9 @@ protected:
         return {k.Menu_oeffnen, k.Menu_oeff_mit_Editor, k.Menu_oeff_mit_erwEditor, k.Menu_Einstellungen,
             k.Menu_FileInfo, k.Menu_Folder_oeffnen, k.Menu_ecs_Fenster, k.Menu_zip, k.Menu_rename,
             k.Menu_kopieren, k.Menu_loeschen, k.Menu_vergleichen, k.Menu_Dateiname, k.Menu_Filename_kopieren,
-            k.Menu_PfadFilename_kopieren, k.Menu_Attribut, k.Menu_faArchiv, k.Menu_faReadOnly, k.Menu_faSysFile,
-            k.Menu_faHidden, k.Menu_alle_Dateien, k.Menu_allekopieren_nach, k.Menu_alleVerschieben_nach,
-            k.Menu_alleLoeschen, k.Menu_ShowTreeSize};
+            k.Menu_PfadFilename_kopieren, k.Menu_Attribut, k.Menu_faArchiv, k.Menu_faReadOnly,
+            k.Menu_faSysFile, k.Menu_faHidden, k.Menu_alle_Dateien, k.Menu_allekopieren_nach,
+            k.Menu_alleVerschieben_nach, k.Menu_alleLoeschen, k.Menu_ShowTreeSize};
     }
     int enabledCount()
     {
@@ -52,7 +52,7 @@ TEST_F(OpenActionsTest, GuardEnablesItemsExactlyWithASelection)
 
     listRows({"/a", "/b"}, -1);
     EXPECT_FALSE(w().CheckSelection());
-    EXPECT_EQ(answers.texts(), QStringList{"keine Auswahl getroffen !"});
+    EXPECT_EQ(answers.texts(), QStringList {"keine Auswahl getroffen !"});
     EXPECT_EQ(enabledCount(), 0);
 
     w().NEWMULTICOLUMNLIST->setItemIndex(1);
@@ -73,7 +73,7 @@ TEST_F(OpenActionsTest, DoubleClickWithoutSelectionDoesNothing)
     EXPECT_TRUE(w().Menu_zip->isEnabled());
     EXPECT_TRUE(m_opened.isEmpty());
     w().Menu_oeffnen->trigger();
-    EXPECT_EQ(answers.texts(), QStringList{"keine Auswahl getroffen !"});
+    EXPECT_EQ(answers.texts(), QStringList {"keine Auswahl getroffen !"});
 }
 
 TEST_F(OpenActionsTest, TableProgramGetsThePathAsOneArgument)
@@ -94,7 +94,7 @@ TEST_F(OpenActionsTest, TableProgramGetsThePathAsOneArgument)
         w().Menu_oeffnen->trigger();
         ASSERT_EQ(m_started.size(), 1);
         EXPECT_EQ(m_started[0].program, viewer);
-        EXPECT_EQ(m_started[0].arguments, QStringList{c.path});
+        EXPECT_EQ(m_started[0].arguments, QStringList {c.path});
         EXPECT_EQ(w().Label_Msg->text(), c.label);
     }
     EXPECT_TRUE(m_opened.isEmpty());
@@ -108,7 +108,7 @@ TEST_F(OpenActionsTest, SystemEntryOpensThroughTheDesktop)
     select(file);
     w().MultiColumnListOnDblClick();
     EXPECT_TRUE(m_started.isEmpty());
-    EXPECT_EQ(m_opened, QStringList{file});
+    EXPECT_EQ(m_opened, QStringList {file});
 }
 
 TEST_F(OpenActionsTest, FailedStartFallsBackToTheDesktop)
@@ -122,11 +122,11 @@ TEST_F(OpenActionsTest, FailedStartFallsBackToTheDesktop)
     ScriptedAnswers answers({MsgResult::No, MsgResult::Yes});
     select(script);
     w().MultiColumnListOnDblClick();
-    EXPECT_EQ(answers.texts(), QStringList{"Programm wirklich starten ?"});
+    EXPECT_EQ(answers.texts(), QStringList {"Programm wirklich starten ?"});
     EXPECT_TRUE(m_opened.isEmpty());
     settle();
     w().MultiColumnListOnDblClick();
-    EXPECT_EQ(m_opened, QStringList{script});
+    EXPECT_EQ(m_opened, QStringList {script});
     settle();
     select(text);
     w().MultiColumnListOnDblClick();
@@ -144,7 +144,7 @@ TEST_F(OpenActionsTest, FoldersAndProgramFilesWithoutAProgram)
     select(folder);
     w().MultiColumnListOnDblClick();
     EXPECT_EQ(m_requests, 2);
-    EXPECT_EQ(m_opened, QStringList{folder});
+    EXPECT_EQ(m_opened, QStringList {folder});
     EXPECT_TRUE(answers.asked().isEmpty());
 
     settle();
@@ -155,7 +155,7 @@ TEST_F(OpenActionsTest, FoldersAndProgramFilesWithoutAProgram)
     w().MultiColumnListOnDblClick();
     EXPECT_EQ(answers.asked().size(), 1);
     EXPECT_EQ(m_requests, 1);
-    EXPECT_EQ(m_opened, QStringList{exeFolder});
+    EXPECT_EQ(m_opened, QStringList {exeFolder});
 
     settle();
     const QString script = m_tree.file("run");
@@ -163,7 +163,7 @@ TEST_F(OpenActionsTest, FoldersAndProgramFilesWithoutAProgram)
     select(script);
     w().MultiColumnListOnDblClick();
     EXPECT_EQ(answers.asked().size(), 2);
-    EXPECT_EQ(m_opened, QStringList{exeFolder});
+    EXPECT_EQ(m_opened, QStringList {exeFolder});
     EXPECT_TRUE(m_started.isEmpty());
 }
 
@@ -177,7 +177,7 @@ TEST_F(OpenActionsTest, EditorsTakeThePathUnquoted)
     w().Menu_oeff_mit_erwEditor->trigger();
     ASSERT_EQ(m_started.size(), 1);
     EXPECT_EQ(m_started[0].program, editor);
-    EXPECT_EQ(m_started[0].arguments, QStringList{file});
+    EXPECT_EQ(m_started[0].arguments, QStringList {file});
     EXPECT_EQ(w().Label_Msg->text(), "keep");
 }
 
@@ -186,11 +186,11 @@ TEST_F(OpenActionsTest, SettingsViewAndFolder)
     const QString file = m_tree.file("DATA/report.txt");
     select(file);
     w().Menu_Einstellungen->trigger();
-    EXPECT_EQ(m_properties, QStringList{file});
+    EXPECT_EQ(m_properties, QStringList {file});
     m_requests = 0;
     w().Menu_Folder_oeffnen->trigger();
     EXPECT_EQ(m_requests, 2);
-    EXPECT_EQ(m_opened, QStringList{m_tree.path("DATA")});
+    EXPECT_EQ(m_opened, QStringList {m_tree.path("DATA")});
     settle();
     select(m_tree.path("gone.txt"));
     w().Menu_Einstellungen->trigger();
@@ -227,7 +227,7 @@ TEST_F(OpenActionsTest, TreeSizeOnlyForFoldersWhileIdle)
     w().Menu_ShowTreeSize->trigger();
     ASSERT_EQ(m_started.size(), 1);
     EXPECT_EQ(m_started[0].program, viewer);
-    EXPECT_EQ(m_started[0].arguments, QStringList{folder});
+    EXPECT_EQ(m_started[0].arguments, QStringList {folder});
     EXPECT_TRUE(answers.asked().isEmpty());
 }
 
@@ -236,7 +236,7 @@ TEST_F(OpenActionsTest, PopupSetsTicksAndTreeSize)
     ScriptedAnswers answers;
     listRows({"/x"}, -1);
     w().PopupOnPopup();
-    EXPECT_EQ(answers.texts(), QStringList{"keine Auswahl getroffen !"});
+    EXPECT_EQ(answers.texts(), QStringList {"keine Auswahl getroffen !"});
     EXPECT_EQ(enabledCount(), 0);
 
     const QString folder = m_tree.dir("sub");

@@ -67,7 +67,7 @@ TEST_F(ProgramTableTest, ReloadAsksOnceActivated)
     for (MsgResult answer : {MsgResult::No, MsgResult::Cancel}) {
         ScriptedAnswers answers({answer});
         w().SB_neu_einlesenOnClick();
-        EXPECT_EQ(answers.texts(), QStringList{"Alle Definitionen vor Programm-Start neu einlesen ?"});
+        EXPECT_EQ(answers.texts(), QStringList {"Alle Definitionen vor Programm-Start neu einlesen ?"});
         EXPECT_EQ(cell(1, 0), ".BAT");
     }
     ScriptedAnswers yes({MsgResult::Yes});
@@ -103,7 +103,7 @@ TEST_F(ProgramTableTest, DeleteRow)
 
     w().Grid1->setCurrentCell(1, 0);
     w().Delete_GridZeileOnClick();
-    EXPECT_EQ(answers.texts(), QStringList{"Eintrag .A wirklich löschen ?"});
+    EXPECT_EQ(answers.texts(), QStringList {"Eintrag .A wirklich löschen ?"});
     EXPECT_EQ(w().Grid1->rowCount(), 3);
     w().Delete_GridZeileOnClick();
     ASSERT_EQ(w().Grid1->rowCount(), 2);
@@ -115,7 +115,7 @@ TEST_F(ProgramTableTest, DeleteRow)
     ScriptedAnswers again({MsgResult::Yes});
     w().Grid1->setCurrentCell(1, 0);
     w().Delete_GridZeileOnClick();
-    EXPECT_EQ(again.texts(), QStringList{"Eintrag löschen ?"});
+    EXPECT_EQ(again.texts(), QStringList {"Eintrag löschen ?"});
     EXPECT_EQ(w().Grid1->rowCount(), 1);
     EXPECT_EQ(w().Grid1->currentRow(), 0);
     w().Delete_GridZeileOnClick();

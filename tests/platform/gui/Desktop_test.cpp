@@ -32,8 +32,8 @@ protected:
                                 m_opened.append(url);
                                 return true;
                             },
-                            [this](const QString &path) { m_properties.append(path); },
-                            [this](ObjectHandle, int view) { m_requests.append(view); }});
+            [this](const QString &path) { m_properties.append(path); },
+            [this](ObjectHandle, int view) { m_requests.append(view); }});
         setSessionStarter([this](const QString &program, const QStringList &arguments) {
             m_started.append({program, arguments});
             return qint64(7);
@@ -88,8 +88,8 @@ TEST_F(DesktopTest, PathObjectsExistWithTheirPath)
     EXPECT_TRUE(WinOpenObject(handle, OpenDefault, true));
     settle();
     EXPECT_TRUE(WinOpenObject(handle, OpenSettings, true));
-    EXPECT_EQ(m_opened, QList<QUrl>{QUrl::fromLocalFile(file)});
-    EXPECT_EQ(m_properties, QStringList{file});
+    EXPECT_EQ(m_opened, QList<QUrl> {QUrl::fromLocalFile(file)});
+    EXPECT_EQ(m_properties, QStringList {file});
     EXPECT_FALSE(WinOpenObject(0, OpenDefault, true));
 }
 
@@ -127,34 +127,35 @@ TEST_F(DesktopTest, TreeSizeViewerTakesItsFolder)
     WinOpenObject(handle, OpenDefault, true);
     ASSERT_EQ(m_started.size(), 1);
     EXPECT_EQ(m_started[0].program, viewer);
-    EXPECT_EQ(m_started[0].arguments, QStringList{folder});
+    EXPECT_EQ(m_started[0].arguments, QStringList {folder});
 }
 
 TEST_F(DesktopTest, ProgramObjectCreatedReplacedAndRemoved)
 {
     // No data folder yet: no menu folder, nothing is created.
     EXPECT_EQ(WinQueryObject("<XWP_CONFIG>"), 0u);
-    EXPECT_EQ(WinCreateObject("WPProgram", "QZ_Kestruner", kCreateSetupStart + "/opt/a/qz_vx" + kCreateSetupEnd,
-                              "<XWP_CONFIG>", CreateReplace),
-              0u);
+    EXPECT_EQ(WinCreateObject("WPProgram", "QZ_Kestruner",
+                  kCreateSetupStart + "/opt/a/qz_vx" + kCreateSetupEnd, "<XWP_CONFIG>", CreateReplace),
+        0u);
     m_tree.dir("data");
     const QString entry = m_tree.path("data/applications/QZ_Kestruner.desktop");
     EXPECT_EQ(ApplicationsFolder(), m_tree.path("data/applications"));
     EXPECT_EQ(WinQueryObject("<QZ_Kestruner>"), 0u);
 
-    EXPECT_NE(WinCreateObject("WPProgram", "QZ_Kestruner", kCreateSetupStart + "/opt/a/qz_vx" + kCreateSetupEnd,
-                              "<XWP_CONFIG>", CreateReplace),
-              0u);
-    EXPECT_EQ(readAll(entry), "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Kestruner\n"
-                              "Exec=\"/opt/a/qz_vx\"\nTerminal=false\nCategories=Utility;\n");
+    EXPECT_NE(WinCreateObject("WPProgram", "QZ_Kestruner",
+                  kCreateSetupStart + "/opt/a/qz_vx" + kCreateSetupEnd, "<XWP_CONFIG>", CreateReplace),
+        0u);
+    EXPECT_EQ(readAll(entry),
+        "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Kestruner\n"
+        "Exec=\"/opt/a/qz_vx\"\nTerminal=false\nCategories=Utility;\n");
 
     const QString moved = "/opt/new place;x/qz_vx";
     EXPECT_EQ(WinCreateObject("WPProgram", "QZ_Kestruner", kCreateSetupStart + "/other" + kCreateSetupEnd,
-                              "<XWP_CONFIG>", 0),
-              0u);
+                  "<XWP_CONFIG>", 0),
+        0u);
     EXPECT_NE(WinCreateObject("WPProgram", "QZ_Kestruner", kCreateSetupStart + moved + kCreateSetupEnd,
-                              "<XWP_CONFIG>", CreateReplace),
-              0u);
+                  "<XWP_CONFIG>", CreateReplace),
+        0u);
     EXPECT_TRUE(readAll(entry).contains("\nExec=\"/opt/new place;x/qz_vx\"\n"));
 
     const ObjectHandle object = WinQueryObject("<QZ_Kestruner>");
@@ -189,8 +190,7 @@ TEST_F(DesktopTest, NoSessionBusMeansNothing)
                             m_opened.append(url);
                             return true;
                         },
-                        {},
-                        {}});
+        {}, {}});
     const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + m_tree.path("no-bus").toLocal8Bit());
     EXPECT_TRUE(WinOpenObject(WinQueryObject(file), OpenSettings, true));
