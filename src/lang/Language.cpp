@@ -202,3 +202,13 @@ QString MessageDefault(const MessageTableDefaults &table, int i)
 {
     return i >= 1 && i <= table.count ? QString::fromUtf8(table.texts[i - 1]) : QString();
 }
+
+QStringList LookUpMessageTexts(const MessageTableDefaults &table)
+{
+    QStringList texts;
+    for (int i = 1; i <= table.count; ++i) {
+        const QString text = LangText(QStringLiteral("Page1"), MessageKey(table, i), MessageDefault(table, i));
+        texts.append(CutText(text, table.width));
+    }
+    return texts;
+}

@@ -130,3 +130,7 @@ extern const MessageTableDefaults HintDefaults;
 QString MessageKey(const MessageTableDefaults &table, int i);
 // The German default of entry i (from 1).
 QString MessageDefault(const MessageTableDefaults &table, int i);
+// Entries 1 .. count of a table as the open language file gives them in
+// section "Page1", each cut to the table's width; the German default where
+// the file lacks the key (which adds the key to the file).
+QStringList LookUpMessageTexts(const MessageTableDefaults &table);

@@ -271,4 +271,31 @@ TEST(MessageTables, DefaultsFitTheirWidths)
     }
 }
 
+TEST_F(LangTextTest, MessageTextsComeFromTheFileCutToTheirWidth)
+{
+    const QByteArray longText(130, 'e');
+    open("QZ_VX_EN.NLS", "[Page1]\nErr_08=Rename failed.\nErr_16=" + longText + "\nHint_01=" +
+                             QByteArray("\xc3\xa4").repeated(70) + "\n");
+    const QStringList err = LookUpMessageTexts(ErrDefaults);
+    ASSERT_EQ(err.size(), 33);
+    EXPECT_EQ(err.at(7), "Rename failed.");
+    EXPECT_EQ(err.at(15), QString(120, 'e'));
+    EXPECT_EQ(err.at(12), "max. Zahl der gefundenen Einträge erreicht.");
+    EXPECT_EQ(LookUpMessageTexts(HintDefaults).at(0), QString(60, QChar(0xe4)));
+}
+
+TEST_F(LangTextTest, MessageKeysCompleteAGermanFileInOrder)
+{
+    const QString path = open("QZ_VX_DE.NLS", "");
+    LookUpMessageTexts(ErrDefaults);
+    LookUpMessageTexts(TitelDefaults);
+    CloseLanguageFile();
+    QByteArray expected = "[Page1]\r\n\r\n";
+    for (int i = 1; i <= 33; ++i)
+        expected += MessageKey(ErrDefaults, i).toUtf8() + '=' + MessageDefault(ErrDefaults, i).toUtf8() + "\r\n";
+    for (int i = 1; i <= 4; ++i)
+        expected += MessageKey(TitelDefaults, i).toUtf8() + '=' + MessageDefault(TitelDefaults, i).toUtf8() + "\r\n";
+    EXPECT_EQ(ReadAll(path), expected + "\r\n");
+}
+
 } // namespace
