@@ -212,3 +212,17 @@ QStringList LookUpMessageTexts(const MessageTableDefaults &table)
     }
     return texts;
 }
+
+void FillMessageTable(MessageTable &table, const MessageTableDefaults &defaults)
+{
+    for (int i = 1; i <= defaults.count; ++i)
+        table.set(i, MessageDefault(defaults, i));
+    const QStringList texts = LookUpMessageTexts(defaults);
+    for (int i = 1; i <= defaults.count; ++i)
+        table.set(i, texts.at(i - 1));
+}
+
+void EnsurePlaceholder(MessageTable &table, int index)
+{
+    table.set(index, WithPlaceholder(table[index], table.width()));
+}

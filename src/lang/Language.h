@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lang/MessageTable.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -134,3 +136,10 @@ QString MessageDefault(const MessageTableDefaults &table, int i);
 // section "Page1", each cut to the table's width; the German default where
 // the file lacks the key (which adds the key to the file).
 QStringList LookUpMessageTexts(const MessageTableDefaults &table);
+
+// Fills a message table: every entry with its German default first, then each
+// from the open language file (section "Page1"), cut to the table's width.
+void FillMessageTable(MessageTable &table, const MessageTableDefaults &defaults);
+// Gives an entry that holds no "%s" a " %s" at its end, so a value given for
+// it is always shown; the entry keeps it until the table is filled again.
+void EnsurePlaceholder(MessageTable &table, int index);

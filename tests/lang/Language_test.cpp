@@ -298,4 +298,31 @@ TEST_F(LangTextTest, MessageKeysCompleteAGermanFileInOrder)
     EXPECT_EQ(ReadAll(path), expected + "\r\n");
 }
 
+TEST_F(LangTextTest, FillingATableBringsBackDefaultsTheNewFileLacks)
+{
+    MessageTable err(33, 120);
+    open("QZ_VX_EN.NLS", "[Page1]\nErr_08=Rename failed.\n");
+    FillMessageTable(err, ErrDefaults);
+    EXPECT_EQ(err[8], "Rename failed.");
+    CloseLanguageFile();
+
+    open("QZ_VX_FR.NLS", "[Page1]\nErr_09=Copie interrompue.\n");
+    FillMessageTable(err, ErrDefaults);
+    EXPECT_EQ(err[8], "Fehler beim Umbenennen der Datei.");
+    EXPECT_EQ(err[9], "Copie interrompue.");
+    EXPECT_EQ(err[13], "max. Zahl der gefundenen Einträge erreicht.");
+}
+
+TEST(Messages, EnsurePlaceholderKeepsAnEntryThatHasOne)
+{
+    MessageTable text(81, 100);
+    text.set(71, "Alle Dateien wirklich nach %s kopieren ?");
+    text.set(81, "Move every file?");
+    EnsurePlaceholder(text, 71);
+    EnsurePlaceholder(text, 81);
+    EXPECT_EQ(text[71], "Alle Dateien wirklich nach %s kopieren ?");
+    EXPECT_EQ(text[81], "Move every file? %s");
+    EXPECT_EQ(FormatMessage(text[81], {"/tmp/x"}), "Move every file? /tmp/x");
+}
+
 } // namespace
