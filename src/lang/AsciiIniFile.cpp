@@ -98,7 +98,7 @@ TAsciiIniFile::Section &TAsciiIniFile::sectionFor(const QByteArray &name)
     if (found != m_sectionIndex.constEnd())
         return m_sections[found.value()];
     m_sectionIndex.insert(folded, int(m_sections.size()));
-    m_sections.append(Section{name, {}, {}});
+    m_sections.append(Section {name, {}, {}});
     return m_sections.last();
 }
 
@@ -107,7 +107,7 @@ void TAsciiIniFile::addEntry(Section &section, const QByteArray &key, const QByt
     const QByteArray folded = Folded(key);
     if (!section.firstEntry.contains(folded))
         section.firstEntry.insert(folded, int(section.entries.size()));
-    section.entries.append(Entry{key, value});
+    section.entries.append(Entry {key, value});
 }
 
 const TAsciiIniFile::Entry *TAsciiIniFile::find(const QByteArray &section, const QByteArray &key) const
@@ -120,8 +120,8 @@ const TAsciiIniFile::Entry *TAsciiIniFile::find(const QByteArray &section, const
     return e == sec.firstEntry.constEnd() ? nullptr : &sec.entries.at(e.value());
 }
 
-QString TAsciiIniFile::QueryString(const QString &section, const QString &key,
-                                   const QString &defaultValue) const
+QString TAsciiIniFile::QueryString(
+    const QString &section, const QString &key, const QString &defaultValue) const
 {
     const Entry *entry = find(section.toUtf8(), key.toUtf8());
     return entry ? QString::fromUtf8(entry->value) : defaultValue;

@@ -109,8 +109,8 @@ QString CutText(const QString &text, int max)
 {
     qsizetype pos = 0;
     for (int count = 0; pos < text.size() && count < max; ++count) {
-        const bool pair = text.at(pos).isHighSurrogate() && pos + 1 < text.size()
-            && text.at(pos + 1).isLowSurrogate();
+        const bool pair
+            = text.at(pos).isHighSurrogate() && pos + 1 < text.size() && text.at(pos + 1).isLowSurrogate();
         pos += pair ? 2 : 1;
     }
     return pos >= text.size() ? text : text.left(pos);
@@ -207,7 +207,8 @@ QStringList LookUpMessageTexts(const MessageTableDefaults &table)
 {
     QStringList texts;
     for (int i = 1; i <= table.count; ++i) {
-        const QString text = LangText(QStringLiteral("Page1"), MessageKey(table, i), MessageDefault(table, i));
+        const QString text
+            = LangText(QStringLiteral("Page1"), MessageKey(table, i), MessageDefault(table, i));
         texts.append(CutText(text, table.width));
     }
     return texts;

@@ -118,8 +118,8 @@ QString WithPlaceholder(const QString &message, int width);
 // The four message tables: key prefix, width and German defaults (UTF-8).
 struct MessageTableDefaults {
     const char *prefix; // "Err_" ...
-    int width;          // longest entry in characters
-    int count;          // entries 1 .. count
+    int width; // longest entry in characters
+    int count; // entries 1 .. count
     const char *const *texts;
 };
 

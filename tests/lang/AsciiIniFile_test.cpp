@@ -20,7 +20,7 @@ QByteArray ReadAll(const QString &path)
 
 TAsciiIniFile Parsed(const QByteArray &bytes)
 {
-    TAsciiIniFile ini(QString{});
+    TAsciiIniFile ini(QString {});
     ini.parse(bytes);
     return ini;
 }
@@ -40,7 +40,7 @@ void PrintTo(const LookupCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class Lookup : public ::testing::TestWithParam<LookupCase> {};
+class Lookup : public ::testing::TestWithParam<LookupCase> { };
 
 TEST_P(Lookup, FindsValueAsTheFileStatesIt)
 {
@@ -50,31 +50,30 @@ TEST_P(Lookup, FindsValueAsTheFileStatesIt)
     EXPECT_EQ(got, c.expected ? QString::fromUtf8(c.expected) : Missing) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reader, Lookup,
-    ::testing::Values(
-        LookupCase{"blanks around key, = and value", "[Page1]\n  Err_08  =  Some text \t \x01\n", "Page1",
-                   "Err_08", "Some text"},
-        LookupCase{"value keeps further =", "[Page1]\nk=a=b = c\n", "Page1", "k", "a=b = c"},
-        LookupCase{"line without = is a key with an empty value", "[Page1]\nlonely\n", "Page1", "lonely", ""},
-        LookupCase{"CR LF line ends", "[Page1]\r\nk=v\r\nj=w\r\n", "Page1", "j", "w"},
-        LookupCase{"hash comment", "[Page1]\n#k=v\n", "Page1", "#k", nullptr},
-        LookupCase{"percent comment", "[Page1]\n%k=v\n", "Page1", "%k", nullptr},
-        LookupCase{"semicolon comment", "[Page1]\n;k=v\n", "Page1", ";k", nullptr},
-        LookupCase{"indented comment is an entry", "[Page1]\n #k=v\n", "Page1", "#k", "v"},
-        LookupCase{"indented header is an entry", "[Page1]\n [Page2]\nk=v\n", "Page1", "[Page2]", ""},
-        LookupCase{"indented header opens nothing", "[Page1]\n [Page2]\nk=v\n", "Page1", "k", "v"},
-        LookupCase{"header without ]", "[Page1\nk=v\n", "Page1", "k", "v"},
-        LookupCase{"rest after ] ignored", "[Page1] junk ] more\nk=v\n", "Page1", "k", "v"},
-        LookupCase{"section name is not trimmed", "[ Page1]\nk=v\n", "Page1", "k", nullptr},
-        LookupCase{"lower-case header", "[page1]\nk=v\n", "PAGE1", "k", "v"},
-        LookupCase{"key in capitals", "[PAGE1]\nERR_08=x\n", "Page1", "Err_08", "x"},
-        LookupCase{"only A to Z fold", "[Page1]\nKEY\xc3\x84=x\n", "Page1", "key\xc3\xa4", nullptr},
-        LookupCase{"entries before the first header", "k=v\n[Page1]\n", "", "k", "v"},
-        LookupCase{"repeated section continues the first", "[A]\nx=1\n[B]\ny=2\n[a]\nz=3\n", "A", "z", "3"},
-        LookupCase{"first of two equal keys counts", "[A]\nk=first\nK=second\n", "A", "k", "first"},
-        LookupCase{"missing section", "[A]\nk=v\n", "B", "k", nullptr},
-        LookupCase{"no sections at all", "k=v\nj\n", "Page1", "k", nullptr}),
+INSTANTIATE_TEST_SUITE_P(Reader, Lookup,
+    ::testing::Values(LookupCase {"blanks around key, = and value",
+                          "[Page1]\n  Err_08  =  Some text \t \x01\n", "Page1", "Err_08", "Some text"},
+        LookupCase {"value keeps further =", "[Page1]\nk=a=b = c\n", "Page1", "k", "a=b = c"},
+        LookupCase {
+            "line without = is a key with an empty value", "[Page1]\nlonely\n", "Page1", "lonely", ""},
+        LookupCase {"CR LF line ends", "[Page1]\r\nk=v\r\nj=w\r\n", "Page1", "j", "w"},
+        LookupCase {"hash comment", "[Page1]\n#k=v\n", "Page1", "#k", nullptr},
+        LookupCase {"percent comment", "[Page1]\n%k=v\n", "Page1", "%k", nullptr},
+        LookupCase {"semicolon comment", "[Page1]\n;k=v\n", "Page1", ";k", nullptr},
+        LookupCase {"indented comment is an entry", "[Page1]\n #k=v\n", "Page1", "#k", "v"},
+        LookupCase {"indented header is an entry", "[Page1]\n [Page2]\nk=v\n", "Page1", "[Page2]", ""},
+        LookupCase {"indented header opens nothing", "[Page1]\n [Page2]\nk=v\n", "Page1", "k", "v"},
+        LookupCase {"header without ]", "[Page1\nk=v\n", "Page1", "k", "v"},
+        LookupCase {"rest after ] ignored", "[Page1] junk ] more\nk=v\n", "Page1", "k", "v"},
+        LookupCase {"section name is not trimmed", "[ Page1]\nk=v\n", "Page1", "k", nullptr},
+        LookupCase {"lower-case header", "[page1]\nk=v\n", "PAGE1", "k", "v"},
+        LookupCase {"key in capitals", "[PAGE1]\nERR_08=x\n", "Page1", "Err_08", "x"},
+        LookupCase {"only A to Z fold", "[Page1]\nKEY\xc3\x84=x\n", "Page1", "key\xc3\xa4", nullptr},
+        LookupCase {"entries before the first header", "k=v\n[Page1]\n", "", "k", "v"},
+        LookupCase {"repeated section continues the first", "[A]\nx=1\n[B]\ny=2\n[a]\nz=3\n", "A", "z", "3"},
+        LookupCase {"first of two equal keys counts", "[A]\nk=first\nK=second\n", "A", "k", "first"},
+        LookupCase {"missing section", "[A]\nk=v\n", "B", "k", nullptr},
+        LookupCase {"no sections at all", "k=v\nj\n", "Page1", "k", nullptr}),
     [](const ::testing::TestParamInfo<LookupCase> &info) {
         std::string name;
         for (const char *p = info.param.name; *p; ++p)
@@ -123,11 +122,12 @@ TEST(Writer, RewritesInTheProgramsLayout)
     TAsciiIniFile ini = Parsed("# translated by hand\n[Page1]\nErr_08=Error renaming the file.\n");
     ini.StoreString("Page1", "Text_57", "");
     ini.StoreString("Page1", "Text_58", "stop");
-    EXPECT_EQ(ini.toBytes(), "[Page1]\r\n\r\n"
-                             "Err_08=Error renaming the file.\r\n"
-                             "Text_57=\r\n"
-                             "Text_58=stop\r\n"
-                             "\r\n");
+    EXPECT_EQ(ini.toBytes(),
+        "[Page1]\r\n\r\n"
+        "Err_08=Error renaming the file.\r\n"
+        "Text_57=\r\n"
+        "Text_58=stop\r\n"
+        "\r\n");
 }
 
 TEST(Writer, KeepsSectionOrderAndAddsNewSectionsAtTheEnd)
@@ -135,10 +135,11 @@ TEST(Writer, KeepsSectionOrderAndAddsNewSectionsAtTheEnd)
     TAsciiIniFile ini = Parsed("top=1\n[B]\nb=2\n[A]\na=3\n[b]\nb2=4\n[]\nlate=5\n");
     ini.StoreString("A", "a", "replaced");
     ini.StoreString("Page3", "k", "v");
-    EXPECT_EQ(ini.toBytes(), "top=1\r\nlate=5\r\n\r\n"
-                             "[B]\r\n\r\nb=2\r\nb2=4\r\n\r\n"
-                             "[A]\r\n\r\na=replaced\r\n\r\n"
-                             "[Page3]\r\n\r\nk=v\r\n\r\n");
+    EXPECT_EQ(ini.toBytes(),
+        "top=1\r\nlate=5\r\n\r\n"
+        "[B]\r\n\r\nb=2\r\nb2=4\r\n\r\n"
+        "[A]\r\n\r\na=replaced\r\n\r\n"
+        "[Page3]\r\n\r\nk=v\r\n\r\n");
 }
 
 TEST(Writer, GivesALaterEmptySectionItsHeaderBack)

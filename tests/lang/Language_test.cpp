@@ -39,7 +39,7 @@ void PrintTo(const ChoiceCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class FileChoice : public ::testing::TestWithParam<ChoiceCase> {};
+class FileChoice : public ::testing::TestWithParam<ChoiceCase> { };
 
 TEST_P(FileChoice, PicksTheFileForTheCode)
 {
@@ -51,24 +51,23 @@ TEST_P(FileChoice, PicksTheFileForTheCode)
     EXPECT_EQ(LanguageFileName(QString::fromUtf8(c.code), tree.root()), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Language, FileChoice,
+INSTANTIATE_TEST_SUITE_P(Language, FileChoice,
     ::testing::Values(
-        ChoiceCase{"empty code is German", {"QZ_VX_DE.NLS", "QZ_VX_EN.NLS"}, "", "QZ_VX_DE.NLS"},
-        ChoiceCase{"de_CH is German", {"QZ_VX_DE.NLS", "QZ_VX_EN.NLS"}, "de_CH", "QZ_VX_DE.NLS"},
-        ChoiceCase{"ENGLISH is English", {"QZ_VX_DE.NLS", "QZ_VX_EN.NLS"}, "ENGLISH", "QZ_VX_EN.NLS"},
-        ChoiceCase{"locale with encoding", {"QZ_VX_DE.NLS", "QZ_VX_FR.NLS"}, "fr_FR.UTF-8", "QZ_VX_FR.NLS"},
-        ChoiceCase{"sv_SE is none of the nine", {"QZ_VX_SE.NLS", "QZ_VX_EN.NLS"}, "sv_SE", "QZ_VX_EN.NLS"},
-        ChoiceCase{"sv_SE with its own file", {"QZ_VX_sv.NLS", "QZ_VX_EN.NLS"}, "sv_SE", "QZ_VX_sv.NLS"},
-        ChoiceCase{"pt_BR with the pt file", {"QZ_VX_pt.NLS", "QZ_VX_EN.NLS"}, "pt_BR", "QZ_VX_pt.NLS"},
-        ChoiceCase{"pt_BR without it", {"QZ_VX_EN.NLS", "QZ_VX_DE.NLS"}, "pt_BR", "QZ_VX_EN.NLS"},
-        ChoiceCase{"code without underscore keeps its case", {"QZ_VX_Pt.NLS"}, "Pt", "QZ_VX_Pt.NLS"},
-        ChoiceCase{"FR with only German", {"QZ_VX_DE.NLS"}, "FR", "QZ_VX_DE.NLS"},
-        ChoiceCase{"AUTO in capitals is a code", {"QZ_VX_DE.NLS"}, "AUTO", "QZ_VX_DE.NLS"},
-        ChoiceCase{"no file at all", {}, "DE", ""},
-        ChoiceCase{"only an unrelated file", {"QZ_VX_XX.NLS"}, "FR", ""},
-        ChoiceCase{"a code cannot leave the folder", {"QZ_VX_x/keep", "other/f.NLS", "QZ_VX_DE.NLS"},
-                   "x/../other/f", "QZ_VX_DE.NLS"}),
+        ChoiceCase {"empty code is German", {"QZ_VX_DE.NLS", "QZ_VX_EN.NLS"}, "", "QZ_VX_DE.NLS"},
+        ChoiceCase {"de_CH is German", {"QZ_VX_DE.NLS", "QZ_VX_EN.NLS"}, "de_CH", "QZ_VX_DE.NLS"},
+        ChoiceCase {"ENGLISH is English", {"QZ_VX_DE.NLS", "QZ_VX_EN.NLS"}, "ENGLISH", "QZ_VX_EN.NLS"},
+        ChoiceCase {"locale with encoding", {"QZ_VX_DE.NLS", "QZ_VX_FR.NLS"}, "fr_FR.UTF-8", "QZ_VX_FR.NLS"},
+        ChoiceCase {"sv_SE is none of the nine", {"QZ_VX_SE.NLS", "QZ_VX_EN.NLS"}, "sv_SE", "QZ_VX_EN.NLS"},
+        ChoiceCase {"sv_SE with its own file", {"QZ_VX_sv.NLS", "QZ_VX_EN.NLS"}, "sv_SE", "QZ_VX_sv.NLS"},
+        ChoiceCase {"pt_BR with the pt file", {"QZ_VX_pt.NLS", "QZ_VX_EN.NLS"}, "pt_BR", "QZ_VX_pt.NLS"},
+        ChoiceCase {"pt_BR without it", {"QZ_VX_EN.NLS", "QZ_VX_DE.NLS"}, "pt_BR", "QZ_VX_EN.NLS"},
+        ChoiceCase {"code without underscore keeps its case", {"QZ_VX_Pt.NLS"}, "Pt", "QZ_VX_Pt.NLS"},
+        ChoiceCase {"FR with only German", {"QZ_VX_DE.NLS"}, "FR", "QZ_VX_DE.NLS"},
+        ChoiceCase {"AUTO in capitals is a code", {"QZ_VX_DE.NLS"}, "AUTO", "QZ_VX_DE.NLS"},
+        ChoiceCase {"no file at all", {}, "DE", ""},
+        ChoiceCase {"only an unrelated file", {"QZ_VX_XX.NLS"}, "FR", ""},
+        ChoiceCase {"a code cannot leave the folder", {"QZ_VX_x/keep", "other/f.NLS", "QZ_VX_DE.NLS"},
+            "x/../other/f", "QZ_VX_DE.NLS"}),
     [](const ::testing::TestParamInfo<ChoiceCase> &info) { return TestName(info.param.name); });
 
 // --- looking texts up ---
@@ -178,7 +177,7 @@ void PrintTo(const CountCase &c, std::ostream *os)
     *os << '"' << c.pattern << "\" in \"" << c.subject << '"';
 }
 
-class CountOfTest : public ::testing::TestWithParam<CountCase> {};
+class CountOfTest : public ::testing::TestWithParam<CountCase> { };
 
 TEST_P(CountOfTest, CountsNonOverlappingOccurrences)
 {
@@ -188,10 +187,9 @@ TEST_P(CountOfTest, CountsNonOverlappingOccurrences)
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, CountOfTest,
-                         ::testing::Values(CountCase{"%s", "%s%s", 2}, CountCase{"%s", "%%s", 1},
-                                           CountCase{"%s", "", 0}, CountCase{"", "abc", 0},
-                                           CountCase{"%s", "Zeile %s und %s identisch", 2},
-                                           CountCase{"aa", "aaaa a", 2}, CountCase{"%s", "100 %", 0}));
+    ::testing::Values(CountCase {"%s", "%s%s", 2}, CountCase {"%s", "%%s", 1}, CountCase {"%s", "", 0},
+        CountCase {"", "abc", 0}, CountCase {"%s", "Zeile %s und %s identisch", 2},
+        CountCase {"aa", "aaaa a", 2}, CountCase {"%s", "100 %", 0}));
 
 TEST(Messages, CountOfLooksAtTheFirst255CharactersOnly)
 {
@@ -214,7 +212,7 @@ TEST(Messages, AppendsAPlaceholderWhereNoneIs)
 {
     EXPECT_EQ(WithPlaceholder("Copy all files?", 100), "Copy all files? %s");
     EXPECT_EQ(WithPlaceholder("Alle Dateien wirklich nach %s kopieren ?", 100),
-              "Alle Dateien wirklich nach %s kopieren ?");
+        "Alle Dateien wirklich nach %s kopieren ?");
     EXPECT_EQ(WithPlaceholder(QString(99, 'x'), 100), QString(99, 'x') + " ");
 }
 
@@ -260,7 +258,8 @@ TEST(MessageTables, DefaultsFitTheirWidths)
         const MessageTableDefaults &table;
         int count;
         int width;
-    } tables[] = {{TitelDefaults, 4, 60}, {ErrDefaults, 33, 120}, {TextDefaults, 81, 100}, {HintDefaults, 4, 60}};
+    } tables[]
+        = {{TitelDefaults, 4, 60}, {ErrDefaults, 33, 120}, {TextDefaults, 81, 100}, {HintDefaults, 4, 60}};
     for (const auto &t : tables) {
         ASSERT_EQ(t.table.count, t.count);
         EXPECT_EQ(t.table.width, t.width);
@@ -274,8 +273,9 @@ TEST(MessageTables, DefaultsFitTheirWidths)
 TEST_F(LangTextTest, MessageTextsComeFromTheFileCutToTheirWidth)
 {
     const QByteArray longText(130, 'e');
-    open("QZ_VX_EN.NLS", "[Page1]\nErr_08=Rename failed.\nErr_16=" + longText + "\nHint_01=" +
-                             QByteArray("\xc3\xa4").repeated(70) + "\n");
+    open("QZ_VX_EN.NLS",
+        "[Page1]\nErr_08=Rename failed.\nErr_16=" + longText
+            + "\nHint_01=" + QByteArray("\xc3\xa4").repeated(70) + "\n");
     const QStringList err = LookUpMessageTexts(ErrDefaults);
     ASSERT_EQ(err.size(), 33);
     EXPECT_EQ(err.at(7), "Rename failed.");
@@ -292,9 +292,11 @@ TEST_F(LangTextTest, MessageKeysCompleteAGermanFileInOrder)
     CloseLanguageFile();
     QByteArray expected = "[Page1]\r\n\r\n";
     for (int i = 1; i <= 33; ++i)
-        expected += MessageKey(ErrDefaults, i).toUtf8() + '=' + MessageDefault(ErrDefaults, i).toUtf8() + "\r\n";
+        expected
+            += MessageKey(ErrDefaults, i).toUtf8() + '=' + MessageDefault(ErrDefaults, i).toUtf8() + "\r\n";
     for (int i = 1; i <= 4; ++i)
-        expected += MessageKey(TitelDefaults, i).toUtf8() + '=' + MessageDefault(TitelDefaults, i).toUtf8() + "\r\n";
+        expected += MessageKey(TitelDefaults, i).toUtf8() + '=' + MessageDefault(TitelDefaults, i).toUtf8()
+            + "\r\n";
     EXPECT_EQ(ReadAll(path), expected + "\r\n");
 }
 

@@ -23,19 +23,19 @@ const QString Page3 = QStringLiteral("Page3");
 
 // How a text reaches its control.
 enum class Apply {
-    Caption,      // the text itself
+    Caption, // the text itself
     BlankCaption, // " " + text
-    DotsCaption,  // text + "..."
+    DotsCaption, // text + "..."
     ColonCaption, // text + " :"
-    Tab,          // tab text of page `index`
-    Cell,         // grid cell of column `index`, row 0
-    Hint,         // fly-over hint
+    Tab, // tab text of page `index`
+    Cell, // grid cell of column `index`, row 0
+    Hint, // fly-over hint
 };
 
 struct TextRow {
     const char *key;
     const char *component; // the control's objectName
-    const char *text;      // German default
+    const char *text; // German default
     Apply apply;
     int index = 0;
 };
@@ -43,7 +43,8 @@ struct TextRow {
 // Option check boxes of the search page (section "Page1").
 const TextRow OptionTexts[] = {
     {"CB_inSubDirs", "CB_inSubDirs", "in allen Unterverzeichnissen suchen", Apply::BlankCaption},
-    {"CB_gr_kl_beachten", "CB_gr_kl_beachten", "Gross- / Kleinschreibung im Suchtext beachten", Apply::BlankCaption},
+    {"CB_gr_kl_beachten", "CB_gr_kl_beachten", "Gross- / Kleinschreibung im Suchtext beachten",
+        Apply::BlankCaption},
     {"CB_erw_Suche", "CB_erw_Suche", "Erweiterte Suche", Apply::BlankCaption},
     {"CB_Created", "CB_Created", "Suche (Erstellung  von/bis)", Apply::BlankCaption},
     {"CB_Modified", "CB_Modified", "Suche (letztes Schreiben  von/bis)", Apply::BlankCaption},
@@ -99,10 +100,12 @@ const TextRow MenuTexts[] = {
 // The settings page (section "Page2").
 const TextRow SettingsTexts[] = {
     {"CB_Vorgabe_Details", "CB_Vorgabe_Details",
-     "Details bei Suchergebnissen anzeigen (Datum, Grösse...)    (aus = etwas schneller)", Apply::BlankCaption},
+        "Details bei Suchergebnissen anzeigen (Datum, Grösse...)    (aus = etwas schneller)",
+        Apply::BlankCaption},
     {"CB_Vorgabe_Ort", "CB_Vorgabe_Ort", "letzter Ort (Laufwerk / Pfad) als Vorgabe beim Programmstart",
-     Apply::BlankCaption},
-    {"CB_Info_suche", "CB_Info_suche", "alle Infos während der Suche    (aus = schneller)", Apply::BlankCaption},
+        Apply::BlankCaption},
+    {"CB_Info_suche", "CB_Info_suche", "alle Infos während der Suche    (aus = schneller)",
+        Apply::BlankCaption},
     {"CB_Extended_Menu", "CB_Extended_Menu", "Anzeige in erweitertem Menü", Apply::BlankCaption},
     {"Label_Start", "Label_Start", "Starten mit Programm :", Apply::Caption},
     {"Grid1.1", "Grid1", "Dateierweiterung", Apply::Cell, 0},
@@ -125,9 +128,15 @@ struct TableTextRow {
     const char *suffix;
 };
 const TableTextRow CaptionsFromText[] = {
-    {"Button_suchen", 57, ""}, {"Button_abbrechen", 58, ""}, {"Label_Sprache", 63, ""},
-    {"Label_Pfad1", 64, ""},   {"Label_Filter", 65, ""},     {"Label_Text1", 66, " 1"},
-    {"Label_Text2", 66, " 2"}, {"Label_von", 60, " :"},      {"Label_bis", 61, " :"},
+    {"Button_suchen", 57, ""},
+    {"Button_abbrechen", 58, ""},
+    {"Label_Sprache", 63, ""},
+    {"Label_Pfad1", 64, ""},
+    {"Label_Filter", 65, ""},
+    {"Label_Text1", 66, " 1"},
+    {"Label_Text2", 66, " 2"},
+    {"Label_von", 60, " :"},
+    {"Label_bis", 61, " :"},
 };
 
 // Hints taken from the table Hint.
@@ -216,8 +225,7 @@ void ApplyRow(TKestrune &w, const QString &section, const TextRow &row)
     }
 }
 
-template <std::size_t N>
-void ApplyRows(TKestrune &w, const QString &section, const TextRow (&rows)[N])
+template <std::size_t N> void ApplyRows(TKestrune &w, const QString &section, const TextRow (&rows)[N])
 {
     for (const TextRow &row : rows)
         ApplyRow(w, section, row);
@@ -269,8 +277,8 @@ void TKestrune::FillLanguageCombo()
     platform::FileSearch search;
     platform::SearchRec rec;
     const unsigned everything = platform::faAnyFile;
-    for (int rc = search.first(platform::CurrentDir() + QStringLiteral("QZ_VX_*.NLS"), everything, rec); rc == 0;
-         rc = search.next(rec)) {
+    for (int rc = search.first(platform::CurrentDir() + QStringLiteral("QZ_VX_*.NLS"), everything, rec);
+         rc == 0; rc = search.next(rec)) {
         const qsizetype end = ShortStrUpperAscii(rec.name).indexOf(QStringLiteral(".NLS"));
         CB_Sprache->addItem(rec.name.mid(6, end - 6));
     }
