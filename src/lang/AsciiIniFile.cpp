@@ -64,7 +64,8 @@ void TAsciiIniFile::parse(const QByteArray &bytes)
     m_sectionIndex.clear();
     m_modified = false;
     Section *current = nullptr;
-    qsizetype pos = 0;
+    // An editor's byte-order mark is no part of the first line.
+    qsizetype pos = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     while (pos < bytes.size()) {
         qsizetype end = bytes.indexOf('\n', pos);
         if (end < 0)

@@ -73,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Reader, Lookup,
         LookupCase {"repeated section continues the first", "[A]\nx=1\n[B]\ny=2\n[a]\nz=3\n", "A", "z", "3"},
         LookupCase {"first of two equal keys counts", "[A]\nk=first\nK=second\n", "A", "k", "first"},
         LookupCase {"missing section", "[A]\nk=v\n", "B", "k", nullptr},
+        LookupCase {
+            "byte-order mark before the first header", "\xEF\xBB\xBF[Page1]\nk=v\n", "Page1", "k", "v"},
         LookupCase {"no sections at all", "k=v\nj\n", "Page1", "k", nullptr}),
     [](const ::testing::TestParamInfo<LookupCase> &info) {
         std::string name;

@@ -315,6 +315,18 @@ TEST_F(LangTextTest, FillingATableBringsBackDefaultsTheNewFileLacks)
     EXPECT_EQ(err[13], "max. Zahl der gefundenen Einträge erreicht.");
 }
 
+TEST(Messages, TableEntriesAreCutToTheirWidthInCharacters)
+{
+    MessageTable titel(4, 60);
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units, one character
+    titel.set(1, emoji.repeated(70));
+    EXPECT_EQ(titel[1], emoji.repeated(60));
+    titel.set(2, QString(59, 'x') + emoji + "y");
+    EXPECT_EQ(titel[2], QString(59, 'x') + emoji);
+    titel.set(5, "beyond the table");
+    EXPECT_EQ(titel[5], "");
+}
+
 TEST(Messages, EnsurePlaceholderKeepsAnEntryThatHasOne)
 {
     MessageTable text(81, 100);
