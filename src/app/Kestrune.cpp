@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -24,6 +25,8 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QToolButton>
+
+#include <optional>
 
 namespace {
 
@@ -45,6 +48,32 @@ QString profilePath()
 void TKestrune::setProfilePathForTests(const QString &path)
 {
     profilePathOverride() = path;
+}
+
+namespace {
+
+std::optional<QStringList> &parametersOverride()
+{
+    static std::optional<QStringList> parameters;
+    return parameters;
+}
+
+} // namespace
+
+QStringList TKestrune::CommandLineParameters()
+{
+    if (parametersOverride())
+        return *parametersOverride();
+    QStringList parameters = QCoreApplication::arguments().mid(1);
+    for (QString &p : parameters)
+        if (p.size() >= 2 && p.startsWith(QLatin1Char('"')) && p.endsWith(QLatin1Char('"')))
+            p = p.mid(1, p.size() - 2);
+    return parameters;
+}
+
+void TKestrune::setCommandLineForTests(const QStringList &parameters)
+{
+    parametersOverride() = parameters;
 }
 
 TKestrune::TKestrune(QWidget *parent)
@@ -184,8 +213,13 @@ void TKestrune::TabbedNotebook_LaufwerkOnPageChanged()
 
 bool TKestrune::event(QEvent *e)
 {
-    if (e->type() == QEvent::WindowActivate && !Activated)
+    // Without a window manager a window may never be activated; its first
+    // showing starts the start-up work just the same.
+    const bool activation = e->type() == QEvent::WindowActivate || e->type() == QEvent::Show;
+    if (activation && !Activated && !m_activationPosted) {
+        m_activationPosted = true;
         QTimer::singleShot(0, this, &TKestrune::KestruneOnActivate);
+    }
     return QMainWindow::event(e);
 }
 

@@ -95,7 +95,8 @@ QToolButton *toolButton(
 
 void TKestrune::BuildForm()
 {
-    QFont font(QStringLiteral("Sans Serif"), 9);
+    // The system's sans serif; a point smaller keeps the designed label widths.
+    QFont font(QStringLiteral("Sans Serif"), 8);
     setFont(font);
     setMinimumSize(kFormMinWidth - kFormFrameWidth, kFormMinHeight - kFormFrameHeight);
 
