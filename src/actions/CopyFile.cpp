@@ -13,9 +13,9 @@ const QString kPlaceholder = QStringLiteral("%s");
 
 // How a return code is told to the user.
 enum class Layout {
-    WithPaths,   // message, then source and target on lines of their own
+    WithPaths, // message, then source and target on lines of their own
     SourceFirst, // source, then the message on the next line
-    Plain,       // the message alone
+    Plain, // the message alone
 };
 
 struct RcMessage {
@@ -25,19 +25,17 @@ struct RcMessage {
 };
 
 constexpr RcMessage kRcMessages[] = {
-    {2, 32, Layout::WithPaths},   // file not found
-    {3, 33, Layout::WithPaths},   // path not found
-    {26, 22, Layout::Plain},      // not a usable disk
+    {2, 32, Layout::WithPaths}, // file not found
+    {3, 33, Layout::WithPaths}, // path not found
+    {26, 22, Layout::Plain}, // not a usable disk
     {32, 23, Layout::SourceFirst}, // sharing violation
     {36, 23, Layout::SourceFirst}, // sharing buffer exceeded
-    {87, 24, Layout::Plain},      // invalid parameter
-    {108, 25, Layout::Plain},     // drive locked
-    {112, 26, Layout::Plain},     // disk full
-    {206, 27, Layout::Plain},     // name too long
-    {254, 29, Layout::Plain},     // extended attributes ...
-    {282, 29, Layout::Plain},
-    {283, 29, Layout::Plain},
-    {267, 28, Layout::Plain},     // directory error
+    {87, 24, Layout::Plain}, // invalid parameter
+    {108, 25, Layout::Plain}, // drive locked
+    {112, 26, Layout::Plain}, // disk full
+    {206, 27, Layout::Plain}, // name too long
+    {254, 29, Layout::Plain}, // extended attributes ...
+    {282, 29, Layout::Plain}, {283, 29, Layout::Plain}, {267, 28, Layout::Plain}, // directory error
 };
 
 constexpr int kErrCopyFailed = 17;
@@ -67,8 +65,8 @@ void copyLockedFile(const QString &source, const QString &target, const CopyServ
         return;
     }
     s.log(actions::FormatOne(s.err(kErrLockedNotCopied), source, true));
-    s.errorBox(actions::FormatOne(s.err(kErrAccessDenied), QString::number(result.terminationCode)) +
-               kNewLine + source);
+    s.errorBox(actions::FormatOne(s.err(kErrAccessDenied), QString::number(result.terminationCode)) + kNewLine
+        + source);
 }
 
 } // namespace
@@ -93,13 +91,13 @@ QString FormatOne(const QString &text, const QString &value, bool appendOtherwis
     return appendOtherwise ? text + QLatin1Char(' ') + value : text;
 }
 
-QString CopyErrorText(unsigned rc, const QString &source, const QString &target,
-                      const std::function<QString(int)> &err)
+QString CopyErrorText(
+    unsigned rc, const QString &source, const QString &target, const std::function<QString(int)> &err)
 {
     if (rc == platform::NO_ERROR || rc == platform::ERROR_ACCESS_DENIED)
         return {};
-    const auto row = std::find_if(std::begin(kRcMessages), std::end(kRcMessages),
-                                  [rc](const RcMessage &m) { return m.rc == rc; });
+    const auto row = std::find_if(
+        std::begin(kRcMessages), std::end(kRcMessages), [rc](const RcMessage &m) { return m.rc == rc; });
     if (row == std::end(kRcMessages))
         return FormatOne(err(kErrCopyFailed), QString::number(rc));
     const QString text = err(row->err);

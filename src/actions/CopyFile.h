@@ -13,7 +13,7 @@ struct CopyServices {
     std::function<QString(int)> err; // the text of Err_<n>
     std::function<unsigned(const QString &, const QString &, unsigned)> copy;
     std::function<platform::ProgramCopy(const QString &, const QString &)> programCopy;
-    std::function<void(const QString &)> log;      // one line into the copy log
+    std::function<void(const QString &)> log; // one line into the copy log
     std::function<void(const QString &)> errorBox; // beep and error box
 };
 
@@ -30,8 +30,8 @@ QString UndoubleDelimiter(const QString &target);
 
 // The text of the error box for a failed copy; empty for 0 and for access
 // denied, which is retried instead.
-QString CopyErrorText(unsigned rc, const QString &source, const QString &target,
-                      const std::function<QString(int)> &err);
+QString CopyErrorText(
+    unsigned rc, const QString &source, const QString &target, const std::function<QString(int)> &err);
 
 // The text formatted with value when it holds exactly one "%s"; otherwise
 // unchanged, or followed by " " + value when appendOtherwise is set.

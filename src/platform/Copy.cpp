@@ -135,8 +135,8 @@ unsigned copyContents(int in, int out, const std::atomic<bool> *cancel)
                 continue;
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n < 0 && errno != EXDEV && errno != EINVAL && errno != ENOSYS &&
-                errno != EOPNOTSUPP && errno != EBADF)
+            if (n < 0 && errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP
+                && errno != EBADF)
                 return DosRcFromErrno(errno, ErrSide::Target);
             // No kernel copy here, or an end that some file systems report
             // early: plain reads decide.
@@ -171,8 +171,8 @@ unsigned createTemp(const QByteArray &target, TempPath &temp, Fd &out)
     return ERROR_ACCESS_DENIED;
 }
 
-unsigned copyRegular(const QByteArray &source, const QByteArray &target, TempPath &temp,
-                     const std::atomic<bool> *cancel)
+unsigned copyRegular(
+    const QByteArray &source, const QByteArray &target, TempPath &temp, const std::atomic<bool> *cancel)
 {
     Fd in;
     in.fd = ::open(source.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -244,8 +244,7 @@ int renameNoReplace(const char *from, const char *to)
 }
 
 // The tests made before any byte is copied.
-unsigned checkEnds(const QByteArray &source, const QByteArray &target, unsigned option,
-                   struct stat &src)
+unsigned checkEnds(const QByteArray &source, const QByteArray &target, unsigned option, struct stat &src)
 {
     if (::lstat(source.constData(), &src) != 0)
         return DosRcFromErrno(errno, ErrSide::Source);
@@ -277,8 +276,8 @@ unsigned DosRcFromErrno(int err, ErrSide side)
     return ERROR_GEN_FAILURE;
 }
 
-unsigned DosCopy(const QString &source, const QString &target, unsigned option,
-                 const std::atomic<bool> *cancel)
+unsigned DosCopy(
+    const QString &source, const QString &target, unsigned option, const std::atomic<bool> *cancel)
 {
     const QByteArray src = native(source);
     const QByteArray dst = native(target);
@@ -288,15 +287,14 @@ unsigned DosCopy(const QString &source, const QString &target, unsigned option,
     if (const unsigned rc = checkEnds(src, dst, option, st))
         return rc;
     TempPath temp;
-    const unsigned rc = S_ISLNK(st.st_mode) ? copyLink(src, dst, temp)
-                                            : copyRegular(src, dst, temp, cancel);
+    const unsigned rc = S_ISLNK(st.st_mode) ? copyLink(src, dst, temp) : copyRegular(src, dst, temp, cancel);
     if (rc)
         return rc;
     if (cancel && cancel->load())
         return ERROR_INTERRUPT;
     const int err = (option & DCPY_EXISTING)
-                        ? (::rename(temp.path.constData(), dst.constData()) == 0 ? 0 : errno)
-                        : renameNoReplace(temp.path.constData(), dst.constData());
+        ? (::rename(temp.path.constData(), dst.constData()) == 0 ? 0 : errno)
+        : renameNoReplace(temp.path.constData(), dst.constData());
     if (err)
         return DosRcFromErrno(err, ErrSide::Target);
     temp.kept = true;
@@ -321,8 +319,7 @@ unsigned DosMove(const QString &oldPath, const QString &newPath)
         return ERROR_INVALID_PARAMETER;
     struct stat st;
     if (from == to)
-        return ::lstat(from.constData(), &st) == 0 ? NO_ERROR
-                                                   : DosRcFromErrno(errno, ErrSide::Source);
+        return ::lstat(from.constData(), &st) == 0 ? NO_ERROR : DosRcFromErrno(errno, ErrSide::Source);
     const int err = renameNoReplace(from.constData(), to.constData());
     return err ? DosRcFromErrno(err, ErrSide::Source) : NO_ERROR;
 }
@@ -340,9 +337,10 @@ ProgramCopy CopyThroughProgram(const QString &source, const QString &target)
     ::close(out.release());
     QProcess child;
     // Each path is one argument; "--" keeps a name from reading as an option.
-    child.start(cp, {QStringLiteral("-P"), QStringLiteral("--preserve=mode,timestamps"),
-                     QStringLiteral("--remove-destination"), QStringLiteral("--"), source,
-                     QFile::decodeName(temp.path)});
+    child.start(cp,
+        {QStringLiteral("-P"), QStringLiteral("--preserve=mode,timestamps"),
+            QStringLiteral("--remove-destination"), QStringLiteral("--"), source,
+            QFile::decodeName(temp.path)});
     if (!child.waitForStarted(-1)) {
         result.terminationCode = 1;
         return result;

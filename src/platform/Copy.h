@@ -46,8 +46,8 @@ unsigned DosRcFromErrno(int err, ErrSide side);
 // Without DCPY_EXISTING an existing target is kept (ERROR_FILE_EXISTS); a
 // read-only target is never replaced (ERROR_ACCESS_DENIED). When *cancel
 // turns true the copy stops between blocks with ERROR_INTERRUPT.
-unsigned DosCopy(const QString &source, const QString &target, unsigned option,
-                 const std::atomic<bool> *cancel = nullptr);
+unsigned DosCopy(
+    const QString &source, const QString &target, unsigned option, const std::atomic<bool> *cancel = nullptr);
 
 // Creates one folder level: 0, ERROR_PATH_NOT_FOUND when its parent is
 // missing, another code when it exists or cannot be made.

@@ -18,21 +18,36 @@ namespace {
 QString germanErr(int n)
 {
     switch (n) {
-    case 17: return QStringLiteral("Fehler beim Kopieren der Datei. (rc=%s)");
-    case 18: return QStringLiteral("Zugriff verweigert (%s).");
-    case 20: return QStringLiteral("gesperrte Datei %s NICHT kopiert.");
-    case 21: return QStringLiteral("gesperrte Datei %s kopiert.");
-    case 22: return QStringLiteral("Datenträger-Problem.");
-    case 23: return QStringLiteral("Freigabe-Verletzung.");
-    case 24: return QStringLiteral("Ungültiger Parameter.");
-    case 25: return QStringLiteral("Laufwerk gesperrt.");
-    case 26: return QStringLiteral("Zu wenig Zielspeicher.");
-    case 27: return QStringLiteral("Dateiname oder Erweiterung zu lang.");
-    case 28: return QStringLiteral("Verzeichnis-Fehler");
-    case 29: return QStringLiteral("EAs - Fehler");
-    case 32: return QStringLiteral("Datei nicht gefunden.");
-    case 33: return QStringLiteral("Pfad nicht gefunden.");
-    default: return QStringLiteral("Err_%1").arg(n);
+    case 17:
+        return QStringLiteral("Fehler beim Kopieren der Datei. (rc=%s)");
+    case 18:
+        return QStringLiteral("Zugriff verweigert (%s).");
+    case 20:
+        return QStringLiteral("gesperrte Datei %s NICHT kopiert.");
+    case 21:
+        return QStringLiteral("gesperrte Datei %s kopiert.");
+    case 22:
+        return QStringLiteral("Datenträger-Problem.");
+    case 23:
+        return QStringLiteral("Freigabe-Verletzung.");
+    case 24:
+        return QStringLiteral("Ungültiger Parameter.");
+    case 25:
+        return QStringLiteral("Laufwerk gesperrt.");
+    case 26:
+        return QStringLiteral("Zu wenig Zielspeicher.");
+    case 27:
+        return QStringLiteral("Dateiname oder Erweiterung zu lang.");
+    case 28:
+        return QStringLiteral("Verzeichnis-Fehler");
+    case 29:
+        return QStringLiteral("EAs - Fehler");
+    case 32:
+        return QStringLiteral("Datei nicht gefunden.");
+    case 33:
+        return QStringLiteral("Pfad nicht gefunden.");
+    default:
+        return QStringLiteral("Err_%1").arg(n);
     }
 }
 
@@ -47,8 +62,8 @@ struct Recorder {
     QStringList boxes;
     QStringList log;
     QStringList programCopies;
-    std::function<unsigned(const QString &, const QString &, unsigned)> copy =
-        [](const QString &s, const QString &t, unsigned o) { return platform::DosCopy(s, t, o); };
+    std::function<unsigned(const QString &, const QString &, unsigned)> copy
+        = [](const QString &s, const QString &t, unsigned o) { return platform::DosCopy(s, t, o); };
     platform::ProgramCopy programResult;
 
     CopyServices services()
@@ -176,8 +191,8 @@ TEST(CopyOneFile, AccessDeniedCopiedByTheProgramIsLoggedOnly)
     r.copy = [](const QString &, const QString &, unsigned) { return 5u; };
     r.programResult.copied = true;
     EXPECT_FALSE(CopyOneFileWith(QStringLiteral("/q/x"), QStringLiteral("/z/x"), r.services()));
-    EXPECT_EQ(r.programCopies, QStringList{QStringLiteral("/q/x>/z/x")});
-    EXPECT_EQ(r.log, QStringList{QStringLiteral("gesperrte Datei /q/x kopiert.")});
+    EXPECT_EQ(r.programCopies, QStringList {QStringLiteral("/q/x>/z/x")});
+    EXPECT_EQ(r.log, QStringList {QStringLiteral("gesperrte Datei /q/x kopiert.")});
     EXPECT_TRUE(r.boxes.isEmpty());
 }
 
@@ -187,8 +202,8 @@ TEST(CopyOneFile, AccessDeniedNotCopiedIsLoggedAndShown)
     r.copy = [](const QString &, const QString &, unsigned) { return 5u; };
     r.programResult.terminationCode = 0;
     EXPECT_FALSE(CopyOneFileWith(QStringLiteral("/q/x"), QStringLiteral("/z/x"), r.services()));
-    EXPECT_EQ(r.log, QStringList{QStringLiteral("gesperrte Datei /q/x NICHT kopiert.")});
-    EXPECT_EQ(r.boxes, QStringList{QStringLiteral("Zugriff verweigert (0).\n/q/x")});
+    EXPECT_EQ(r.log, QStringList {QStringLiteral("gesperrte Datei /q/x NICHT kopiert.")});
+    EXPECT_EQ(r.boxes, QStringList {QStringLiteral("Zugriff verweigert (0).\n/q/x")});
 }
 
 TEST(CopyOneFile, UnformattedLogLinesGetTheSourceAppended)
@@ -198,8 +213,8 @@ TEST(CopyOneFile, UnformattedLogLinesGetTheSourceAppended)
     CopyServices s = r.services();
     s.err = [](int n) { return n == 18 ? QStringLiteral("denied") : QStringLiteral("locked"); };
     EXPECT_FALSE(CopyOneFileWith(QStringLiteral("/q/x"), QStringLiteral("/z/x"), s));
-    EXPECT_EQ(r.log, QStringList{QStringLiteral("locked /q/x")});
-    EXPECT_EQ(r.boxes, QStringList{QStringLiteral("denied\n/q/x")});
+    EXPECT_EQ(r.log, QStringList {QStringLiteral("locked /q/x")});
+    EXPECT_EQ(r.boxes, QStringList {QStringLiteral("denied\n/q/x")});
 }
 
 TEST(CopyOneFile, AFullDiskShowsItsMessage)
@@ -207,7 +222,7 @@ TEST(CopyOneFile, AFullDiskShowsItsMessage)
     Recorder r;
     r.copy = [](const QString &, const QString &, unsigned) { return 112u; };
     EXPECT_FALSE(CopyOneFileWith(QStringLiteral("/q/x"), QStringLiteral("/z/x"), r.services()));
-    EXPECT_EQ(r.boxes, QStringList{QStringLiteral("Zu wenig Zielspeicher.")});
+    EXPECT_EQ(r.boxes, QStringList {QStringLiteral("Zu wenig Zielspeicher.")});
 }
 
 TEST(FormatOne, ExactlyOnePlaceholder)

@@ -18,8 +18,7 @@ TEST(IsDirectoryPath, FoldersWithAndWithoutDelimiter)
     TempTree t;
     t.dir("data");
     t.file("file.txt");
-    ::symlink(QFile::encodeName(t.path("data")).constData(),
-              QFile::encodeName(t.path("link")).constData());
+    ::symlink(QFile::encodeName(t.path("data")).constData(), QFile::encodeName(t.path("link")).constData());
     EXPECT_TRUE(IsDirectoryPath(t.path("data")));
     EXPECT_TRUE(IsDirectoryPath(t.path("data/")));
     EXPECT_FALSE(IsDirectoryPath(t.path("file.txt")));
@@ -87,8 +86,7 @@ TEST(IsSameOrBelow, ComparesWholeLevelsThroughLinks)
     TempTree t;
     t.dir("A/sub");
     t.dir("AB");
-    ::symlink(QFile::encodeName(t.path("A")).constData(),
-              QFile::encodeName(t.path("alias")).constData());
+    ::symlink(QFile::encodeName(t.path("A")).constData(), QFile::encodeName(t.path("alias")).constData());
     const QString a = t.path("A");
     EXPECT_TRUE(IsSameOrBelow(a, a));
     EXPECT_TRUE(IsSameOrBelow(a, t.path("A/sub/A")));

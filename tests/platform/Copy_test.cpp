@@ -27,13 +27,12 @@ QByteArray readAll(const QString &path)
 // Names in a folder, hidden ones included.
 QStringList entries(const QString &dir)
 {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                               QDir::NoDotAndDotDot);
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 struct stat lstatOf(const QString &path)
 {
-    struct stat st {};
+    struct stat st { };
     ::lstat(QFile::encodeName(path).constData(), &st);
     return st;
 }
@@ -41,10 +40,10 @@ struct stat lstatOf(const QString &path)
 // A tiny file system of its own, where the machine allows mounting one.
 class SmallDisk {
 public:
-    explicit SmallDisk(const QString &dir) : m_dir(QFile::encodeName(dir))
+    explicit SmallDisk(const QString &dir)
+        : m_dir(QFile::encodeName(dir))
     {
-        m_mounted = ::geteuid() == 0 &&
-                    ::mount("tmpfs", m_dir.constData(), "tmpfs", 0, "size=64k") == 0;
+        m_mounted = ::geteuid() == 0 && ::mount("tmpfs", m_dir.constData(), "tmpfs", 0, "size=64k") == 0;
     }
     ~SmallDisk()
     {
@@ -76,7 +75,7 @@ TEST(DosCopy, CopiesContentsPermissionsAndTimes)
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(st.st_mtim.tv_sec, 2000000);
     EXPECT_EQ(st.st_mtim.tv_nsec, 500);
-    EXPECT_EQ(entries(t.path("b")), QStringList{QStringLiteral("x.bin")});
+    EXPECT_EQ(entries(t.path("b")), QStringList {QStringLiteral("x.bin")});
 }
 
 TEST(DosCopy, ReplacesOnlyWithTheOption)
@@ -121,7 +120,7 @@ struct FailureCase {
     unsigned rc;
 };
 
-class DosCopyFailure : public ::testing::TestWithParam<FailureCase> {};
+class DosCopyFailure : public ::testing::TestWithParam<FailureCase> { };
 
 TEST_P(DosCopyFailure, ReportsItsCodeAndLeavesNothingBehind)
 {
@@ -136,21 +135,20 @@ TEST_P(DosCopyFailure, ReportsItsCodeAndLeavesNothingBehind)
     EXPECT_TRUE(entries(t.path("folder")).isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DosCopyFailure,
-    ::testing::Values(FailureCase{"MissingSource", "nothing", "folder/x", ERROR_FILE_NOT_FOUND},
-                      FailureCase{"MissingTargetFolder", "file", "none/x", ERROR_PATH_NOT_FOUND},
-                      FailureCase{"TargetBelowAFile", "file", "file/x", ERROR_PATH_NOT_FOUND},
-                      FailureCase{"FolderAsSource", "folder", "folder/x", ERROR_DIRECTORY},
-                      FailureCase{"FolderAsTarget", "file", "folder", ERROR_DIRECTORY},
-                      FailureCase{"PipeAsSource", "pipe", "folder/x", ERROR_INVALID_PARAMETER},
-                      FailureCase{"NameTooLong", "file",
-                                  "folder/"
-                                  "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
-                                  "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
-                                  "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
-                                  "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
-                                  ERROR_FILENAME_EXCED_RANGE}),
+INSTANTIATE_TEST_SUITE_P(Cases, DosCopyFailure,
+    ::testing::Values(FailureCase {"MissingSource", "nothing", "folder/x", ERROR_FILE_NOT_FOUND},
+        FailureCase {"MissingTargetFolder", "file", "none/x", ERROR_PATH_NOT_FOUND},
+        FailureCase {"TargetBelowAFile", "file", "file/x", ERROR_PATH_NOT_FOUND},
+        FailureCase {"FolderAsSource", "folder", "folder/x", ERROR_DIRECTORY},
+        FailureCase {"FolderAsTarget", "file", "folder", ERROR_DIRECTORY},
+        FailureCase {"PipeAsSource", "pipe", "folder/x", ERROR_INVALID_PARAMETER},
+        FailureCase {"NameTooLong", "file",
+            "folder/"
+            "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+            "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+            "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+            "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+            ERROR_FILENAME_EXCED_RANGE}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DosCopy, AStoppedCopyKeepsTheOldTarget)
@@ -158,7 +156,7 @@ TEST(DosCopy, AStoppedCopyKeepsTheOldTarget)
     TempTree t;
     const QString src = t.file("x", QByteArray(4 * 1024 * 1024, 'n'));
     const QString dst = t.file("y", "old");
-    const std::atomic<bool> cancel{true};
+    const std::atomic<bool> cancel {true};
     EXPECT_EQ(DosCopy(src, dst, DCPY_EXISTING, &cancel), ERROR_INTERRUPT);
     EXPECT_EQ(readAll(dst), "old");
     EXPECT_EQ(entries(t.root()).size(), 2);
@@ -178,7 +176,7 @@ TEST(DosCopy, AFullDiskKeepsTheOldTarget)
     old.close();
     EXPECT_EQ(DosCopy(src, disk + QStringLiteral("/y"), DCPY_EXISTING), ERROR_DISK_FULL);
     EXPECT_EQ(readAll(disk + QStringLiteral("/y")), "old");
-    EXPECT_EQ(entries(disk), QStringList{QStringLiteral("y")});
+    EXPECT_EQ(entries(disk), QStringList {QStringLiteral("y")});
 }
 
 TEST(DosRcFromErrno, MapsBySide)

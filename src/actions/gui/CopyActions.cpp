@@ -141,8 +141,8 @@ void CopyTree(TKestrune &w, const QString &source, const QString &target, int &c
             CreateDirectoryPath(to);
             CopyTree(w, from, to, count);
         } else {
-            w.Label_gefunden->setText(QString::number(count) + QLatin1Char('\n') + from +
-                                      QLatin1Char('\n') + to);
+            w.Label_gefunden->setText(
+                QString::number(count) + QLatin1Char('\n') + from + QLatin1Char('\n') + to);
             w.Label_gefunden->repaint();
             CopyOneFile(from, to);
             ++count;
@@ -173,8 +173,8 @@ void CreateFolderIn(TKestrune &w, const QString &dir, const QString &typedName)
         return;
     const QString path = JoinPath(dir, name);
     if (IsDirectoryPath(path)) {
-        platform::MessageBoxTyped(w.Err[2] + QStringLiteral(": ") + path,
-                                  platform::MsgKind::Information, platform::MsgOk);
+        platform::MessageBoxTyped(
+            w.Err[2] + QStringLiteral(": ") + path, platform::MsgKind::Information, platform::MsgOk);
         return;
     }
     if (!CreateDirectoryPath(path)) {

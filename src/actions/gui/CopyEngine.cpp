@@ -65,7 +65,8 @@ void tThreadDosCopy::run()
     RunBody();
     RunEnded();
     // Wakes the waiting GUI thread.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
 }
 
 unsigned ThreadDosCopy(const QString &source, const QString &target, unsigned option)

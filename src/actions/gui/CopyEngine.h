@@ -61,6 +61,6 @@ CopyServices WindowCopyServices();
 
 // The copy call the worker makes (platform::DosCopy); tests replace it to
 // hold a copy in progress. An empty function puts the real one back.
-using CopyCall = std::function<unsigned(const QString &source, const QString &target,
-                                        unsigned option, const std::atomic<bool> *cancel)>;
+using CopyCall = std::function<unsigned(
+    const QString &source, const QString &target, unsigned option, const std::atomic<bool> *cancel)>;
 void setCopyCallForTests(CopyCall call);

@@ -93,12 +93,12 @@ void TDialog_speichern::BuildForm()
     Edit_Ziel->setReadOnly(true);
     setBold(Edit_Ziel);
     setColours(Edit_Ziel, QColor(173, 216, 230), QColor(0, 0, 139));
-    DirectoryListBox =
-        Make<TDirectoryListBox>(Box_nach, "DirectoryListBox", kBoxNachHeight, 10, 41, 350, 297);
+    DirectoryListBox
+        = Make<TDirectoryListBox>(Box_nach, "DirectoryListBox", kBoxNachHeight, 10, 41, 350, 297);
     connect(DirectoryListBox, &TDirectoryListBox::directoryChanged, this,
-            &TDialog_speichern::DirectoryListBoxOnChange);
-    DriveComboBox =
-        Make<TDriveComboBox>(Box_nach, "DriveComboBox", kBoxNachHeight, 10, 343, 350, kLineHeight);
+        &TDialog_speichern::DirectoryListBoxOnChange);
+    DriveComboBox
+        = Make<TDriveComboBox>(Box_nach, "DriveComboBox", kBoxNachHeight, 10, 343, 350, kLineHeight);
     DriveComboBox->setMaxVisibleItems(18);
     connect(DriveComboBox, &QComboBox::activated, this, &TDialog_speichern::DriveComboBoxOnChange);
 

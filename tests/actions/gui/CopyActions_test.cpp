@@ -47,7 +47,7 @@ QStringList treeOf(const QString &root)
 {
     QStringList out;
     QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
+        QDirIterator::Subdirectories);
     while (it.hasNext())
         out << QDir(root).relativeFilePath(it.next());
     out.sort();
@@ -163,10 +163,10 @@ TEST_F(CopyWindow, AStopEndsTheTreeAfterTheEntryInProgress)
     const QString target = QDir::cleanPath(t.path("../copy-target-of-stop"));
     const int copied = treeOf(target).size();
     QDir(target).removeRecursively();
-    EXPECT_EQ(stop.m_texts, QStringList{QStringLiteral("Ungültiger Parameter.")});
+    EXPECT_EQ(stop.m_texts, QStringList {QStringLiteral("Ungültiger Parameter.")});
     EXPECT_EQ(w().Label_Msg->text(), QStringLiteral("Kopiervorgang abgebrochen."));
     EXPECT_EQ(w().Label_gefunden->text(),
-              QString::number(copied + 1) + QStringLiteral(" Dateien erfolgreich kopiert."));
+        QString::number(copied + 1) + QStringLiteral(" Dateien erfolgreich kopiert."));
 }
 
 TEST_F(CopyWindow, AOneFileCopyShowsItsResultAndKeepsTheWindowIdle)
@@ -232,8 +232,8 @@ TEST_F(CopyWindow, LockedFilesAreListedInTheLogThatIsShown)
     qputenv("PATH", oldPath);
     EXPECT_TRUE(logShown);
     EXPECT_EQ(Dialog_Info->Memo->toPlainText(),
-              QStringLiteral("gesperrte Datei ") + t.path("A/x.txt") + QStringLiteral(" NICHT kopiert."));
-    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("Zugriff verweigert (1).\n") + t.path("A/x.txt")});
+        QStringLiteral("gesperrte Datei ") + t.path("A/x.txt") + QStringLiteral(" NICHT kopiert."));
+    EXPECT_EQ(answers.texts(), QStringList {QStringLiteral("Zugriff verweigert (1).\n") + t.path("A/x.txt")});
 }
 
 class RenameWindow : public CopyWindow {
@@ -253,8 +253,8 @@ TEST_F(RenameWindow, TheRowKeepsItsColumnsAndPlace)
     const int row = addRow(t.path("A/x.txt"));
     EXPECT_TRUE(copyactions::RenameRow(w(), row, t.path("A/y.txt")));
     EXPECT_EQ(readAll(t.path("A/y.txt")), "x");
-    EXPECT_EQ(w().NEWMULTICOLUMNLIST->item(row),
-              t.path("A/y.txt") + QStringLiteral("|01.02.2020 10:00|x|y|1.234"));
+    EXPECT_EQ(
+        w().NEWMULTICOLUMNLIST->item(row), t.path("A/y.txt") + QStringLiteral("|01.02.2020 10:00|x|y|1.234"));
 }
 
 TEST_F(RenameWindow, RefusedRenamesShowTheirMessageAndLoseNothing)
@@ -267,7 +267,7 @@ TEST_F(RenameWindow, RefusedRenamesShowTheirMessageAndLoseNothing)
     for (const QString &target : {t.path("A/y.txt"), t.path("A/"), t.path("A/none/x.txt")}) {
         ScriptedAnswers answers({MsgResult::Ok});
         EXPECT_FALSE(copyactions::RenameRow(w(), row, target));
-        EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("Fehler beim Umbenennen der Datei.")});
+        EXPECT_EQ(answers.texts(), QStringList {QStringLiteral("Fehler beim Umbenennen der Datei.")});
         EXPECT_EQ(answers.asked().first().kind, MsgKind::Error);
     }
     EXPECT_EQ(readAll(t.path("A/x.txt")), "x");
@@ -316,7 +316,7 @@ TEST_F(CopyWindow, NewFolderThatExistsOrCannotBeMade)
     EXPECT_EQ(answers.asked()[0].text, QStringLiteral("Ordner existiert bereits: ") + t.path("A/old"));
     EXPECT_EQ(answers.asked()[0].kind, MsgKind::Information);
     EXPECT_EQ(answers.asked()[1].text,
-              QStringLiteral("Ordner konnte nicht erstellt werden: ") + t.path("A/file/sub"));
+        QStringLiteral("Ordner konnte nicht erstellt werden: ") + t.path("A/file/sub"));
     EXPECT_EQ(answers.asked()[1].kind, MsgKind::Error);
 }
 
@@ -325,7 +325,7 @@ TEST_F(CopyWindow, NewFolderWithoutSelectionShowsErr01)
     w().DirectoryListBox->clearSelection();
     ScriptedAnswers answers({MsgResult::Ok});
     w().neuer_Ordner_OnClick();
-    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("keine Auswahl getroffen !")});
+    EXPECT_EQ(answers.texts(), QStringList {QStringLiteral("keine Auswahl getroffen !")});
 }
 
 TEST_F(CopyWindow, CopyTargetDialogInSingleFileMode)
@@ -395,7 +395,7 @@ TEST(InputQuery2, OkTakesTheTypedTextCancelKeepsTheValue)
         d->CancelButton->click();
     });
     EXPECT_EQ(InputBox2(QStringLiteral("T"), QStringLiteral("Name:"), QStringLiteral("vorgabe")),
-              QStringLiteral("vorgabe"));
+        QStringLiteral("vorgabe"));
 }
 
 TEST(InputQuery2, ALongPromptGetsASecondLine)

@@ -57,8 +57,8 @@ TEST_F(ThreadDosCopyTest, CopiesOnTheWorker)
 TEST_F(ThreadDosCopyTest, ReturnsTheCopyCallsCode)
 {
     TempTree t;
-    EXPECT_EQ(ThreadDosCopy(t.path("none"), t.path("y"), platform::DCPY_EXISTING),
-              platform::ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(
+        ThreadDosCopy(t.path("none"), t.path("y"), platform::DCPY_EXISTING), platform::ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(ThreadDosCopyTest, EmptyPathsCopyNothing)
@@ -100,11 +100,11 @@ TEST_F(ThreadDosCopyTest, AGivenUpRealCopyLeavesTheOldTarget)
     const QString dst = t.file("y", "old");
     HeldCopy held;
     // Holds the real copy until it is stopped, then lets it run with the stop set.
-    setCopyCallForTests([&held](const QString &s, const QString &d, unsigned o,
-                                const std::atomic<bool> *cancel) {
-        held.call()(s, d, o, cancel);
-        return platform::DosCopy(s, d, o, cancel);
-    });
+    setCopyCallForTests(
+        [&held](const QString &s, const QString &d, unsigned o, const std::atomic<bool> *cancel) {
+            held.call()(s, d, o, cancel);
+            return platform::DosCopy(s, d, o, cancel);
+        });
     QTimer::singleShot(0, [] { CopyAbort = true; });
     EXPECT_EQ(ThreadDosCopy(src, dst, 1), platform::ERROR_INTERRUPT);
     EXPECT_EQ(readAll(dst), "old");
