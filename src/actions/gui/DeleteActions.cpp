@@ -1,19 +1,26 @@
 #include "actions/gui/DeleteActions.h"
 
+#include "actions/AllFiles.h"
 #include "actions/DeleteTree.h"
+#include "actions/DirectoryTools.h"
 #include "actions/Wipe.h"
+#include "actions/gui/CopyEngine.h"
 #include "actions/gui/Dialog_Loeschen.h"
+#include "actions/gui/Dialog_speichern.h"
 #include "app/Boxes.h"
 #include "app/Forms.h"
 #include "app/Kestrune.h"
 #include "platform/Attributes.h"
 #include "platform/FileOps.h"
+#include "platform/IniFile.h"
 #include "platform/System.h"
 #include "search/gui/DriveWidgets.h"
 #include "search/gui/QZMultiColumnList.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
@@ -198,12 +205,165 @@ void TKestrune::Menu_loeschen_OnClick(QObject *sender)
     DeleteSelectedEntry(*this, sender);
 }
 
+namespace {
+
+// The result list as the whole-list copy sees it.
+class WindowRows : public actions::RowList {
+public:
+    explicit WindowRows(TKestrune &w)
+        : m_w(w)
+    {
+    }
+    int count() const override { return m_w.NEWMULTICOLUMNLIST->count(); }
+    QString pathAt(int row) const override { return PathOfRow(m_w.NEWMULTICOLUMNLIST->item(row)); }
+    void removeAt(int row) override { m_w.NEWMULTICOLUMNLIST->deleteItem(row); }
+    void select(int row) override { m_w.NEWMULTICOLUMNLIST->setItemIndex(row); }
+    void showCount(int rows) override
+    {
+        m_w.Label_Anz->setText(QString::number(rows));
+        m_w.Label_Anz->repaint();
+    }
+
+private:
+    TKestrune &m_w;
+};
+
+// The window's labels, stop flag and copy engine as the transfer sees them.
+class WindowTransferSink : public actions::TransferSink {
+public:
+    explicit WindowTransferSink(TKestrune &w)
+        : m_w(w)
+    {
+    }
+    void showProgress(const QString &text) override
+    {
+        m_w.Label_gefunden->setText(text);
+        m_w.Label_gefunden->repaint();
+    }
+    void showStatus(const QString &text) override
+    {
+        m_w.Label_Msg->setText(text);
+        m_w.Label_Msg->repaint();
+    }
+    void processMessages() override { platform::ProcessMessages(); }
+    bool aborted() override { return m_w.Abort; }
+    bool copyFile(const QString &source, const QString &target) override { return CopyOneFile(source, target); }
+    void createDirectoryPath(const QString &path) override { CreateDirectoryPath(path); }
+    void setCopyAbort() override { CopyAbort = true; }
+    bool copyAbort() override { return CopyAbort; }
+
+private:
+    TKestrune &m_w;
+};
+
+// The first "%s" takes the value; any further one stays empty, so the
+// question is shown whatever a translation holds.
+QString FillFirst(const QString &message, const QString &value)
+{
+    const int at = message.indexOf(kPlaceholder);
+    if (at < 0)
+        return message;
+    QString rest = message.mid(at + kPlaceholder.size());
+    rest.remove(kPlaceholder);
+    return message.left(at) + value + rest;
+}
+
+// From the target dialog to the end texts; returns early where the user says no.
+void CopyAllRows(TKestrune &w, actions::RowList &rows, int confirmIndex)
+{
+    TDialog_speichern *d = Dialog_speichern;
+    if (d->exec() != QDialog::Accepted)
+        return;
+    const QString target = d->LastDir;
+    const QString question = QLatin1Char(' ') + FillFirst(w.Text[confirmIndex] + kNewLine,
+                                                         kNewLine + QLatin1Char(' ') + target + kNewLine);
+    if (!AskYes(question))
+        return;
+    w.DefaultTargetDir = target;
+    w.ProgramIniFile()->writeString(QStringLiteral("Def"), QStringLiteral("Vorgabe_ZielDirectory"), target);
+
+    bool overwriteAll = false;
+    if (actions::FirstExistingTarget(rows, target) >= 0) {
+        const platform::MsgResult answer = platform::MessageBoxTyped(
+            w.Text[17], platform::MsgKind::Question, platform::MsgYes | platform::MsgNo | platform::MsgCancel);
+        if (answer != platform::MsgResult::Yes && answer != platform::MsgResult::No)
+            return;
+        overwriteAll = answer == platform::MsgResult::Yes;
+    }
+
+    w.Label_Msg->setText(w.Text[16] + QStringLiteral("..."));
+    w.LockControls();
+    w.Gauge->setValue(0);
+    w.Timer->start();
+    const std::uint32_t t0 = platform::MsCount();
+    WindowTransferSink sink(w);
+    actions::ListTransfer transfer(rows, sink, w.MoveMode);
+    transfer.run(target, overwriteAll, w.Text[69] + QStringLiteral("   ") + w.Text[6] + QStringLiteral("..."));
+    w.Timer->stop();
+    w.UnlockControls();
+    const std::uint32_t t1 = platform::MsCount();
+
+    const QString done = QString::number(transfer.count()) + QStringLiteral("  ") + w.Text[15];
+    if (w.Abort) {
+        w.Label_Msg->setText(w.Text[69]);
+        w.Label_gefunden->setText(w.Label_gefunden->text() + kNewLine + done);
+    } else {
+        w.Label_Msg->clear();
+        w.Label_gefunden->setText(done);
+    }
+    platform::ProcessMessages();
+    w.Label_gefunden->setText(w.Label_gefunden->text() + ElapsedSuffix(t0, t1));
+    w.Gauge->setValue(w.Gauge->maximum());
+}
+
+} // namespace
+
 void TKestrune::Menu_alle_kopieren_OnClick()
 {
+    if (!Idle)
+        return;
+    CopyAbort = false;
+    if (NEWMULTICOLUMNLIST->count() == 0)
+        return;
+    Label_gefunden->clear();
+    TDialog_speichern *d = Dialog_speichern;
+    d->AllFiles = true;
+    if (!IsDirectoryPath(DefaultTargetDir))
+        DefaultTargetDir.clear();
+    d->LastDir = DefaultTargetDir;
+    d->Box_nach->setTitle(QLatin1Char(' ') + Text[62] + QLatin1Char(' '));
+    d->Button_abbrechen->setText(Text[59]);
+
+    WindowRows rows(*this);
+    platform::MsgResult nested = platform::MsgResult::Ok;
+    if (!actions::FindNestedEntry(rows).isEmpty()) {
+        nested = platform::MessageBoxTyped(Err[16] + kNewLine + Text[72] + kNewLine + QLatin1Char(' '),
+                                           platform::MsgKind::Question,
+                                           platform::MsgYes | platform::MsgNo | platform::MsgCancel);
+        if (nested == platform::MsgResult::Yes)
+            actions::RemoveNestedEntries(rows);
+    }
+    const int confirmIndex = MoveMode ? 81 : 71;
+    if (!Text[confirmIndex].contains(kPlaceholder))
+        Text.set(confirmIndex, Text[confirmIndex] + QStringLiteral(" %s"));
+    d->Label_Info->setText(MoveMode ? Text[80] : Text[31]);
+    d->setWindowTitle(MoveMode ? Titel[4] : Titel[2]);
+
+    if (nested != platform::MsgResult::Cancel)
+        CopyAllRows(*this, rows, confirmIndex);
+    d->Box_von->setVisible(true);
+    d->Label_Info->setVisible(false);
 }
 
 void TKestrune::Menu_alle_verschieben_OnClick()
 {
+    // An empty list starts no new search either.
+    if (!Idle || NEWMULTICOLUMNLIST->count() == 0)
+        return;
+    MoveMode = true;
+    Menu_alle_kopieren_OnClick();
+    MoveMode = false;
+    Button_suchen_OnClick();
 }
 
 void TKestrune::Menu_alle_loeschen_OnClick()

@@ -26,7 +26,7 @@ class DeleteWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TKestrune::setProfilePathForTests(tree.path("profile/QZ_VX.INI"));
+        TKestrune::setProfilePathForTests(tree.path("QZ_VX.INI"));
         w = std::make_unique<TKestrune>();
         const struct {
             int index;
