@@ -165,7 +165,8 @@ void ListTransfer::TransferTree(const QString &source, const QString &target)
     }
     platform::FileSearch search;
     platform::SearchRec rec;
-    for (int rc = search.first(source + QStringLiteral("/*.*"), kUpperMask, rec); rc == 0; rc = search.next(rec)) {
+    for (int rc = search.first(source + QStringLiteral("/*.*"), kUpperMask, rec); rc == 0;
+         rc = search.next(rec)) {
         const QString from = source + QLatin1Char('/') + rec.name;
         const QString to = target + QLatin1Char('/') + rec.name;
         if (!(rec.attr & platform::faDirectory)) {
@@ -204,7 +205,8 @@ void ListTransfer::CopyTreeDeep(const QString &source, const QString &target)
         m_sink.createDirectoryPath(target);
     platform::FileSearch search;
     platform::SearchRec rec;
-    for (int rc = search.first(source + QStringLiteral("/*.*"), kDeepMask, rec); rc == 0; rc = search.next(rec)) {
+    for (int rc = search.first(source + QStringLiteral("/*.*"), kDeepMask, rec); rc == 0;
+         rc = search.next(rec)) {
         const QString from = source + QLatin1Char('/') + rec.name;
         const QString to = target + QLatin1Char('/') + rec.name;
         if (!(rec.attr & platform::faDirectory)) {

@@ -16,7 +16,7 @@ public:
     virtual QString pathAt(int row) const = 0;
     virtual void removeAt(int row) = 0;
     virtual void select(int row) = 0;
-    virtual void showCount(int /*rows*/) {}
+    virtual void showCount(int /*rows*/) { }
 };
 
 // The first listed folder that holds a later listed entry, or an empty text.
@@ -37,7 +37,7 @@ class TransferSink {
 public:
     virtual ~TransferSink() = default;
     virtual void showProgress(const QString &text) = 0; // repainted at once
-    virtual void showStatus(const QString &text) = 0;   // repainted at once
+    virtual void showStatus(const QString &text) = 0; // repainted at once
     virtual void processMessages() = 0;
     virtual bool aborted() = 0;
     // The copy engine: true only when the file was copied.

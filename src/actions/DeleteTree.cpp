@@ -97,7 +97,7 @@ void TreeDelete::DeleteTree(const QString &dir)
             eraseEntry(path);
             if (m_depth < 2)
                 m_sink.showProgress(countPrefix(!m_wholeList) + QStringLiteral(".../") + LastComponent(dir)
-                                    + QLatin1Char('/') + rec.name);
+                    + QLatin1Char('/') + rec.name);
             m_sink.processMessages();
         }
         if (m_sink.aborted())

@@ -47,7 +47,7 @@ std::optional<EntryId> EntryIdOf(const QString &path)
     struct stat st;
     if (!lstatOf(path, st))
         return std::nullopt;
-    return EntryId{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+    return EntryId {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
 }
 
 bool IsRealDirectory(const QString &path)

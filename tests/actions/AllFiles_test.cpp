@@ -41,7 +41,7 @@ class FakeTransfer : public actions::TransferSink {
 public:
     void showProgress(const QString &text) override { progress << text; }
     void showStatus(const QString &text) override { status = text; }
-    void processMessages() override {}
+    void processMessages() override { }
     bool aborted() override { return abortAfterCopies >= 0 && copies.size() >= abortAfterCopies; }
     bool copyFile(const QString &source, const QString &target) override
     {
@@ -117,7 +117,7 @@ TEST(ListTransfer, TwoFilesOfOneNameCopyTheFirstOnly)
 
     EXPECT_EQ(contents(t.path("to/same.txt")), "first");
     EXPECT_EQ(run.count(), 1);
-    EXPECT_EQ(sink.progress, QStringList{"1\nsame.txt"});
+    EXPECT_EQ(sink.progress, QStringList {"1\nsame.txt"});
     EXPECT_EQ(rows.selected, 1);
 }
 
@@ -227,7 +227,7 @@ TEST(ListTransfer, TheTargetFolderRowIsPassedOver)
         ListTransfer run(rows, sink, false);
         run.run(spelling, true, "stop");
         EXPECT_EQ(run.count(), 1) << spelling.toStdString();
-        EXPECT_EQ(sink.copies, QStringList{other});
+        EXPECT_EQ(sink.copies, QStringList {other});
         EXPECT_FALSE(QDir(t.path("to/to")).exists());
     }
 }

@@ -34,8 +34,8 @@ bool gone(const QString &path)
     return !QFileInfo::exists(path) && !QFileInfo(path).isSymLink();
 }
 
-const DeleteCountTexts kTexts{QStringLiteral("Datei und"), QStringLiteral("Dateien und"),
-                              QStringLiteral("Verzeichnis gelöscht."), QStringLiteral("Verzeichnisse gelöscht.")};
+const DeleteCountTexts kTexts {QStringLiteral("Datei und"), QStringLiteral("Dateien und"),
+    QStringLiteral("Verzeichnis gelöscht."), QStringLiteral("Verzeichnisse gelöscht.")};
 
 } // namespace
 
@@ -68,9 +68,9 @@ TEST(TreeDelete, FolderWithSubFolderGoesCompletely)
     EXPECT_EQ(del.files(), 2);
     EXPECT_EQ(del.folders(), 2);
     EXPECT_EQ(DeleteResultText(del.files(), del.folders(), kTexts),
-              QStringLiteral("2 Dateien und 2 Verzeichnisse gelöscht."));
+        QStringLiteral("2 Dateien und 2 Verzeichnisse gelöscht."));
     EXPECT_TRUE(sink.progress.contains(QStringLiteral("1\n.../A/x.txt"))
-                || sink.progress.contains(QStringLiteral("2\n.../A/x.txt")));
+        || sink.progress.contains(QStringLiteral("2\n.../A/x.txt")));
     EXPECT_EQ(sink.progress.last(), QStringLiteral("2\n.../A"));
 }
 
@@ -131,8 +131,9 @@ TEST(TreeDelete, SevenLevelsDeepWithProgressOnlyForTheTopFiles)
         for (int level = 1; level <= 7; ++level) {
             const QString end = QStringLiteral(".../L") + QString::number(level);
             const bool withCount = !wholeList || level >= 4;
-            const QRegularExpression expected(withCount ? QStringLiteral("^\\d+\n") + QRegularExpression::escape(end) + "$"
-                                                        : "^" + QRegularExpression::escape(end) + "$");
+            const QRegularExpression expected(withCount
+                    ? QStringLiteral("^\\d+\n") + QRegularExpression::escape(end) + "$"
+                    : "^" + QRegularExpression::escape(end) + "$");
             EXPECT_EQ(sink.progress.filter(expected).size(), 1) << end.toStdString() << " " << wholeList;
         }
     }

@@ -89,8 +89,8 @@ TEST(IsMountBoundary, MountedAndBoundFoldersAreBoundaries)
     const QByteArray bind = QFile::encodeName(t.path("a/bind"));
     if (::mount("none", fs.constData(), "tmpfs", 0, nullptr) != 0)
         GTEST_SKIP() << "no permission to mount";
-    const bool bound = ::mount(QFile::encodeName(t.path("a")).constData(), bind.constData(), nullptr, MS_BIND,
-                               nullptr)
+    const bool bound
+        = ::mount(QFile::encodeName(t.path("a")).constData(), bind.constData(), nullptr, MS_BIND, nullptr)
         == 0;
 
     EXPECT_TRUE(IsMountBoundary(t.path("a/fs"), id->device));

@@ -33,8 +33,8 @@ const QString kPlaceholder = QStringLiteral("%s");
 
 bool AskYes(const QString &text)
 {
-    return platform::MessageBoxTyped(text, platform::MsgKind::Question,
-                                     platform::MsgYes | platform::MsgNo | platform::MsgCancel)
+    return platform::MessageBoxTyped(
+               text, platform::MsgKind::Question, platform::MsgYes | platform::MsgNo | platform::MsgCancel)
         == platform::MsgResult::Yes;
 }
 
@@ -247,7 +247,10 @@ public:
     }
     void processMessages() override { platform::ProcessMessages(); }
     bool aborted() override { return m_w.Abort; }
-    bool copyFile(const QString &source, const QString &target) override { return CopyOneFile(source, target); }
+    bool copyFile(const QString &source, const QString &target) override
+    {
+        return CopyOneFile(source, target);
+    }
     void createDirectoryPath(const QString &path) override { CreateDirectoryPath(path); }
     void setCopyAbort() override { CopyAbort = true; }
     bool copyAbort() override { return CopyAbort; }
@@ -275,8 +278,8 @@ void CopyAllRows(TKestrune &w, actions::RowList &rows, int confirmIndex)
     if (d->exec() != QDialog::Accepted)
         return;
     const QString target = d->LastDir;
-    const QString question = QLatin1Char(' ') + FillFirst(w.Text[confirmIndex] + kNewLine,
-                                                         kNewLine + QLatin1Char(' ') + target + kNewLine);
+    const QString question = QLatin1Char(' ')
+        + FillFirst(w.Text[confirmIndex] + kNewLine, kNewLine + QLatin1Char(' ') + target + kNewLine);
     if (!AskYes(question))
         return;
     w.DefaultTargetDir = target;
@@ -284,8 +287,8 @@ void CopyAllRows(TKestrune &w, actions::RowList &rows, int confirmIndex)
 
     bool overwriteAll = false;
     if (actions::FirstExistingTarget(rows, target) >= 0) {
-        const platform::MsgResult answer = platform::MessageBoxTyped(
-            w.Text[17], platform::MsgKind::Question, platform::MsgYes | platform::MsgNo | platform::MsgCancel);
+        const platform::MsgResult answer = platform::MessageBoxTyped(w.Text[17], platform::MsgKind::Question,
+            platform::MsgYes | platform::MsgNo | platform::MsgCancel);
         if (answer != platform::MsgResult::Yes && answer != platform::MsgResult::No)
             return;
         overwriteAll = answer == platform::MsgResult::Yes;
@@ -298,7 +301,8 @@ void CopyAllRows(TKestrune &w, actions::RowList &rows, int confirmIndex)
     const std::uint32_t t0 = platform::MsCount();
     WindowTransferSink sink(w);
     actions::ListTransfer transfer(rows, sink, w.MoveMode);
-    transfer.run(target, overwriteAll, w.Text[69] + QStringLiteral("   ") + w.Text[6] + QStringLiteral("..."));
+    transfer.run(
+        target, overwriteAll, w.Text[69] + QStringLiteral("   ") + w.Text[6] + QStringLiteral("..."));
     w.Timer->stop();
     w.UnlockControls();
     const std::uint32_t t1 = platform::MsCount();
@@ -338,8 +342,7 @@ void TKestrune::Menu_alle_kopieren_OnClick()
     platform::MsgResult nested = platform::MsgResult::Ok;
     if (!actions::FindNestedEntry(rows).isEmpty()) {
         nested = platform::MessageBoxTyped(Err[16] + kNewLine + Text[72] + kNewLine + QLatin1Char(' '),
-                                           platform::MsgKind::Question,
-                                           platform::MsgYes | platform::MsgNo | platform::MsgCancel);
+            platform::MsgKind::Question, platform::MsgYes | platform::MsgNo | platform::MsgCancel);
         if (nested == platform::MsgResult::Yes)
             actions::RemoveNestedEntries(rows);
     }

@@ -107,7 +107,7 @@ TEST_F(DeleteWindow, FolderGoesAfterTwoQuestionsAndTheNextRowIsSelected)
     DeleteSelectedEntry(*w, w->Menu_loeschen);
 
     EXPECT_FALSE(QFileInfo::exists(folder));
-    EXPECT_EQ(listedPaths(), QStringList{next});
+    EXPECT_EQ(listedPaths(), QStringList {next});
     EXPECT_EQ(w->NEWMULTICOLUMNLIST->itemIndex(), 0);
     EXPECT_TRUE(w->DeleteDone);
     EXPECT_EQ(w->Label_gefunden->text(), "2 Dateien und 2 Verzeichnisse gelöscht.");
@@ -116,7 +116,7 @@ TEST_F(DeleteWindow, FolderGoesAfterTwoQuestionsAndTheNextRowIsSelected)
     ASSERT_EQ(answers.asked().size(), 2);
     EXPECT_EQ(answers.texts().at(0), "gesamtes Verzeichnis : \n\n" + folder + "\n\nwirklich löschen ?\n");
     EXPECT_EQ(answers.texts().at(1),
-              "gesamtes Verzeichnis \n" + folder + "\nwird gelöscht \n\nsind Sie ganz sicher... ?\n");
+        "gesamtes Verzeichnis \n" + folder + "\nwird gelöscht \n\nsind Sie ganz sicher... ?\n");
     EXPECT_EQ(answers.asked().at(0).buttons, platform::MsgYes | platform::MsgNo | platform::MsgCancel);
 }
 
@@ -152,7 +152,7 @@ TEST_F(DeleteWindow, AnswersOtherThanYesDeleteNothing)
         ScriptedAnswers answers(c.script);
         DeleteSelectedEntry(*w, w->Menu_loeschen);
         EXPECT_TRUE(QFileInfo::exists(c.path));
-        EXPECT_EQ(listedPaths(), QStringList{c.path});
+        EXPECT_EQ(listedPaths(), QStringList {c.path});
         EXPECT_EQ(answers.asked().size(), c.questions);
     }
     EXPECT_TRUE(QFile::exists(folder + "/x.txt"));
@@ -165,7 +165,7 @@ TEST_F(DeleteWindow, FileQuestionWithoutPlaceholderIsShownAsItIs)
     listRows({file});
     ScriptedAnswers answers({MsgResult::Yes});
     DeleteSelectedEntry(*w, w->Menu_loeschen);
-    EXPECT_EQ(answers.texts(), QStringList{"Really delete?\n"});
+    EXPECT_EQ(answers.texts(), QStringList {"Really delete?\n"});
     EXPECT_FALSE(QFile::exists(file));
 }
 
@@ -177,7 +177,7 @@ TEST_F(DeleteWindow, LastRowDeletedLeavesNoSelection)
     ScriptedAnswers answers({MsgResult::Yes});
     DeleteSelectedEntry(*w, w->Menu_loeschen);
     EXPECT_FALSE(QFile::exists(last));
-    EXPECT_EQ(listedPaths(), QStringList{first});
+    EXPECT_EQ(listedPaths(), QStringList {first});
     EXPECT_EQ(w->NEWMULTICOLUMNLIST->itemIndex(), -1);
 }
 
@@ -190,7 +190,7 @@ TEST_F(DeleteWindow, ReadOnlyFileIsRefusedWithItsRowKept)
     DeleteSelectedEntry(*w, w->Menu_loeschen);
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_FALSE(w->DeleteDone);
-    EXPECT_EQ(listedPaths(), QStringList{file});
+    EXPECT_EQ(listedPaths(), QStringList {file});
     EXPECT_EQ(w->NEWMULTICOLUMNLIST->itemIndex(), 0);
     ASSERT_EQ(answers.asked().size(), 2);
     EXPECT_EQ(answers.texts().at(1), "Fehler beim Löschen der Datei " + file);
@@ -212,7 +212,7 @@ TEST_F(DeleteWindow, UndeletableFileInAFolderKeepsTheRowWithAnError)
     EXPECT_FALSE(QFile::exists(folder + "/gone.txt"));
     EXPECT_TRUE(QFile::exists(stuck));
     EXPECT_FALSE(w->DeleteDone);
-    EXPECT_EQ(listedPaths(), QStringList{folder});
+    EXPECT_EQ(listedPaths(), QStringList {folder});
     ASSERT_EQ(answers.asked().size(), 3);
     EXPECT_EQ(answers.texts().at(2), "Fehler beim Löschen des Verzeichnisses " + folder);
     EXPECT_EQ(w->Label_gefunden->text(), "1 Datei und 0 Verzeichnisse gelöscht.");
@@ -243,7 +243,7 @@ TEST_F(DeleteWindow, StopRequestKeepsTheFolderAndSaysSo)
     EXPECT_TRUE(QFile::exists(folder + "/x.txt"));
     EXPECT_FALSE(w->DeleteDone);
     EXPECT_EQ(w->Label_Msg->text(), "Löschvorgang abgebrochen.");
-    EXPECT_EQ(listedPaths(), QStringList{folder});
+    EXPECT_EQ(listedPaths(), QStringList {folder});
     EXPECT_TRUE(answers.asked().isEmpty());
 }
 
@@ -262,7 +262,7 @@ TEST_F(DeleteWindow, DeleteAllAsksTwiceAndDeletesEveryRowItCan)
 
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_FALSE(QFile::exists(ro));
-    EXPECT_EQ(listedPaths(), (QStringList{inside, missing}));
+    EXPECT_EQ(listedPaths(), (QStringList {inside, missing}));
     EXPECT_EQ(answers.asked().size(), 4); // two questions, an error box per kept row
     EXPECT_TRUE(w->Label_gefunden->text().startsWith("Vorgang beendet."));
     EXPECT_TRUE(w->ConfirmDelete);
@@ -274,7 +274,7 @@ TEST_F(DeleteWindow, DeleteAllStopsAtAnyAnswerButYes)
 {
     const QString file = tree.file("a.txt");
     for (const QList<MsgResult> &script :
-         {QList<MsgResult>{MsgResult::No}, QList<MsgResult>{MsgResult::Yes, MsgResult::Cancel}}) {
+        {QList<MsgResult> {MsgResult::No}, QList<MsgResult> {MsgResult::Yes, MsgResult::Cancel}}) {
         listRows({file});
         ScriptedAnswers answers(script);
         w->Menu_alle_loeschen_OnClick();
