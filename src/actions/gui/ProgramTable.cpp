@@ -1,6 +1,7 @@
 #include "actions/Viewers.h"
 #include "app/Boxes.h"
 #include "app/Kestrune.h"
+#include "lang/Language.h"
 #include "platform/IniFile.h"
 #include "platform/System.h"
 
@@ -41,16 +42,6 @@ void clearRow(QTableWidget *grid, int row)
 bool rowIsBlank(const QTableWidget *grid, int row)
 {
     return cell(grid, row, 0).isEmpty() && cell(grid, row, 1).isEmpty();
-}
-
-// The question before deleting a row, with the row's extension when the text
-// has exactly one place for it.
-QString deleteQuestion(const QString &text, const QString &extension)
-{
-    if (text.count(QStringLiteral("%s")) != 1)
-        return text;
-    QString question = text;
-    return question.replace(QStringLiteral("%s"), extension);
 }
 
 } // namespace
@@ -102,7 +93,7 @@ void TKestrune::Delete_GridZeileOnClick()
     if (current < 1 || Grid1->rowCount() < 2)
         return;
     if (!rowIsBlank(Grid1, current)
-        && AskYesNoCancel(deleteQuestion(Text[26], cell(Grid1, current, 0))) != MsgResult::Yes)
+        && AskYesNoCancel(FormatMessage(Text[26], {cell(Grid1, current, 0)})) != MsgResult::Yes)
         return;
     const int last = Grid1->rowCount() - 1;
     for (int row = current; row < last; ++row)
