@@ -57,7 +57,5 @@ for mode in names details content icontent; do
         -v k="$(peak_kb "$bench" "$tree" "$mode")" -v wk="$(peak_kb "$bench" --window "$tree" "$mode")" \
         'BEGIN { printf "  %s: peer %.3fs, ours %.3fs, window %.3fs; rows %s (peer %s); peak %s KB, window %s KB\n",
                  m, p / 1e9, o / 1e9, w / 1e9, r, pr, k, wk }'
-
-        "$(peak_kb "$bench" "$tree" "$mode")" "$(peak_kb "$bench" --window "$tree" "$mode")"
 done
 "$bench" --abort "$tree" icontent 2>/dev/null | grep abort-latency || true

@@ -120,7 +120,8 @@ int runWindow(const QString &tree, const Mode &mode, int abortAfterMs)
     if (abortAfterMs > 0) {
         // The press was due at start + abortAfterMs: a late timer counts too.
         const std::uint32_t due = start + std::uint32_t(abortAfterMs);
-        std::printf("abort-latency-ms %u%s\n", pressedAt ? end - due : 0u, pressedAt ? "" : " (run ended first)");
+        std::printf(
+            "abort-latency-ms %u%s\n", pressedAt ? end - due : 0u, pressedAt ? "" : " (run ended first)");
     }
     return w.NEWMULTICOLUMNLIST->count();
 }

@@ -125,7 +125,8 @@ int FolderScan::read(const std::string &folder, bool readStoredAttr)
         entry.attr = (type == DT_DIR ? faDirectory : 0u) | (n[0] == '.' ? faHidden : 0u);
         entry.isLink = type == DT_LNK;
         if (readStoredAttr)
-            entry.attr |= StoredDosAttr(QFile::decodeName(QByteArray(m_scratch.data(), int(m_scratch.size()))));
+            entry.attr
+                |= StoredDosAttr(QFile::decodeName(QByteArray(m_scratch.data(), int(m_scratch.size()))));
         m_names.insert(m_names.end(), n, n + len);
         m_entries.push_back(entry);
     }

@@ -94,8 +94,8 @@ bool SplitDateTime(DateTime value, DateTimeParts &parts)
     return true;
 }
 
-bool GetFileTimesNative(const char *name, DateTime &created, DateTime &lastAccess, DateTime &lastWrite,
-                        std::uint64_t &size)
+bool GetFileTimesNative(
+    const char *name, DateTime &created, DateTime &lastAccess, DateTime &lastWrite, std::uint64_t &size)
 {
     created = lastAccess = lastWrite = 0;
     struct statx st;
@@ -112,8 +112,8 @@ bool GetFileTimesNative(const char *name, DateTime &created, DateTime &lastAcces
     return true;
 }
 
-bool GetFileTimes(const QString &name, DateTime &created, DateTime &lastAccess, DateTime &lastWrite,
-                  std::uint64_t &size)
+bool GetFileTimes(
+    const QString &name, DateTime &created, DateTime &lastAccess, DateTime &lastWrite, std::uint64_t &size)
 {
     const QByteArray native = QFile::encodeName(name);
     if (native.isEmpty()) {

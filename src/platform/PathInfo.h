@@ -35,10 +35,10 @@ bool SplitDateTime(DateTime value, DateTimeParts &parts);
 // A time the file system does not report is 0. A symbolic link answers for
 // itself, not for its target. False when the path cannot be queried; the size
 // is then left as it was.
-bool GetFileTimes(const QString &name, DateTime &created, DateTime &lastAccess, DateTime &lastWrite,
-                  std::uint64_t &size);
+bool GetFileTimes(
+    const QString &name, DateTime &created, DateTime &lastAccess, DateTime &lastWrite, std::uint64_t &size);
 // The same for a path already in the file system's encoding.
-bool GetFileTimesNative(const char *name, DateTime &created, DateTime &lastAccess, DateTime &lastWrite,
-                        std::uint64_t &size);
+bool GetFileTimesNative(
+    const char *name, DateTime &created, DateTime &lastAccess, DateTime &lastWrite, std::uint64_t &size);
 
 } // namespace platform

@@ -25,8 +25,8 @@ namespace {
 // bytes), where the upper case stays in the same class; else the code point
 // itself. Built once, on first use.
 struct FoldTables {
-    std::array<unsigned char, 256> ascii{};
-    std::vector<char16_t> two;   // U+0080 .. U+07FF, indexed by the code point
+    std::array<unsigned char, 256> ascii {};
+    std::vector<char16_t> two; // U+0080 .. U+07FF, indexed by the code point
     std::vector<char16_t> three; // U+0800 .. U+FFFF, indexed by the code point
 
     FoldTables()
@@ -108,9 +108,10 @@ unsigned upperAscii16(unsigned char *p)
 #ifdef __SSE2__
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
     // Compared as signed bytes, every byte from 0x80 up is below 'a'.
-    const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)),
-                                        _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(p), _mm_sub_epi8(v, _mm_and_si128(lower, _mm_set1_epi8(0x20))));
+    const __m128i lower
+        = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i *>(p), _mm_sub_epi8(v, _mm_and_si128(lower, _mm_set1_epi8(0x20))));
     return unsigned(_mm_movemask_epi8(v));
 #else
     unsigned high = 0;

@@ -35,7 +35,8 @@ ContentPattern MakeContentPattern(const QString &text, bool caseSensitive);
 // with pending messages processed after each block; the search ends after the
 // block in which *abortFlag is found set. A file that cannot be opened, is no
 // regular file or fails to read does not contain the text.
-bool FileContainsText(const QString &text, const QString &fileName, bool caseSensitive, const bool *abortFlag);
+bool FileContainsText(
+    const QString &text, const QString &fileName, bool caseSensitive, const bool *abortFlag);
 // The same for a prepared text and a path in the file system's encoding.
 bool FileContainsPattern(const ContentPattern &pattern, const char *nativeName, const bool *abortFlag);
 

@@ -16,12 +16,12 @@ namespace search {
 // What a search run takes from the window: the state of its option controls
 // at the start of the run.
 struct SearchOptions {
-    bool subDirs = false;        // walk sub-folders
+    bool subDirs = false; // walk sub-folders
     bool extendedSearch = false; // the date and size filters are in force
     bool createdFilter = false;
     bool modifiedFilter = false;
     bool sizeFilter = false;
-    bool details = false;    // rows with dates, times and size
+    bool details = false; // rows with dates, times and size
     bool infoSearch = false; // show every entry and the count at once
     bool debug = false;
     int createdFrom = 0; // day numbers, both ends included
@@ -31,7 +31,7 @@ struct SearchOptions {
     QString sizeFromText; // the size bounds as typed
     QString sizeToText;
     QString unitText; // the selected text of the unit box ("kB", "MB" ...)
-    QString text1;    // the content texts; empty when not wanted
+    QString text1; // the content texts; empty when not wanted
     QString text2;
     bool andMode = true; // both texts must occur, else either
     bool caseSensitive = false;
@@ -63,7 +63,7 @@ public:
     // The maximum number of rows was reached (the walk stops after this).
     virtual void maxCountReached(int count) { Q_UNUSED(count); }
     // Pending messages are processed here between the steps of the walk.
-    virtual void processMessages() {}
+    virtual void processMessages() { }
 };
 
 // The search engine: walks folder trees depth first and tests each entry

@@ -25,8 +25,12 @@ void appendDigits(QString &out, int value, int width)
 void appendDate(QString &out, const DateTimeParts &p, const NationalFormats &f)
 {
     using Order = NationalFormats::DateOrder;
-    const int first = f.dateOrder == Order::YearMonthDay ? p.year : f.dateOrder == Order::MonthDayYear ? p.month : p.day;
-    const int second = f.dateOrder == Order::DayMonthYear ? p.month : f.dateOrder == Order::MonthDayYear ? p.day : p.month;
+    const int first = f.dateOrder == Order::YearMonthDay ? p.year
+        : f.dateOrder == Order::MonthDayYear             ? p.month
+                                                         : p.day;
+    const int second = f.dateOrder == Order::DayMonthYear ? p.month
+        : f.dateOrder == Order::MonthDayYear              ? p.day
+                                                          : p.month;
     const int third = f.dateOrder == Order::YearMonthDay ? p.day : p.year;
     appendDigits(out, first, f.dateOrder == Order::YearMonthDay ? 4 : 2);
     out += f.dateSeparator;
@@ -157,7 +161,7 @@ QString NumberText(double value)
 }
 
 QString ResultRow(const QString &fullPath, platform::DateTime created, platform::DateTime lastWrite,
-                  platform::DateTime lastAccess, std::uint64_t size, const NationalFormats &formats)
+    platform::DateTime lastAccess, std::uint64_t size, const NationalFormats &formats)
 {
     QString row;
     row.reserve(fullPath.size() + 3 * 20 + 32);
@@ -224,8 +228,8 @@ QString ElapsedText(std::uint32_t t0, std::uint32_t t1)
     return twoDigits(m) + QLatin1Char(':') + twoDigits(s);
 }
 
-QString ShortenPathForLabel(const QString &path, const std::function<int(const QString &)> &width,
-                            int labelWidth)
+QString ShortenPathForLabel(
+    const QString &path, const std::function<int(const QString &)> &width, int labelWidth)
 {
     QString result;
     QString line;

@@ -38,7 +38,7 @@ QString NumberText(double value);
 // One result row: the full path, then creation, last write and last access
 // (date and time, a single blank where the stamp is missing), then the size.
 QString ResultRow(const QString &fullPath, platform::DateTime created, platform::DateTime lastWrite,
-                  platform::DateTime lastAccess, std::uint64_t size, const NationalFormats &formats);
+    platform::DateTime lastAccess, std::uint64_t size, const NationalFormats &formats);
 // The row without details: the full path and four empty columns.
 QString ShortResultRow(const QString &fullPath);
 // The full path of a row: its text before the first "|".
@@ -58,7 +58,7 @@ QString ElapsedText(std::uint32_t t0, std::uint32_t t1);
 // The path broken after "/" with a blank at each break, so that a
 // word-wrapping label of the given width shows one piece per line. width
 // measures a text as the label would draw it.
-QString ShortenPathForLabel(const QString &path, const std::function<int(const QString &)> &width,
-                            int labelWidth);
+QString ShortenPathForLabel(
+    const QString &path, const std::function<int(const QString &)> &width, int labelWidth);
 
 } // namespace search

@@ -13,9 +13,10 @@ using namespace platform;
 
 TEST(NamePattern, AgreesWithTheOldWildcardRules)
 {
-    const char *patterns[] = {"*.*", "*.c", "a?c", "*.txt", "x.*", "*", "Über*", "*a*b", "", "*.C", "?", "*x"};
-    const char *names[] = {"readme", "a.b.c", "MAIN.C", "main.cc", "abc", "ac", ".txt", "x", "xy",
-                           "anything", "übermut", "ÜBERMUT", "xaxxb", "xaxxbc", "a", "k.c", "dir.c"};
+    const char *patterns[]
+        = {"*.*", "*.c", "a?c", "*.txt", "x.*", "*", "Über*", "*a*b", "", "*.C", "?", "*x"};
+    const char *names[] = {"readme", "a.b.c", "MAIN.C", "main.cc", "abc", "ac", ".txt", "x", "xy", "anything",
+        "übermut", "ÜBERMUT", "xaxxb", "xaxxbc", "a", "k.c", "dir.c"};
     for (const char *p : patterns) {
         const NamePattern pattern(QString::fromUtf8(p));
         for (const char *n : names)
@@ -42,7 +43,7 @@ TEST(FolderScan, ReadsEveryEntryOnceWithItsKind)
         seen << QString::fromStdString(std::string(scan.name(i))) + ":" + kind;
     }
     seen.sort();
-    EXPECT_EQ(seen, (QStringList{".hidden:FH", "a.txt:F", "link:L", "sub:D"}));
+    EXPECT_EQ(seen, (QStringList {".hidden:FH", "a.txt:F", "link:L", "sub:D"}));
 }
 
 TEST(FolderScan, MissingFolderIsPathNotFound)
@@ -60,8 +61,12 @@ TEST(FolderScan, MaskKeepsTheOldMeaning)
         unsigned mask;
         bool passes;
     } cases[] = {
-        {0, 0x37, true},           {faHidden, 0x37, true},  {faDirectory, 0x37, true},
-        {faHidden, 0x00, false},   {faDirectory, 0x00, false}, {0, 0x10 | 0x1000, false},
+        {0, 0x37, true},
+        {faHidden, 0x37, true},
+        {faDirectory, 0x37, true},
+        {faHidden, 0x00, false},
+        {faDirectory, 0x00, false},
+        {0, 0x10 | 0x1000, false},
         {faDirectory, 0x10 | 0x1000, true},
     };
     for (const Case &c : cases) {

@@ -15,7 +15,7 @@ namespace {
 int find(const char *pattern, const QByteArray &buffer, int length = -1)
 {
     return FindPattern(pattern, reinterpret_cast<const unsigned char *>(buffer.constData()),
-                       length < 0 ? int(buffer.size()) : length);
+        length < 0 ? int(buffer.size()) : length);
 }
 
 QByteArray upper(const char *utf8)
@@ -41,8 +41,8 @@ TEST(FindPattern, LeftmostOccurrenceOrNone)
         {"abc", "abcxxxabc", -1, 0},
         {"abc", "xxxxxxabc", -1, 6}, // at the very end
         {"abc", "xxxxxxab", -1, -1}, // cut by the end
-        {"abc", "xxabcx", 4, -1},    // beyond the given length
-        {"abc", "ab", -1, -1},       // longer than the buffer
+        {"abc", "xxabcx", 4, -1}, // beyond the given length
+        {"abc", "ab", -1, -1}, // longer than the buffer
         {"aab", "aaaab", -1, 2},
         {"x", "x", -1, 0},
     };
@@ -56,15 +56,13 @@ TEST(CaseFolding, LettersOfTheSameLengthFold)
         const char *in;
         const char *out;
     } cases[] = {
-        {"abc xyz 019", "ABC XYZ 019"},
-        {"müller", "MÜLLER"},
-        {"Müller", "MÜLLER"},
-        {"ÿ", "Ÿ"},             // two bytes both ways, another lead byte
+        {"abc xyz 019", "ABC XYZ 019"}, {"müller", "MÜLLER"}, {"Müller", "MÜLLER"},
+        {"ÿ", "Ÿ"}, // two bytes both ways, another lead byte
         {"жук αβγ", "ЖУК ΑΒΓ"}, // Cyrillic and Greek
-        {"ⓐ", "Ⓐ"},             // three bytes
-        {"straße", "STRAßE"},   // no upper case of the same length
-        {"ı", "ı"},             // its upper case is one byte
-        {"\xC3", "\xC3"},       // a broken sequence stays
+        {"ⓐ", "Ⓐ"}, // three bytes
+        {"straße", "STRAßE"}, // no upper case of the same length
+        {"ı", "ı"}, // its upper case is one byte
+        {"\xC3", "\xC3"}, // a broken sequence stays
         {"\xA4x", "\xA4X"},
         {"0123456789abcdeä0123456789abcdef", "0123456789ABCDEÄ0123456789ABCDEF"}, // across 16 bytes
     };

@@ -80,7 +80,8 @@ protected:
     }
     void setWriteTime(const QString &relativePath, const QDateTime &local)
     {
-        struct timespec times[2] = {{time_t(local.toSecsSinceEpoch()), 0}, {time_t(local.toSecsSinceEpoch()), 0}};
+        struct timespec times[2]
+            = {{time_t(local.toSecsSinceEpoch()), 0}, {time_t(local.toSecsSinceEpoch()), 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(tree.path(relativePath)).constData(), times, 0), 0);
     }
 
@@ -110,8 +111,8 @@ TEST_F(FileFinderTest, FolderOwnMatchesComeBeforeItsSubFolders)
     tree.file("nomatch/x/y.txt"); // a folder without matches is still walked
     tree.file("other.dat");
     const QStringList rows = run("*.txt");
-    ASSERT_EQ(sorted(rows), (QStringList{"a.txt", "e.txt", "nomatch/x/y.txt", "sub1/b.txt", "sub1/deep/c.txt",
-                                         "sub2/d.txt"}));
+    ASSERT_EQ(sorted(rows),
+        (QStringList {"a.txt", "e.txt", "nomatch/x/y.txt", "sub1/b.txt", "sub1/deep/c.txt", "sub2/d.txt"}));
     for (const char *sub : {"sub1/b.txt", "sub1/deep/c.txt", "sub2/d.txt", "nomatch/x/y.txt"}) {
         EXPECT_LT(indexOf(rows, "a.txt"), indexOf(rows, sub));
         EXPECT_LT(indexOf(rows, "e.txt"), indexOf(rows, sub));
@@ -126,7 +127,7 @@ TEST_F(FileFinderTest, SubFoldersOff)
     tree.file("a.txt");
     tree.file("sub/b.txt");
     options.subDirs = false;
-    EXPECT_EQ(run("*.txt"), QStringList{"a.txt"});
+    EXPECT_EQ(run("*.txt"), QStringList {"a.txt"});
 }
 
 TEST_F(FileFinderTest, FoldersHiddenEntriesAndLinks)
@@ -139,8 +140,9 @@ TEST_F(FileFinderTest, FoldersHiddenEntriesAndLinks)
     tree.file("target/t.txt");
     ASSERT_TRUE(QFile::link(tree.path("target"), tree.path("link.txt")));
     ASSERT_TRUE(QFile::link(tree.root(), tree.path("target/loop")));
-    EXPECT_EQ(sorted(run("*.txt")), (QStringList{".hidden.txt", ".hiddendir/h.txt", "folder.txt",
-                                                  "folder.txt/inner/in.txt", "link.txt", "target/t.txt"}));
+    EXPECT_EQ(sorted(run("*.txt")),
+        (QStringList {".hidden.txt", ".hiddendir/h.txt", "folder.txt", "folder.txt/inner/in.txt", "link.txt",
+            "target/t.txt"}));
 }
 
 TEST_F(FileFinderTest, MaximumStopsTheWalkExactly)
@@ -149,7 +151,7 @@ TEST_F(FileFinderTest, MaximumStopsTheWalkExactly)
         tree.file(QStringLiteral("d%1/f.txt").arg(i));
     options.maxCount = 4;
     EXPECT_EQ(run("*.txt").size(), 4);
-    EXPECT_EQ(sink.maxReached, QList<int>{4});
+    EXPECT_EQ(sink.maxReached, QList<int> {4});
     EXPECT_TRUE(abort);
     // A further root of the same run returns at once.
     FileFinder again(options, sink, &abort);
@@ -176,7 +178,7 @@ TEST_F(FileFinderTest, WriteDateRangeIncludesBothDays)
     options.extendedSearch = true;
     options.modifiedFilter = true;
     options.modifiedFrom = options.modifiedTo = platform::DayNumber(QDate(2010, 5, 20));
-    EXPECT_EQ(run("*.txt"), QStringList{"late.txt"});
+    EXPECT_EQ(run("*.txt"), QStringList {"late.txt"});
 }
 
 TEST_F(FileFinderTest, FiltersNeedTheExtendedSearch)
@@ -185,7 +187,7 @@ TEST_F(FileFinderTest, FiltersNeedTheExtendedSearch)
     options.sizeFilter = true;
     options.sizeFromText = "100";
     options.sizeToText = "200";
-    EXPECT_EQ(run("*.txt"), QStringList{"a.txt"});
+    EXPECT_EQ(run("*.txt"), QStringList {"a.txt"});
     EXPECT_TRUE(sink.bounds.isEmpty());
 }
 
@@ -198,8 +200,8 @@ TEST_F(FileFinderTest, SizeBoundsWithUnits)
     options.sizeFromText = "1";
     options.sizeToText = "2";
     options.unitText = "kB";
-    EXPECT_EQ(sorted(run("*.bin")), (QStringList{"s1024.bin", "s1500.bin", "s2048.bin"}));
-    EXPECT_EQ(sink.bounds, (QStringList{"1", "2"}));
+    EXPECT_EQ(sorted(run("*.bin")), (QStringList {"s1024.bin", "s1500.bin", "s2048.bin"}));
+    EXPECT_EQ(sink.bounds, (QStringList {"1", "2"}));
     EXPECT_EQ(sizeFrom, 1024.0);
     EXPECT_EQ(sizeTo, 2048.0);
 }
@@ -247,7 +249,7 @@ TEST_F(FileFinderTest, LargeFilesShowFilterAndAddUpWhole)
     options.sizeFromText = "4";
     options.sizeToText = "6";
     options.unitText = "GB";
-    EXPECT_EQ(run("*.iso"), QStringList{"big.iso"});
+    EXPECT_EQ(run("*.iso"), QStringList {"big.iso"});
     EXPECT_TRUE(sink.rows.at(0).endsWith("|5.368.709.120"));
     EXPECT_EQ(totSize, 5368709120.0);
     EXPECT_EQ(sink.total, "\nTotal gefunden :  5,0 GB   (5.368.709.120 Bytes)");
@@ -274,7 +276,7 @@ TEST_F(FileFinderTest, NoDetailsNoTotal)
 {
     tree.file("a.txt", QByteArray(1500, 'x'));
     run("*.txt");
-    EXPECT_EQ(sink.rows, QStringList{tree.path("a.txt") + "| | | | "});
+    EXPECT_EQ(sink.rows, QStringList {tree.path("a.txt") + "| | | | "});
     EXPECT_EQ(sink.total, "");
 }
 
@@ -319,7 +321,7 @@ TEST_F(FileFinderTest, UnreadableFolderGivesNoRows)
         ::chmod(QFile::encodeName(tree.path("locked")).constData(), 0700);
         GTEST_SKIP() << "permissions do not bind this user";
     }
-    EXPECT_EQ(run("*.txt"), QStringList{"a.txt"});
+    EXPECT_EQ(run("*.txt"), QStringList {"a.txt"});
     ::chmod(QFile::encodeName(tree.path("locked")).constData(), 0700);
 }
 

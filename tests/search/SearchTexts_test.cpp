@@ -11,7 +11,7 @@ namespace {
 
 NationalFormats german()
 {
-    return NationalFormats{}; // day.month.year, "." thousands, "," decimals
+    return NationalFormats {}; // day.month.year, "." thousands, "," decimals
 }
 
 platform::DateTime at(int y, int m, int d, int hh, int mm, int ss)
@@ -23,8 +23,8 @@ platform::DateTime at(int y, int m, int d, int hh, int mm, int ss)
 
 TEST(ResultRow, DetailsInNationalFormat)
 {
-    const QString row = ResultRow("/data/a.txt", 0, at(2003, 12, 24, 23, 59, 59), at(2004, 1, 2, 0, 0, 1),
-                                  5368709120ULL, german());
+    const QString row = ResultRow(
+        "/data/a.txt", 0, at(2003, 12, 24, 23, 59, 59), at(2004, 1, 2, 0, 0, 1), 5368709120ULL, german());
     EXPECT_EQ(row, "/data/a.txt| |24.12.2003 23:59:59|02.01.2004 00:00:01|5.368.709.120");
     EXPECT_EQ(ShortResultRow("/data/a.txt"), "/data/a.txt| | | | ");
     EXPECT_EQ(RowPath(row), "/data/a.txt");
@@ -72,9 +72,15 @@ TEST(SizeText, Units)
         double value;
         const char *text;
     } cases[] = {
-        {0, "0 Bytes"},           {512, "512 Bytes"},        {1023, "1023 Bytes"},
-        {1024, "1,0 kB"},         {1536, "1,5 kB"},          {1048576, "1,0 MB"},
-        {5000000, "4,8 MB"},      {1073741824.0, "1,0 GB"},  {1099511627776.0, "1,0 TB"},
+        {0, "0 Bytes"},
+        {512, "512 Bytes"},
+        {1023, "1023 Bytes"},
+        {1024, "1,0 kB"},
+        {1536, "1,5 kB"},
+        {1048576, "1,0 MB"},
+        {5000000, "4,8 MB"},
+        {1073741824.0, "1,0 GB"},
+        {1099511627776.0, "1,0 TB"},
         {1125899906842624.0, ""},
     };
     for (const Case &c : cases)
@@ -85,7 +91,8 @@ TEST(SizeText, TotalLine)
 {
     EXPECT_EQ(TotalLine(0, "Total gefunden", german()), "");
     EXPECT_EQ(TotalLine(500, "Total gefunden", german()), "\nTotal gefunden :  500 Bytes");
-    EXPECT_EQ(TotalLine(5000000, "Total gefunden", german()), "\nTotal gefunden :  4,8 MB   (5.000.000 Bytes)");
+    EXPECT_EQ(
+        TotalLine(5000000, "Total gefunden", german()), "\nTotal gefunden :  4,8 MB   (5.000.000 Bytes)");
 }
 
 TEST(ElapsedText, MinutesSecondsAndHours)
@@ -94,8 +101,14 @@ TEST(ElapsedText, MinutesSecondsAndHours)
         std::uint32_t ms;
         const char *text;
     } cases[] = {
-        {999, "00:00"},      {59999, "00:59"},      {60000, "01:00"},      {83500, "01:23"},
-        {3600000, "60:00"},  {3659000, "60:59"},    {3660000, "1:01:00"},  {36000000, "10:00:00"},
+        {999, "00:00"},
+        {59999, "00:59"},
+        {60000, "01:00"},
+        {83500, "01:23"},
+        {3600000, "60:00"},
+        {3659000, "60:59"},
+        {3660000, "1:01:00"},
+        {36000000, "10:00:00"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ElapsedText(1000, 1000 + c.ms), c.text) << c.ms;
@@ -107,7 +120,7 @@ TEST(ShortenPathForLabel, BreaksAfterSlashes)
 {
     const auto width = [](const QString &s) { return int(s.size()) * 10; };
     EXPECT_EQ(ShortenPathForLabel("/programme/werkzeuge/suche/liste.txt", width, 200),
-              "/programme/ werkzeuge/suche/ liste.txt");
+        "/programme/ werkzeuge/suche/ liste.txt");
     EXPECT_EQ(ShortenPathForLabel("/kurz/a.txt", width, 200), "/kurz/a.txt");
     EXPECT_EQ(ShortenPathForLabel("", width, 200), "");
 }

@@ -255,8 +255,8 @@ void setInputsEnabled(TKestrune &w, bool on)
 {
     for (QLineEdit *e : {w.Edit_Filter, w.Edit_Text1, w.Edit_Text2, w.Edit_von, w.Edit_bis})
         e->setReadOnly(!on);
-    for (QWidget *c : std::initializer_list<QWidget *>{w.CB_Einheit, w.Panel1, w.Panel2, w.Panel3,
-             w.DriveComboBox, w.DirectoryListBox})
+    for (QWidget *c : std::initializer_list<QWidget *> {
+             w.CB_Einheit, w.Panel1, w.Panel2, w.Panel3, w.DriveComboBox, w.DirectoryListBox})
         c->setEnabled(on);
     setTableEditing(w.Grid1, on);
     for (QWidget *c : {w.Insert_GridZeile, w.Delete_GridZeile, w.SB_neu_einlesen})
@@ -265,7 +265,7 @@ void setInputsEnabled(TKestrune &w, bool on)
     w.TabbedNotebook_Laufwerk->repaint();
     for (QWidget *c : {w.CB_Vorgabe_Details, w.CB_Vorgabe_Ort, w.CB_Info_suche, w.CB_Extended_Menu})
         c->setEnabled(on);
-    for (QWidget *c : std::initializer_list<QWidget *>{w.NEWMULTICOLUMNLIST, w.Edit_Text1, w.Edit_Text2})
+    for (QWidget *c : std::initializer_list<QWidget *> {w.NEWMULTICOLUMNLIST, w.Edit_Text1, w.Edit_Text2})
         SetShowHint(c, on);
     w.Button_suchen->setEnabled(on);
     w.Button_abbrechen->setEnabled(!on);

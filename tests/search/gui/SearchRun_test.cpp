@@ -113,7 +113,7 @@ TEST_F(SearchRunTest, RefusedRangeKeepsTheOldRows)
             b->setChecked(b == c.box);
         w->Button_suchen_OnClick();
         EXPECT_EQ(w->Label_Msg->text(), QString::fromUtf8(c.error));
-        EXPECT_EQ(rows(), QStringList{"/old| | | | "});
+        EXPECT_EQ(rows(), QStringList {"/old| | | | "});
         EXPECT_EQ(w->Label_Anz->text(), "");
         EXPECT_TRUE(w->Idle);
         EXPECT_FALSE(w->Searching);
@@ -131,7 +131,7 @@ TEST_F(SearchRunTest, BusyWindowIgnoresTheButton)
     w->NEWMULTICOLUMNLIST->addItem("/old| | | | ");
     w->Idle = false;
     w->Button_suchen_OnClick();
-    EXPECT_EQ(rows(), QStringList{"/old| | | | "});
+    EXPECT_EQ(rows(), QStringList {"/old| | | | "});
 }
 
 TEST_F(SearchRunTest, MaximumShowsTheBoxAndEndsNormally)
@@ -142,7 +142,7 @@ TEST_F(SearchRunTest, MaximumShowsTheBoxAndEndsNormally)
     ScriptedAnswers answers({platform::MsgResult::Ok});
     w->Button_suchen_OnClick();
     EXPECT_EQ(rows().size(), 3);
-    EXPECT_EQ(answers.texts(), QStringList{"max. Zahl der gefundenen Einträge erreicht."});
+    EXPECT_EQ(answers.texts(), QStringList {"max. Zahl der gefundenen Einträge erreicht."});
     EXPECT_TRUE(w->Abort);
     EXPECT_TRUE(w->Idle);
     EXPECT_EQ(w->NEWMULTICOLUMNLIST->itemIndex(), 0);
@@ -196,7 +196,7 @@ TEST_F(SearchRunTest, LockAndUnlock)
     EXPECT_TRUE(w->CurrentFile.isEmpty());
     for (QLineEdit *e : {w->Edit_Filter, w->Edit_Text1, w->Edit_Text2, w->Edit_von, w->Edit_bis})
         EXPECT_TRUE(e->isReadOnly()) << e->objectName().toStdString();
-    for (QWidget *c : std::initializer_list<QWidget *>{w->CB_Einheit, w->Panel1, w->Panel2, w->Panel3,
+    for (QWidget *c : std::initializer_list<QWidget *> {w->CB_Einheit, w->Panel1, w->Panel2, w->Panel3,
              w->DriveComboBox, w->DirectoryListBox, w->TabbedNotebook_Laufwerk, w->CB_Vorgabe_Details,
              w->CB_Info_suche, w->Button_suchen, w->CB_and_or, w->CB_Sprache})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
@@ -241,7 +241,7 @@ TEST_F(SearchRunTest, TimerCyclesTheGaugeAndShowsTheEntry)
         w->TimerOnTimer();
         seen << w->Gauge->value();
     }
-    EXPECT_EQ(seen, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1}));
+    EXPECT_EQ(seen, (QList<int> {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1}));
     EXPECT_EQ(w->Label_gefunden->text(), "/a/b.txt");
     EXPECT_EQ(w->Label_Anz->text(), "1");
 
