@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMap>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -14,7 +15,9 @@
 #include <system_error>
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -196,6 +199,13 @@ std::array<QString, 26> &currentDirs()
 }
 
 bool g_runDrivesRead = false;
+QString g_mountTable = QStringLiteral("/proc/self/mounts");
+QString g_sysRoot = QStringLiteral("/sys");
+
+void readRunDrives(DriveSlots &drives)
+{
+    drives.update(ParseMountTable(readWholeFile(QFile::encodeName(g_mountTable).constData())), g_sysRoot);
+}
 
 } // namespace
 
@@ -330,23 +340,36 @@ QList<QChar> DriveSlots::letters() const
     return out;
 }
 
-DriveSlots &RunDrives()
+static DriveSlots &runSlots()
 {
     static DriveSlots table;
+    return table;
+}
+
+DriveSlots &RunDrives()
+{
     if (!g_runDrivesRead) {
         g_runDrivesRead = true;
-        table.update(ParseMountTable(readWholeFile("/proc/self/mounts")));
+        readRunDrives(runSlots());
     }
-    return table;
+    return runSlots();
 }
 
 void RefreshDrives()
 {
-    if (!g_runDrivesRead) {
+    if (!g_runDrivesRead)
         RunDrives();
-        return;
-    }
-    RunDrives().update(ParseMountTable(readWholeFile("/proc/self/mounts")));
+    else
+        readRunDrives(runSlots());
+}
+
+void UseMountTable(const QString &mountTable, const QString &sysRoot)
+{
+    g_mountTable = mountTable.isEmpty() ? QStringLiteral("/proc/self/mounts") : mountTable;
+    g_sysRoot = sysRoot.isEmpty() ? QStringLiteral("/sys") : sysRoot;
+    runSlots() = DriveSlots();
+    currentDirs().fill(QString());
+    g_runDrivesRead = false;
 }
 
 QString DriveRoot(QChar letter)
@@ -379,6 +402,33 @@ int QueryAttachment(const QString &path, int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     return awaitQuery(startQuery(path), deadline);
+}
+
+QStringList SubDirectories(const QString &dir)
+{
+    QStringList names;
+    const QByteArray native = QFile::encodeName(dir);
+    DIR *d = ::opendir(native.constData());
+    if (!d)
+        return names;
+    while (const dirent *e = ::readdir(d)) {
+        const QByteArray name(e->d_name);
+        if (name == "." || name == "..")
+            continue;
+        bool isDir = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat st;
+            isDir = ::lstat((native + '/' + name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (isDir)
+            names << QFile::decodeName(name);
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
 }
 
 tcDisc::tcDisc(int timeoutMs)

@@ -4,6 +4,7 @@
 #include <QChar>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <vector>
@@ -89,6 +90,10 @@ private:
 // RefreshDrives() (and by every tcDisc).
 DriveSlots &RunDrives();
 void RefreshDrives();
+// Reads the run's slots from another mount table and sysfs folder from now on
+// (tests use stand-ins); empty paths go back to the system's. The slots
+// start afresh.
+void UseMountTable(const QString &mountTable, const QString &sysRoot = QString());
 
 // Short forms on the run's slots.
 QString DriveRoot(QChar letter);
@@ -104,6 +109,11 @@ void SetDirCurrentOf(QChar letter, const QString &dir);
 // query still hangs, further queries of the same path answer not ready at once
 // instead of starting another thread.
 int QueryAttachment(const QString &path, int timeoutMs);
+
+// The names of the sub-folders of a directory (symbolic links left out), by
+// name without regard to case. Reads the folder's own entries only, so a hung
+// file system mounted on one of them does not stop the listing.
+QStringList SubDirectories(const QString &dir);
 
 // Drive information for one update of the drive boxes: reads the mount table
 // again and queries the attachment of every present drive in parallel, all

@@ -216,3 +216,15 @@ TEST(Drives, CurrentDirectoryPerDrive)
     SetDirCurrentOf(QLatin1Char('C'), QString());
     EXPECT_EQ(DirCurrentOf(QLatin1Char('C')), QStringLiteral("/"));
 }
+
+TEST(Drives, SubDirectoriesWithoutFilesOrLinks)
+{
+    TempTree tree;
+    tree.dir(QStringLiteral("b"));
+    tree.dir(QStringLiteral("A"));
+    tree.dir(QStringLiteral(".hidden"));
+    tree.file(QStringLiteral("file.txt"));
+    QFile::link(tree.path(QStringLiteral("b")), tree.path(QStringLiteral("link")));
+    EXPECT_EQ(SubDirectories(tree.root()), (QStringList{".hidden", "A", "b"}));
+    EXPECT_TRUE(SubDirectories(tree.path(QStringLiteral("none"))).isEmpty());
+}
