@@ -1,25 +1,14 @@
-#include "app/CommandLine.h"
-
 #include "app/Kestrune.h"
 #include "search/CommandLineRequest.h"
 #include "search/gui/DriveWidgets.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
-#include <optional>
-
 namespace {
-
-std::optional<QStringList> &parameterOverride()
-{
-    static std::optional<QStringList> parameters;
-    return parameters;
-}
 
 // A message with one "%s" takes the name in its place; any other message is
 // shown as it is.
@@ -32,18 +21,6 @@ QString withName(const QString &message, const QString &name)
 }
 
 } // namespace
-
-QStringList CommandLineParameters()
-{
-    if (parameterOverride())
-        return *parameterOverride();
-    return QCoreApplication::arguments().mid(1);
-}
-
-void SetCommandLineParameters(const QStringList &parameters)
-{
-    parameterOverride() = parameters;
-}
 
 void TKestrune::ProcessCommandLine()
 {

@@ -209,6 +209,7 @@ void TKestrune::TabbedNotebookOnPageChanged()
 }
 void TKestrune::TabbedNotebook_LaufwerkOnPageChanged()
 {
+    DirectoryListBoxOnChange();
 }
 
 bool TKestrune::event(QEvent *e)

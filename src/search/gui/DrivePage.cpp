@@ -68,6 +68,11 @@ void SetDriveCheckBox(QCheckBox *box, QChar letter, int mode, const platform::tc
 
 void TKestrune::DirectoryListBoxOnChange()
 {
+    // The drive box always shows the drive of the list's directory.
+    {
+        const QSignalBlocker blocker(DriveComboBox);
+        DriveComboBox->SelectDrive(DirectoryListBox->DriveLetter());
+    }
     if (TabbedNotebook_Laufwerk->currentIndex() != 0) {
         Label_Pfad->clear();
         return;
