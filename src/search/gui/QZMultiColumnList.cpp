@@ -5,7 +5,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QTreeView>
+#include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -16,6 +17,7 @@ constexpr int kSections = 6;
 constexpr int kUnsortableSection = 5;
 constexpr int kMinSectionWidth = 0;
 constexpr int kMaxSectionWidth = 10000;
+constexpr int kPendingRowsMs = 150;
 
 struct SectionDesign {
     int width;
@@ -31,15 +33,19 @@ const SectionDesign kSectionDesign[kSections] = {
 
 ResultRowModel::ResultRowModel(QObject *parent)
     : QAbstractTableModel(parent)
+    , m_pending(new QTimer(this))
     , m_sectionTexts(kSections)
 {
+    m_pending->setSingleShot(true);
+    m_pending->setInterval(kPendingRowsMs);
+    connect(m_pending, &QTimer::timeout, this, &ResultRowModel::showPendingRows);
     for (const SectionDesign &s : kSectionDesign)
         m_alignments << s.alignment;
 }
 
 int ResultRowModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : m_shown;
 }
 
 int ResultRowModel::columnCount(const QModelIndex &parent) const
@@ -49,7 +55,7 @@ int ResultRowModel::columnCount(const QModelIndex &parent) const
 
 QVariant ResultRowModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= m_shown)
         return {};
     if (role == Qt::DisplayRole)
         return SplitField(m_rows.at(index.row()), index.column() + 1, QLatin1Char('|'));
@@ -71,13 +77,33 @@ QVariant ResultRowModel::headerData(int section, Qt::Orientation orientation, in
 
 void ResultRowModel::setRows(const QStringList &rows)
 {
+    m_pending->stop();
     beginResetModel();
     m_rows = rows;
+    m_shown = int(m_rows.size());
     endResetModel();
+}
+
+void ResultRowModel::appendRow(const QString &row)
+{
+    m_rows.append(row);
+    if (!m_pending->isActive())
+        m_pending->start();
+}
+
+void ResultRowModel::showPendingRows()
+{
+    m_pending->stop();
+    if (m_shown == m_rows.size())
+        return;
+    beginInsertRows(QModelIndex(), m_shown, int(m_rows.size()) - 1);
+    m_shown = int(m_rows.size());
+    endInsertRows();
 }
 
 void ResultRowModel::setRow(int index, const QString &row)
 {
+    showPendingRows();
     if (index < 0 || index >= m_rows.size())
         return;
     m_rows[index] = row;
@@ -86,18 +112,22 @@ void ResultRowModel::setRow(int index, const QString &row)
 
 void ResultRowModel::insertRow(int index, const QString &row)
 {
+    showPendingRows();
     const int at = std::clamp(index, 0, int(m_rows.size()));
     beginInsertRows(QModelIndex(), at, at);
     m_rows.insert(at, row);
+    ++m_shown;
     endInsertRows();
 }
 
 void ResultRowModel::removeRow(int index)
 {
+    showPendingRows();
     if (index < 0 || index >= m_rows.size())
         return;
     beginRemoveRows(QModelIndex(), index, index);
     m_rows.removeAt(index);
+    --m_shown;
     endRemoveRows();
 }
 
@@ -118,7 +148,7 @@ void ResultRowModel::setSectionAlignment(int section, Qt::Alignment alignment)
 tQZMultiColumnList::tQZMultiColumnList(QWidget *parent)
     : QWidget(parent)
     , m_model(new ResultRowModel(this))
-    , m_view(new QTreeView(this))
+    , m_view(new QTableView(this))
 {
     setObjectName(QStringLiteral("NEWMULTICOLUMNLIST"));
     auto *layout = new QVBoxLayout(this);
@@ -126,17 +156,20 @@ tQZMultiColumnList::tQZMultiColumnList(QWidget *parent)
     layout->addWidget(m_view);
 
     m_view->setModel(m_model);
-    m_view->setRootIsDecorated(false);
-    m_view->setItemsExpandable(false);
-    m_view->setUniformRowHeights(true);
-    m_view->setAllColumnsShowFocus(true);
+    m_view->setShowGrid(false);
+    m_view->setWordWrap(false);
+    m_view->setCornerButtonEnabled(false);
+    QHeaderView *rowsHeader = m_view->verticalHeader();
+    rowsHeader->hide();
+    rowsHeader->setSectionResizeMode(QHeaderView::Fixed);
+    rowsHeader->setDefaultSectionSize(m_view->fontMetrics().height() + 4);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setTextElideMode(Qt::ElideRight);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    QHeaderView *header = m_view->header();
+    QHeaderView *header = m_view->horizontalHeader();
     header->setStretchLastSection(false);
     header->setSectionsMovable(false);
     header->setSectionsClickable(true);
@@ -148,7 +181,7 @@ tQZMultiColumnList::tQZMultiColumnList(QWidget *parent)
     }
 
     connect(header, &QHeaderView::sectionClicked, this, &tQZMultiColumnList::HeaderSectionClick);
-    connect(m_view, &QTreeView::doubleClicked, this, [this] { emit itemDoubleClicked(); });
+    connect(m_view, &QTableView::doubleClicked, this, [this] { emit itemDoubleClicked(); });
     connect(m_view, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         const QModelIndex at = m_view->indexAt(pos);
         if (at.isValid())
@@ -160,7 +193,7 @@ tQZMultiColumnList::tQZMultiColumnList(QWidget *parent)
 
 int tQZMultiColumnList::count() const
 {
-    return m_model->rowCount();
+    return int(m_model->rows().size());
 }
 
 QString tQZMultiColumnList::item(int index) const
@@ -180,7 +213,7 @@ void tQZMultiColumnList::setItem(int index, const QString &row)
 
 void tQZMultiColumnList::addItem(const QString &row)
 {
-    m_model->insertRow(count(), row);
+    m_model->appendRow(row);
 }
 
 void tQZMultiColumnList::insertItem(int index, const QString &row)
@@ -216,6 +249,7 @@ void tQZMultiColumnList::setItemIndex(int index)
         selection->clear();
         return;
     }
+    m_model->showPendingRows();
     const QModelIndex at = m_model->index(index, 0);
     selection->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_view->scrollTo(at);
@@ -228,6 +262,7 @@ void tQZMultiColumnList::beginUpdate()
 
 void tQZMultiColumnList::endUpdate()
 {
+    m_model->showPendingRows();
     m_view->setUpdatesEnabled(true);
 }
 
@@ -248,23 +283,23 @@ void tQZMultiColumnList::setSectionText(int section, const QString &text)
 
 int tQZMultiColumnList::sectionWidth(int section) const
 {
-    return m_view->header()->sectionSize(section);
+    return m_view->horizontalHeader()->sectionSize(section);
 }
 
 void tQZMultiColumnList::setSectionWidth(int section, int width)
 {
     if (section >= 0 && section < kSections)
-        m_view->header()->resizeSection(section, std::clamp(width, kMinSectionWidth, kMaxSectionWidth));
+        m_view->horizontalHeader()->resizeSection(section, std::clamp(width, kMinSectionWidth, kMaxSectionWidth));
 }
 
 void tQZMultiColumnList::setHeaderHint(const QString &hint)
 {
-    m_view->header()->setToolTip(hint);
+    m_view->horizontalHeader()->setToolTip(hint);
 }
 
 QHeaderView *tQZMultiColumnList::Header() const
 {
-    return m_view->header();
+    return m_view->horizontalHeader();
 }
 
 void tQZMultiColumnList::setPopupMenu(QMenu *menu)

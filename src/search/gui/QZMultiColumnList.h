@@ -6,7 +6,7 @@
 
 class QHeaderView;
 class QMenu;
-class QTreeView;
+class QTableView;
 
 // The rows of the result list as texts; the cells are their "|" fields.
 class ResultRowModel : public QAbstractTableModel {
@@ -22,6 +22,10 @@ public:
 
     const QStringList &rows() const { return m_rows; }
     void setRows(const QStringList &rows);
+    // Appended rows reach the views together, a few times a second, so that a
+    // search that appends thousands of rows does not repaint for each.
+    void appendRow(const QString &row);
+    void showPendingRows();
     void setRow(int index, const QString &row);
     void insertRow(int index, const QString &row);
     void removeRow(int index);
@@ -31,6 +35,8 @@ public:
 
 private:
     QStringList m_rows;
+    int m_shown = 0;
+    QTimer *m_pending;
     QStringList m_sectionTexts;
     QList<Qt::Alignment> m_alignments;
 };
@@ -84,7 +90,7 @@ private:
     void HeaderSectionClick(int section);
 
     ResultRowModel *m_model;
-    QTreeView *m_view;
+    QTableView *m_view;
     QStringList SortList;
     QString SelectedText;
     QMenu *m_popup = nullptr;
