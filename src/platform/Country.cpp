@@ -37,8 +37,10 @@ CountryInfo CountryFromLocale(const QLocale &locale)
     for (Group &g : groups)
         if (g.at < 0)
             g.at = qt.size();
-    std::stable_sort(std::begin(groups), std::end(groups), [](const Group &a, const Group &b) { return a.at < b.at; });
-    info.shortDateFormat = groups[0].text + info.dateSeparator + groups[1].text + info.dateSeparator + groups[2].text;
+    std::stable_sort(
+        std::begin(groups), std::end(groups), [](const Group &a, const Group &b) { return a.at < b.at; });
+    info.shortDateFormat
+        = groups[0].text + info.dateSeparator + groups[1].text + info.dateSeparator + groups[2].text;
     info.thousandsSeparator = firstChar(locale.groupSeparator(), QLatin1Char(','));
     info.decimalSeparator = firstChar(locale.decimalPoint(), QLatin1Char('.'));
     return info;

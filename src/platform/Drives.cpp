@@ -25,9 +25,24 @@ namespace platform {
 namespace {
 
 const char *const kPseudoTypes[] = {
-    "proc",   "sysfs",     "devtmpfs", "devpts",    "cgroup",  "cgroup2", "securityfs",
-    "debugfs", "tracefs",  "pstore",   "bpf",       "mqueue",  "hugetlbfs", "configfs",
-    "fusectl", "autofs",   "binfmt_misc", "squashfs",
+    "proc",
+    "sysfs",
+    "devtmpfs",
+    "devpts",
+    "cgroup",
+    "cgroup2",
+    "securityfs",
+    "debugfs",
+    "tracefs",
+    "pstore",
+    "bpf",
+    "mqueue",
+    "hugetlbfs",
+    "configfs",
+    "fusectl",
+    "autofs",
+    "binfmt_misc",
+    "squashfs",
 };
 
 const char *const kHiddenTrees[] = {"/proc", "/sys", "/dev", "/run"};
@@ -39,9 +54,17 @@ struct TypeKind {
 };
 
 const TypeKind kTypeKinds[] = {
-    {"iso9660", DriveCdRom}, {"udf", DriveCdRom},      {"tmpfs", DriveRamDisk},    {"ramfs", DriveRamDisk},
-    {"nfs", DriveRemote},    {"nfs4", DriveRemote},    {"cifs", DriveRemote},      {"smb3", DriveRemote},
-    {"9p", DriveRemote},     {"fuse.sshfs", DriveRemote}, {"davfs", DriveRemote},
+    {"iso9660", DriveCdRom},
+    {"udf", DriveCdRom},
+    {"tmpfs", DriveRamDisk},
+    {"ramfs", DriveRamDisk},
+    {"nfs", DriveRemote},
+    {"nfs4", DriveRemote},
+    {"cifs", DriveRemote},
+    {"smb3", DriveRemote},
+    {"9p", DriveRemote},
+    {"fuse.sshfs", DriveRemote},
+    {"davfs", DriveRemote},
 };
 
 int letterIndex(QChar letter)
@@ -106,7 +129,8 @@ QString readFirstLine(const QString &path)
 // The whole disk of a block device ("sdb" for "sdb1"), found through sysfs.
 QString diskOf(const QString &deviceName, const QString &sysRoot)
 {
-    const QString node = QFileInfo(sysRoot + QStringLiteral("/class/block/") + deviceName).canonicalFilePath();
+    const QString node
+        = QFileInfo(sysRoot + QStringLiteral("/class/block/") + deviceName).canonicalFilePath();
     if (node.isEmpty())
         return {};
     if (QFileInfo::exists(node + QStringLiteral("/partition")))
@@ -216,8 +240,8 @@ std::vector<MountEntry> ParseMountTable(const QByteArray &text)
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() < 3)
             continue;
-        mounts.push_back({QFile::decodeName(unescapeField(fields[0])), QFile::decodeName(unescapeField(fields[1])),
-                          QString::fromLatin1(fields[2])});
+        mounts.push_back({QFile::decodeName(unescapeField(fields[0])),
+            QFile::decodeName(unescapeField(fields[1])), QString::fromLatin1(fields[2])});
     }
     return mounts;
 }
@@ -252,7 +276,7 @@ void DriveSlots::update(const std::vector<MountEntry> &mounts, const QString &sy
         if (!IsPseudoMount(m) && m.mountPoint.startsWith(QLatin1Char('/')))
             byPoint.insert(QDir::cleanPath(m.mountPoint), m);
     if (!byPoint.contains(QStringLiteral("/")))
-        byPoint.insert(QStringLiteral("/"), MountEntry{QString(), QStringLiteral("/"), QString()});
+        byPoint.insert(QStringLiteral("/"), MountEntry {QString(), QStringLiteral("/"), QString()});
 
     for (Slot &s : m_slots) {
         s.present = false;
@@ -264,7 +288,8 @@ void DriveSlots::update(const std::vector<MountEntry> &mounts, const QString &sy
         for (int i = 2; i < 26 && index < 0; ++i) {
             if (m_slots[i].mountPoint == it.key())
                 index = i;
-            else if (free < 0 && m_slots[i].mountPoint.isEmpty() && (i != 2 || it.key() == QLatin1String("/")))
+            else if (free < 0 && m_slots[i].mountPoint.isEmpty()
+                && (i != 2 || it.key() == QLatin1String("/")))
                 free = i;
         }
         if (index < 0)
@@ -322,7 +347,7 @@ QChar DriveSlots::driveOf(const QString &path) const
         if (!s.present || s.mountPoint.size() <= bestLength)
             continue;
         const bool under = s.mountPoint == QLatin1String("/") || clean == s.mountPoint
-                           || clean.startsWith(s.mountPoint + QLatin1Char('/'));
+            || clean.startsWith(s.mountPoint + QLatin1Char('/'));
         if (under && clean.startsWith(QLatin1Char('/'))) {
             best = QChar('A' + i);
             bestLength = s.mountPoint.size();

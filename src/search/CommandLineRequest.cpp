@@ -87,7 +87,8 @@ CommandLineRequest ParseCommandLine(const QStringList &parameters, const QString
 
     r.filter = p.mid(cut);
     if (r.filter.isEmpty())
-        return stopped(r, d.isEmpty() ? CommandLineRequest::InvalidFilter : CommandLineRequest::DirectoryOnly);
+        return stopped(
+            r, d.isEmpty() ? CommandLineRequest::InvalidFilter : CommandLineRequest::DirectoryOnly);
     if (platform::DirExists(absoluteFrom(here, p))) {
         r.ownDirectory = absoluteFrom(here, p);
         r.filter = QStringLiteral("*.*");

@@ -10,11 +10,11 @@
 // sub-directories), "-U" (case-sensitive) and "-R" (search at once).
 struct CommandLineRequest {
     enum Outcome {
-        NoParameters,     // nothing changes
+        NoParameters, // nothing changes
         DirectoryMissing, // the directory part does not exist; nothing changes
-        InvalidFilter,    // neither directory nor name; only the message
-        DirectoryOnly,    // a first parameter ending with "/": only the directory changes
-        Complete,         // filter, words and options all apply
+        InvalidFilter, // neither directory nor name; only the message
+        DirectoryOnly, // a first parameter ending with "/": only the directory changes
+        Complete, // filter, words and options all apply
     };
     Outcome outcome = NoParameters;
 

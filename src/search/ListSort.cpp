@@ -142,7 +142,9 @@ bool IsIntegerText(const QString &text, const platform::CountryInfo &country)
 QString NumberSortKey(const QString &text, const platform::CountryInfo &country)
 {
     const QString plain = withoutThousands(text, country);
-    return plain.size() >= kNumberKeyLength ? plain : QString(kNumberKeyLength - plain.size(), QLatin1Char('0')) + plain;
+    return plain.size() >= kNumberKeyLength
+        ? plain
+        : QString(kNumberKeyLength - plain.size(), QLatin1Char('0')) + plain;
 }
 
 QString TextSortKey(const QString &cell)

@@ -14,7 +14,8 @@ QString SplitField(const QString &text, int n, QChar separator);
 
 // True, with year, month and day digits followed by the rest of the cell
 // (the time) as key, when the cell begins with a date in the short format.
-bool DateSortKey(const QString &cell, QString &key, const platform::CountryInfo &country = platform::Country());
+bool DateSortKey(
+    const QString &cell, QString &key, const platform::CountryInfo &country = platform::Country());
 
 // True for a whole number, thousands separators allowed.
 bool IsIntegerText(const QString &text, const platform::CountryInfo &country = platform::Country());
@@ -33,4 +34,5 @@ QByteArray RowSortString(const QString &key, const QString &row, int position);
 // Sorts the rows ascending by column (0-based); rows with equal keys keep the
 // order of their sort strings. An empty list, or a column that row 0 lacks,
 // stays as it is. No row is ever lost, doubled or altered.
-void SortRowsByColumn(QStringList &rows, int column, const platform::CountryInfo &country = platform::Country());
+void SortRowsByColumn(
+    QStringList &rows, int column, const platform::CountryInfo &country = platform::Country());

@@ -83,7 +83,8 @@ TEST_F(CommandLine, RunInTheRootOnlyChangesTheDirectory)
 
 TEST_F(CommandLine, FolderFilterWordsAndSubFolders)
 {
-    run({m_work + QStringLiteral("/DATA/*.TXT"), QStringLiteral("hello"), QStringLiteral("world"), QStringLiteral("-S")});
+    run({m_work + QStringLiteral("/DATA/*.TXT"), QStringLiteral("hello"), QStringLiteral("world"),
+        QStringLiteral("-S")});
     EXPECT_EQ(w().DirectoryListBox->directory(), m_work + QStringLiteral("/DATA"));
     EXPECT_EQ(w().Edit_Filter->text(), QStringLiteral("*.TXT"));
     EXPECT_EQ(w().Edit_Text1->text(), QStringLiteral("hello world"));
@@ -113,8 +114,8 @@ TEST_F(CommandLine, MissingDirectoryShowsTheMessageAndChangesNothing)
 {
     const QString nope = m_work + QStringLiteral("/NOPE");
     run({nope + QStringLiteral("/*.c"), QStringLiteral("-R")});
-    EXPECT_EQ(w().Label_Msg->text(), QStringLiteral("Fehler im 1.Parameter: Verzeichnis : ") + nope
-                                         + QStringLiteral(" nicht gefunden"));
+    EXPECT_EQ(w().Label_Msg->text(),
+        QStringLiteral("Fehler im 1.Parameter: Verzeichnis : ") + nope + QStringLiteral(" nicht gefunden"));
     EXPECT_EQ(w().DirectoryListBox->directory(), QDir::cleanPath(m_tree.root()));
     expectRestoredInputs();
 }

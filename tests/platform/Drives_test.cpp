@@ -110,9 +110,9 @@ TEST(Drives, KindsByTypeRemovableFlagAndUsbBus)
 TEST(Drives, SlotsFromRootInMountPointOrder)
 {
     DriveSlots drives;
-    drives.update({mount("/dev/sda3", "/srv", "ext4"), mount("proc", "/proc", "proc"),
-                  mount("/dev/sda1", "/", "ext4"), mount("/dev/sda2", "/home", "ext4"),
-                  mount("tmpfs", "/tmp", "tmpfs")});
+    drives.update(
+        {mount("/dev/sda3", "/srv", "ext4"), mount("proc", "/proc", "proc"), mount("/dev/sda1", "/", "ext4"),
+            mount("/dev/sda2", "/home", "ext4"), mount("tmpfs", "/tmp", "tmpfs")});
     EXPECT_EQ(drives.kind(QLatin1Char('A')), DriveNotPresent);
     EXPECT_EQ(drives.kind(QLatin1Char('B')), DriveNotPresent);
     EXPECT_EQ(drives.mountPoint(QLatin1Char('C')), QStringLiteral("/"));
@@ -124,7 +124,8 @@ TEST(Drives, SlotsFromRootInMountPointOrder)
     EXPECT_EQ(drives.root(QLatin1Char('C')), QStringLiteral("/"));
     EXPECT_EQ(drives.root(QLatin1Char('D')), QStringLiteral("/home/"));
     EXPECT_EQ(drives.root(QLatin1Char('G')), QString());
-    EXPECT_EQ(drives.letters(), (QList<QChar>{QLatin1Char('C'), QLatin1Char('D'), QLatin1Char('E'), QLatin1Char('F')}));
+    EXPECT_EQ(drives.letters(),
+        (QList<QChar> {QLatin1Char('C'), QLatin1Char('D'), QLatin1Char('E'), QLatin1Char('F')}));
 }
 
 TEST(Drives, RootIsDriveCEvenWithoutItsLine)
@@ -140,13 +141,13 @@ TEST(Drives, SlotKeepsItsFileSystemAcrossReadings)
 {
     DriveSlots drives;
     drives.update({mount("/dev/sda1", "/", "ext4"), mount("/dev/sdb1", "/media/b", "vfat"),
-                  mount("/dev/sdc1", "/media/c", "vfat")});
+        mount("/dev/sdc1", "/media/c", "vfat")});
     ASSERT_EQ(drives.mountPoint(QLatin1Char('D')), QStringLiteral("/media/b"));
 
     // /media/b goes away and /media/a comes: the gone one's slot stays empty,
     // the new one takes the next free letter.
     drives.update({mount("/dev/sda1", "/", "ext4"), mount("/dev/sdc1", "/media/c", "vfat"),
-                  mount("/dev/sdd1", "/media/a", "vfat")});
+        mount("/dev/sdd1", "/media/a", "vfat")});
     EXPECT_EQ(drives.kind(QLatin1Char('D')), DriveNotPresent);
     EXPECT_FALSE(drives.present(QLatin1Char('D')));
     EXPECT_EQ(drives.mountPoint(QLatin1Char('E')), QStringLiteral("/media/c"));
@@ -161,11 +162,11 @@ TEST(Drives, SlotKeepsItsFileSystemAcrossReadings)
 
 TEST(Drives, LastLineOfAMountPointWinsAndLettersRunOut)
 {
-    std::vector<MountEntry> mounts{mount("/dev/sda1", "/", "ext4"), mount("/dev/sr0", "/mnt/x", "iso9660"),
-                                   mount("tmpfs", "/mnt/x", "tmpfs")};
+    std::vector<MountEntry> mounts {mount("/dev/sda1", "/", "ext4"), mount("/dev/sr0", "/mnt/x", "iso9660"),
+        mount("tmpfs", "/mnt/x", "tmpfs")};
     for (int i = 0; i < 30; ++i)
-        mounts.push_back({QStringLiteral("/dev/vd%1").arg(i), QStringLiteral("/v/%1").arg(i, 2, 10, QLatin1Char('0')),
-                          QStringLiteral("ext4")});
+        mounts.push_back({QStringLiteral("/dev/vd%1").arg(i),
+            QStringLiteral("/v/%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("ext4")});
     DriveSlots drives;
     drives.update(mounts);
     EXPECT_EQ(drives.mountPoint(QLatin1Char('Z')), QStringLiteral("/v/21"));
@@ -179,13 +180,19 @@ TEST(Drives, DriveOfPathIsTheLongestMountPrefix)
 {
     DriveSlots drives;
     drives.update({mount("/dev/sda1", "/", "ext4"), mount("/dev/sda2", "/home", "ext4"),
-                  mount("/dev/sda3", "/home/anna/big", "ext4")});
+        mount("/dev/sda3", "/home/anna/big", "ext4")});
     const struct {
         const char *path;
         char letter;
     } cases[] = {
-        {"/", 'C'},           {"/etc/passwd", 'C'},   {"/home", 'D'},        {"/home/", 'D'},
-        {"/home2/x", 'C'},    {"/home/anna", 'D'},    {"/home/anna/big", 'E'}, {"/home/anna/big/f.txt", 'E'},
+        {"/", 'C'},
+        {"/etc/passwd", 'C'},
+        {"/home", 'D'},
+        {"/home/", 'D'},
+        {"/home2/x", 'C'},
+        {"/home/anna", 'D'},
+        {"/home/anna/big", 'E'},
+        {"/home/anna/big/f.txt", 'E'},
         {"/home/anna/bigger", 'D'},
     };
     for (const auto &c : cases)
@@ -225,6 +232,6 @@ TEST(Drives, SubDirectoriesWithoutFilesOrLinks)
     tree.dir(QStringLiteral(".hidden"));
     tree.file(QStringLiteral("file.txt"));
     QFile::link(tree.path(QStringLiteral("b")), tree.path(QStringLiteral("link")));
-    EXPECT_EQ(SubDirectories(tree.root()), (QStringList{".hidden", "A", "b"}));
+    EXPECT_EQ(SubDirectories(tree.root()), (QStringList {".hidden", "A", "b"}));
     EXPECT_TRUE(SubDirectories(tree.path(QStringLiteral("none"))).isEmpty());
 }

@@ -40,7 +40,8 @@ TEST(CommandLineRequest, RunInAFolderThatIsNoRoot)
 TEST(CommandLineRequest, SwitchOrAllFilesInTheRootOnlyChangeTheDirectory)
 {
     for (const char *first : {"-R", "-S", "*.*"}) {
-        const CommandLineRequest r = ParseCommandLine({QLatin1String(first), QStringLiteral("word")}, QStringLiteral("/"));
+        const CommandLineRequest r
+            = ParseCommandLine({QLatin1String(first), QStringLiteral("word")}, QStringLiteral("/"));
         EXPECT_EQ(r.outcome, CommandLineRequest::DirectoryOnly) << first;
         EXPECT_EQ(r.directory, QStringLiteral("/")) << first;
         EXPECT_FALSE(r.run) << first;
@@ -52,10 +53,10 @@ TEST(CommandLineRequest, FolderFilterWordsAndSwitches)
 {
     TempTree tree;
     const QString data = noSlash(tree.dir(QStringLiteral("data")));
-    const CommandLineRequest r = ParseCommandLine(
-        {data + QStringLiteral("/*.TXT"), QStringLiteral("hello"), QStringLiteral("world"), QStringLiteral("-S"),
-         QStringLiteral("late"), QStringLiteral("-u")},
-        QStringLiteral("/"));
+    const CommandLineRequest r
+        = ParseCommandLine({data + QStringLiteral("/*.TXT"), QStringLiteral("hello"), QStringLiteral("world"),
+                               QStringLiteral("-S"), QStringLiteral("late"), QStringLiteral("-u")},
+            QStringLiteral("/"));
     EXPECT_EQ(r.outcome, CommandLineRequest::Complete);
     EXPECT_EQ(r.givenDirectory, data);
     EXPECT_EQ(r.directory, data);
@@ -71,8 +72,8 @@ TEST(CommandLineRequest, FolderWithTrailingSlashOnlyChangesTheDirectory)
 {
     TempTree tree;
     const QString data = noSlash(tree.dir(QStringLiteral("data")));
-    const CommandLineRequest r =
-        ParseCommandLine({data + QLatin1Char('/'), QStringLiteral("hello"), QStringLiteral("-R")}, QStringLiteral("/"));
+    const CommandLineRequest r = ParseCommandLine(
+        {data + QLatin1Char('/'), QStringLiteral("hello"), QStringLiteral("-R")}, QStringLiteral("/"));
     EXPECT_EQ(r.outcome, CommandLineRequest::DirectoryOnly);
     EXPECT_EQ(r.directory, data);
     EXPECT_FALSE(r.run);
@@ -82,7 +83,8 @@ TEST(CommandLineRequest, FilterAloneAndMinusUAsFilter)
 {
     TempTree tree;
     for (const char *first : {"*.TXT", "-U"}) {
-        const CommandLineRequest r = ParseCommandLine({QLatin1String(first), QStringLiteral("-S")}, tree.root());
+        const CommandLineRequest r
+            = ParseCommandLine({QLatin1String(first), QStringLiteral("-S")}, tree.root());
         EXPECT_EQ(r.outcome, CommandLineRequest::Complete) << first;
         EXPECT_EQ(r.directory, QString()) << first;
         EXPECT_EQ(r.filter, QLatin1String(first)) << first;
@@ -95,7 +97,8 @@ TEST(CommandLineRequest, MissingDirectoryPart)
 {
     TempTree tree;
     const QString nope = tree.root() + QStringLiteral("NOPE");
-    const CommandLineRequest r = ParseCommandLine({nope + QStringLiteral("/*.c"), QStringLiteral("-R")}, QStringLiteral("/"));
+    const CommandLineRequest r
+        = ParseCommandLine({nope + QStringLiteral("/*.c"), QStringLiteral("-R")}, QStringLiteral("/"));
     EXPECT_EQ(r.outcome, CommandLineRequest::DirectoryMissing);
     EXPECT_EQ(r.givenDirectory, nope);
     EXPECT_EQ(r.directory, QString());

@@ -19,7 +19,8 @@ QString plainPath(const QString &path)
 
 bool enterable(const QString &dir)
 {
-    return platform::QueryAttachment(dir, kEnterTimeoutMs) == platform::kDriveAttached && platform::DirExists(dir);
+    return platform::QueryAttachment(dir, kEnterTimeoutMs) == platform::kDriveAttached
+        && platform::DirExists(dir);
 }
 
 QString childPath(const QString &dir, const QString &name)
@@ -37,13 +38,20 @@ TDriveComboBox::TDriveComboBox(QWidget *parent)
 
 QChar TDriveComboBox::Drive() const
 {
-    const QString data = currentData().toString();
-    return data.isEmpty() ? QChar() : data.at(0);
+    const QString mountPoint = currentData().toString();
+    const platform::DriveSlots &drives = platform::RunDrives();
+    for (int i = 0; i < 26; ++i) {
+        const QChar letter(char16_t(u'A' + i));
+        if (!mountPoint.isEmpty() && drives.mountPoint(letter) == mountPoint)
+            return letter;
+    }
+    return {};
 }
 
 void TDriveComboBox::SelectDrive(QChar letter)
 {
-    const int i = findData(QString(letter.toUpper()));
+    const QString mountPoint = platform::RunDrives().mountPoint(letter);
+    const int i = mountPoint.isEmpty() ? -1 : findData(mountPoint);
     if (i >= 0)
         setCurrentIndex(i);
 }
@@ -51,13 +59,13 @@ void TDriveComboBox::SelectDrive(QChar letter)
 void TDriveComboBox::Refresh()
 {
     const QSignalBlocker blocker(this);
-    const QChar selected = Drive();
+    const QString selected = currentData().toString();
     clear();
     platform::RefreshDrives();
     const platform::DriveSlots &drives = platform::RunDrives();
     for (QChar letter : drives.letters())
-        addItem(drives.mountPoint(letter), QString(letter));
-    const int i = findData(QString(selected));
+        addItem(drives.mountPoint(letter), drives.mountPoint(letter));
+    const int i = findData(selected);
     setCurrentIndex(i >= 0 ? i : (count() > 0 ? 0 : -1));
 }
 

@@ -4,7 +4,7 @@
 #include <QListWidget>
 
 // The drive box: one entry per present drive in letter order, shown by its
-// mount point; the entry's data is the drive letter.
+// mount point, which is also the entry's data.
 class TDriveComboBox : public QComboBox {
     Q_OBJECT
 

@@ -25,8 +25,12 @@ struct SectionDesign {
 };
 
 const SectionDesign kSectionDesign[kSections] = {
-    {340, Qt::AlignLeft}, {130, Qt::AlignLeft}, {130, Qt::AlignLeft},
-    {130, Qt::AlignLeft}, {50, Qt::AlignRight}, {800, Qt::AlignLeft},
+    {340, Qt::AlignLeft},
+    {130, Qt::AlignLeft},
+    {130, Qt::AlignLeft},
+    {130, Qt::AlignLeft},
+    {50, Qt::AlignRight},
+    {800, Qt::AlignLeft},
 };
 
 } // namespace
@@ -177,7 +181,8 @@ tQZMultiColumnList::tQZMultiColumnList(QWidget *parent)
     header->setMaximumSectionSize(kMaxSectionWidth);
     for (int i = 0; i < kSections; ++i) {
         header->resizeSection(i, kSectionDesign[i].width);
-        header->setSectionResizeMode(i, i == kUnsortableSection ? QHeaderView::Fixed : QHeaderView::Interactive);
+        header->setSectionResizeMode(
+            i, i == kUnsortableSection ? QHeaderView::Fixed : QHeaderView::Interactive);
     }
 
     connect(header, &QHeaderView::sectionClicked, this, &tQZMultiColumnList::HeaderSectionClick);
@@ -289,7 +294,8 @@ int tQZMultiColumnList::sectionWidth(int section) const
 void tQZMultiColumnList::setSectionWidth(int section, int width)
 {
     if (section >= 0 && section < kSections)
-        m_view->horizontalHeader()->resizeSection(section, std::clamp(width, kMinSectionWidth, kMaxSectionWidth));
+        m_view->horizontalHeader()->resizeSection(
+            section, std::clamp(width, kMinSectionWidth, kMaxSectionWidth));
 }
 
 void tQZMultiColumnList::setHeaderHint(const QString &hint)

@@ -32,7 +32,10 @@ protected:
     }
     ~DrivePage() override { platform::UseMountTable(QString()); }
 
-    QString point(const char *name) const { return QDir::cleanPath(m_mounts.path(QString::fromLatin1(name))); }
+    QString point(const char *name) const
+    {
+        return QDir::cleanPath(m_mounts.path(QString::fromLatin1(name)));
+    }
 
     void writeTable(bool withFixed)
     {
@@ -99,7 +102,8 @@ TEST_F(DrivePage, AllFixedDisksTicksExactlyTheFixedOnes)
     w().CB_alle_LW->setChecked(true);
     w().CB_alle_LWOnClick();
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        const bool fixed = letter == 'C' || letter == 'D' || letter == 'H'; // H: disabled, ticked all the same
+        const bool fixed
+            = letter == 'C' || letter == 'D' || letter == 'H'; // H: disabled, ticked all the same
         EXPECT_EQ(box(letter)->isChecked(), fixed) << letter;
     }
     w().CB_alle_LW->setChecked(false);
@@ -147,14 +151,14 @@ TEST_F(DrivePage, DirectoryListShowsRootLevelsAndSubFolders)
     QStringList texts;
     for (int i = 0; i < list.count(); ++i)
         texts << list.item(i)->text();
-    EXPECT_EQ(texts, (QStringList{point("a_fixed"), point("a_fixed/other"), point("a_fixed/sub")}));
+    EXPECT_EQ(texts, (QStringList {point("a_fixed"), point("a_fixed/other"), point("a_fixed/sub")}));
     EXPECT_EQ(list.DriveLetter(), QLatin1Char('D'));
     emit list.itemClicked(list.item(2));
     EXPECT_EQ(list.directory(), point("a_fixed/sub"));
     texts.clear();
     for (int i = 0; i < list.count(); ++i)
         texts << list.item(i)->text();
-    EXPECT_EQ(texts, (QStringList{point("a_fixed"), point("a_fixed/sub"), point("a_fixed/sub/deep")}));
+    EXPECT_EQ(texts, (QStringList {point("a_fixed"), point("a_fixed/sub"), point("a_fixed/sub/deep")}));
     EXPECT_EQ(list.currentRow(), 1);
 }
 

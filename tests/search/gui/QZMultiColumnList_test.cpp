@@ -53,7 +53,8 @@ TEST(QZMultiColumnList, HeaderSectionsAndCells)
     EXPECT_EQ(model->data(model->index(0, 1)).toString(), QStringLiteral("01.02.2003 04:05:06"));
     EXPECT_EQ(model->data(model->index(0, 4)).toString(), QStringLiteral("1.234"));
     EXPECT_EQ(model->data(model->index(0, 5)).toString(), QString());
-    EXPECT_TRUE(model->data(model->index(0, 4), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+    EXPECT_TRUE(
+        model->data(model->index(0, 4), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
     EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Filename"));
 }
 
@@ -65,11 +66,11 @@ TEST(QZMultiColumnList, RowsAddReplaceInsertDeleteAndSelect)
     list.addItem(QStringLiteral("/c| | | | "));
     list.insertItem(0, QStringLiteral("/a| | | | "));
     list.setItem(2, QStringLiteral("/C| | | | "));
-    EXPECT_EQ(paths(list), (QStringList{"/a", "/b", "/C"}));
+    EXPECT_EQ(paths(list), (QStringList {"/a", "/b", "/C"}));
     list.setItemIndex(1);
     EXPECT_EQ(list.itemIndex(), 1);
     list.deleteItem(0);
-    EXPECT_EQ(paths(list), (QStringList{"/b", "/C"}));
+    EXPECT_EQ(paths(list), (QStringList {"/b", "/C"}));
     EXPECT_EQ(list.item(5), QString());
     list.setItemIndex(-1);
     EXPECT_EQ(list.itemIndex(), -1);
@@ -84,14 +85,14 @@ TEST(QZMultiColumnList, HeaderClickSortsAndKeepsTheSelection)
         list.addItem(r);
     list.setItemIndex(0);
     clickHeader(list, 4);
-    EXPECT_EQ(paths(list), (QStringList{"/y", "/x", "/z"}));
+    EXPECT_EQ(paths(list), (QStringList {"/y", "/x", "/z"}));
     EXPECT_EQ(list.itemIndex(), 1);
     EXPECT_TRUE(list.isEnabled());
     // A second click gives the same ascending order again.
     clickHeader(list, 4);
-    EXPECT_EQ(paths(list), (QStringList{"/y", "/x", "/z"}));
+    EXPECT_EQ(paths(list), (QStringList {"/y", "/x", "/z"}));
     clickHeader(list, 0);
-    EXPECT_EQ(paths(list), (QStringList{"/x", "/y", "/z"}));
+    EXPECT_EQ(paths(list), (QStringList {"/x", "/y", "/z"}));
     EXPECT_EQ(list.itemIndex(), 0);
 }
 
@@ -104,7 +105,7 @@ TEST(QZMultiColumnList, WithoutSelectionRowZeroAndTwinsTheFirst)
     EXPECT_EQ(list.itemIndex(), 0);
     list.setItemIndex(2);
     clickHeader(list, 4);
-    EXPECT_EQ(paths(list), (QStringList{"/a", "/b", "/b"}));
+    EXPECT_EQ(paths(list), (QStringList {"/a", "/b", "/b"}));
     EXPECT_EQ(list.itemIndex(), 1);
 }
 
@@ -117,7 +118,7 @@ TEST(QZMultiColumnList, EmptyListAndLastSectionSortNothing)
     list.addItem(QStringLiteral("/b|z| | | "));
     list.addItem(QStringLiteral("/a|y| | | "));
     clickHeader(list, 5);
-    EXPECT_EQ(paths(list), (QStringList{"/b", "/a"}));
+    EXPECT_EQ(paths(list), (QStringList {"/b", "/a"}));
 }
 
 TEST(QZMultiColumnList, FullListSortsWithoutLosingRows)
