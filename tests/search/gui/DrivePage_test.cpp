@@ -74,7 +74,7 @@ TEST_F(DrivePage, ResetShowsKindsCaptionsHintsAndAttachment)
         QString caption;
         const char *hint;
     } cases[] = {
-        {'A', true, true, QStringLiteral("A"), ""},
+        {'A', true, true, QStringLiteral("A:"), ""},
         {'C', true, true, QStringLiteral("/"), "fixed"},
         {'D', true, true, point("a_fixed"), "fixed"},
         {'E', true, true, QStringLiteral(" CD ") + point("b_cd"), " CD/DVD "},
