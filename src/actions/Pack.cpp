@@ -92,7 +92,7 @@ QStringList PackEntries(const PackJob &job)
 
 QStringList ZipArguments(const QString &archive, const QStringList &entries)
 {
-    return QStringList{QStringLiteral("-nw"), archive, QStringLiteral("--")} + entries;
+    return QStringList {QStringLiteral("-nw"), archive, QStringLiteral("--")} + entries;
 }
 
 QString FindZip(const QString &programDir)

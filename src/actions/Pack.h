@@ -12,13 +12,13 @@ constexpr int kZipNotRun = -1;
 
 // The names of packing one found entry into the program's zip folder.
 struct PackJob {
-    QString path;     // the entry, without a trailing "/"
+    QString path; // the entry, without a trailing "/"
     bool folder = false;
-    QString name;     // the entry's name: the text after the last "/"
-    QString base;     // the archive's name without ".zip"
+    QString name; // the entry's name: the text after the last "/"
+    QString base; // the archive's name without ".zip"
     QString entryDir; // the folder that holds the entry, with a trailing "/"
-    QString zipDir;   // the program's zip folder, without a trailing "/"
-    QString archive;  // zipDir + "/" + base + ".zip"
+    QString zipDir; // the program's zip folder, without a trailing "/"
+    QString archive; // zipDir + "/" + base + ".zip"
     QString programDir;
 };
 

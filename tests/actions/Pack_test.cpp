@@ -22,7 +22,10 @@ namespace {
 // Puts PATH back when the test ends.
 class PathGuard {
 public:
-    PathGuard() : m_saved(qgetenv("PATH")) {}
+    PathGuard()
+        : m_saved(qgetenv("PATH"))
+    {
+    }
     ~PathGuard() { qputenv("PATH", m_saved); }
     void set(const QString &path) { qputenv("PATH", QFile::encodeName(path)); }
 
@@ -82,10 +85,11 @@ TEST(PackEntries, AFolderListsItsEntriesWithoutDescending)
     t.file("data/Fotos/sub/deep.txt");
     t.file("data/other.txt");
     const PackJob folder = MakePackJob(t.path("data/Fotos"), true, t.path("prog/"));
-    EXPECT_EQ(PackEntries(folder), (QStringList{"Fotos/.hidden", "Fotos/b.jpg", "Fotos/sub"}));
+    EXPECT_EQ(PackEntries(folder), (QStringList {"Fotos/.hidden", "Fotos/b.jpg", "Fotos/sub"}));
     const PackJob file = MakePackJob(t.path("data/other.txt"), false, t.path("prog/"));
-    EXPECT_EQ(PackEntries(file), QStringList{"other.txt"});
-    EXPECT_EQ(ZipArguments("/p/zip/x.zip", {"-a", "b"}), (QStringList{"-nw", "/p/zip/x.zip", "--", "-a", "b"}));
+    EXPECT_EQ(PackEntries(file), QStringList {"other.txt"});
+    EXPECT_EQ(
+        ZipArguments("/p/zip/x.zip", {"-a", "b"}), (QStringList {"-nw", "/p/zip/x.zip", "--", "-a", "b"}));
 }
 
 TEST(EnsureZipFolder, CreatesMissingLevels)
@@ -103,7 +107,7 @@ TEST(PackEntry, NamesWithShellAndWildcardCharactersArePackedAsThemselves)
 {
     ASSERT_FALSE(realZip().isEmpty());
     const char *names[] = {"with blank.txt", "quote\"and'.txt", "dollar$HOME;ls.txt", "-option.txt",
-                           "[x].txt", "star*.txt", "ümlaut.txt", "-"};
+        "[x].txt", "star*.txt", "ümlaut.txt", "-"};
     for (const char *n : names) {
         TempTree t;
         const QString name = QString::fromUtf8(n);
@@ -112,7 +116,7 @@ TEST(PackEntry, NamesWithShellAndWildcardCharactersArePackedAsThemselves)
         const PackJob job = MakePackJob(t.path("data/") + name, false, t.path("prog/"));
         ASSERT_TRUE(EnsureZipFolder(job.zipDir));
         PackEntry(job);
-        EXPECT_EQ(archiveNames(job.archive), QStringList{name}) << n;
+        EXPECT_EQ(archiveNames(job.archive), QStringList {name}) << n;
     }
 }
 
@@ -125,7 +129,7 @@ TEST(PackEntry, AFolderIsPackedOneLevelDeepWithHiddenEntries)
     const PackJob job = MakePackJob(t.path("data/Fotos"), true, t.path("prog/"));
     ASSERT_TRUE(EnsureZipFolder(job.zipDir));
     PackEntry(job);
-    EXPECT_EQ(archiveNames(job.archive), (QStringList{"Fotos/.hidden", "Fotos/b.jpg", "Fotos/sub/"}));
+    EXPECT_EQ(archiveNames(job.archive), (QStringList {"Fotos/.hidden", "Fotos/b.jpg", "Fotos/sub/"}));
 }
 
 TEST(PackEntry, AnExistingArchiveGetsTheEntryAdded)
@@ -139,7 +143,7 @@ TEST(PackEntry, AnExistingArchiveGetsTheEntryAdded)
     ASSERT_TRUE(EnsureZipFolder(first.zipDir));
     PackEntry(first);
     PackEntry(second);
-    EXPECT_EQ(archiveNames(first.archive), (QStringList{"report.doc", "report.txt"}));
+    EXPECT_EQ(archiveNames(first.archive), (QStringList {"report.doc", "report.txt"}));
 }
 
 TEST(PackEntry, ZipMissingLeavesNoArchive)
@@ -162,10 +166,10 @@ TEST(PackEntry, NothingToDoForAFilePacksItFromACopy)
     ASSERT_FALSE(zip.isEmpty());
     TempTree t;
     // A zip that cannot read files outside the program's zip folder.
-    const QString stand = t.file("bin/zip", "#!/bin/sh\n"
-                                            "case \"$(pwd)\" in \""
-                                                + t.path("prog/zip").toUtf8() + "\"/*) exec \"" + zip.toUtf8()
-                                                + "\" \"$@\";; esac\nexit 12\n");
+    const QString stand = t.file("bin/zip",
+        "#!/bin/sh\n"
+        "case \"$(pwd)\" in \""
+            + t.path("prog/zip").toUtf8() + "\"/*) exec \"" + zip.toUtf8() + "\" \"$@\";; esac\nexit 12\n");
     QFile::setPermissions(stand, QFile::permissions(stand) | QFileDevice::ExeOwner);
 
     t.file("data/report.zip", "the entry");
@@ -179,10 +183,10 @@ TEST(PackEntry, NothingToDoForAFilePacksItFromACopy)
         PackEntry(job);
     }
 
-    EXPECT_EQ(archiveNames(job.archive), QStringList{"report.zip"});
+    EXPECT_EQ(archiveNames(job.archive), QStringList {"report.zip"});
     QDir zipDir(job.zipDir);
     EXPECT_EQ(zipDir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
-              (QStringList{"keep.txt", "report.zip"}));
+        (QStringList {"keep.txt", "report.zip"}));
 }
 
 TEST(PackEntry, NothingToDoForAFolderGetsNoRetry)

@@ -89,7 +89,8 @@ TEST(ReadTextLine, LongLinesComeIn255CharacterPieces)
     EXPECT_EQ(lines[3], "next");
 
     // A line of exactly 255 characters leaves its line end for an empty line.
-    EXPECT_EQ(readAllLines(QByteArray(255, 'b') + "\r\nc"), (QList<QByteArray>{QByteArray(255, 'b'), "", "c"}));
+    EXPECT_EQ(
+        readAllLines(QByteArray(255, 'b') + "\r\nc"), (QList<QByteArray> {QByteArray(255, 'b'), "", "c"}));
 }
 
 TEST(ReadTextLine, LoneLineFeedFileReadsAs255CharacterLines)
@@ -122,10 +123,10 @@ TEST(ContextWindow, KeepsTheLastSixEntriesOldestFirst)
     EXPECT_EQ(w.entries(), QStringList(6, QString()));
     w.push(1, "eins");
     w.push(2, "zwei");
-    EXPECT_EQ(w.entries(), (QStringList{"", "", "", "", "1:eins", "2:zwei"}));
+    EXPECT_EQ(w.entries(), (QStringList {"", "", "", "", "1:eins", "2:zwei"}));
     for (int i = 3; i <= 8; ++i)
         w.push(i, "x");
-    EXPECT_EQ(w.entries(), (QStringList{"3:x", "4:x", "5:x", "6:x", "7:x", "8:x"}));
+    EXPECT_EQ(w.entries(), (QStringList {"3:x", "4:x", "5:x", "6:x", "7:x", "8:x"}));
     w.push(1000, QByteArray(255, 'z'));
     EXPECT_EQ(w.newest().size(), 255);
     EXPECT_TRUE(w.newest().startsWith("1000:zzz"));
@@ -138,8 +139,8 @@ TEST(TextComparison, StepsBothFilesAndReportsTheStatus)
     QString error;
     ASSERT_TRUE(c.open(t.file("1", "a\r\nb\r\nc"), t.file("2", "a\r\nX\r\nb\r\nc"), &error));
     EXPECT_EQ(c.size1(), 7);
-    const LineStatusTexts texts{"Zeile %s nicht identisch", "Zeile %s und %s nicht identisch",
-                                "Zeile %s identisch", "Zeile %s und %s identisch"};
+    const LineStatusTexts texts {"Zeile %s nicht identisch", "Zeile %s und %s nicht identisch",
+        "Zeile %s identisch", "Zeile %s und %s identisch"};
     c.NextLine1();
     c.NextLine2();
     EXPECT_EQ(c.lineStatus(texts), "Zeile 1 identisch");
@@ -150,7 +151,7 @@ TEST(TextComparison, StepsBothFilesAndReportsTheStatus)
     EXPECT_EQ(c.lineStatus(texts), "Zeile 2 und 3 identisch");
     c.NextLine1();
     EXPECT_EQ(c.lineStatus(texts), "Zeile 3 nicht identisch");
-    EXPECT_EQ(c.window2().entries().mid(3), (QStringList{"1:a", "2:X", "3:b"}));
+    EXPECT_EQ(c.window2().entries().mid(3), (QStringList {"1:a", "2:X", "3:b"}));
     EXPECT_TRUE(c.atEnd1());
     EXPECT_FALSE(c.atEnd2());
 }
