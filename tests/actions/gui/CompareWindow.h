@@ -2,9 +2,7 @@
 
 #include "app/Forms.h"
 #include "app/Kestrune.h"
-#include "support/TempTree.h"
-
-#include <memory>
+#include "support/WindowFixture.h"
 
 // A main window with the German texts of the compare and pack actions and the
 // dialogs created, as the program has them after its first activation.
@@ -12,9 +10,6 @@ class CompareWindow {
 public:
     CompareWindow()
     {
-        TKestrune::setProfilePathForTests(m_tree.path("QZ_VX.INI"));
-        m_window = std::make_unique<TKestrune>();
-        MainForm = m_window.get();
         const struct {
             MessageTable TKestrune::*table;
             int index;
@@ -51,22 +46,12 @@ public:
             {&TKestrune::Text, 56, "Datei 2 : eine Zeile weiter"},
         };
         for (const auto &t : texts)
-            ((*m_window).*(t.table)).set(t.index, QString::fromUtf8(t.text));
-        CreateForms();
+            (window().*(t.table)).set(t.index, QString::fromUtf8(t.text));
     }
 
-    ~CompareWindow()
-    {
-        DestroyForms();
-        MainForm = nullptr;
-        m_window.reset();
-        TKestrune::setProfilePathForTests(QString());
-    }
-
-    TKestrune &window() { return *m_window; }
-    TempTree &tree() { return m_tree; }
+    TKestrune &window() { return m_fixture.window(); }
+    TempTree &tree() { return m_fixture.tree(); }
 
 private:
-    TempTree m_tree;
-    std::unique_ptr<TKestrune> m_window;
+    WindowFixture m_fixture;
 };
