@@ -1,5 +1,6 @@
 #include "actions/Pack.h"
 
+#include "actions/DirectoryTools.h"
 #include "platform/System.h"
 
 #include <QDir>
@@ -76,7 +77,10 @@ PackJob MakePackJob(const QString &path, bool folder, const QString &programDir)
 
 bool EnsureZipFolder(const QString &zipDir)
 {
-    return platform::DirExists(zipDir) || (QDir().mkpath(zipDir) && platform::DirExists(zipDir));
+    if (platform::DirExists(zipDir))
+        return true;
+    CreateDirectoryPath(zipDir);
+    return platform::DirExists(zipDir);
 }
 
 QStringList PackEntries(const PackJob &job)
