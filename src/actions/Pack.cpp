@@ -1,6 +1,7 @@
 #include "actions/Pack.h"
 
 #include "actions/DirectoryTools.h"
+#include "platform/Process.h"
 #include "platform/System.h"
 
 #include <QDir>
@@ -12,7 +13,8 @@
 namespace actions {
 namespace {
 
-const QString kZipProgram = QStringLiteral("zip");
+const QString kZipProgram = QStringLiteral("zip.exe");
+const QString kZipFolder = QStringLiteral("zip");
 
 QString withoutTrailingSlash(QString path)
 {
@@ -25,12 +27,6 @@ QString baseOf(const QString &name, bool folder)
 {
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     return (folder || dot <= 0) ? name : name.left(dot);
-}
-
-bool isProgramFile(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.isFile() && info.isExecutable();
 }
 
 // The retry's copy keeps the original's times, so the archive dates the entry
@@ -54,8 +50,10 @@ void packFromCopy(const PackJob &job)
     if (!scratch.isValid())
         return;
     const QString copy = scratch.path() + QLatin1Char('/') + job.name;
-    if (copyWithTimes(job.path, copy))
-        RunZip(job.programDir, ZipArguments(job.archive, {job.name}), scratch.path());
+    if (copyWithTimes(job.path, copy) && platform::ChangeDir(scratch.path())) {
+        RunZip(ZipArguments(job.archive, {job.name}));
+        platform::ChangeDir(job.entryDir);
+    }
 }
 
 } // namespace
@@ -69,8 +67,7 @@ PackJob MakePackJob(const QString &path, bool folder, const QString &programDir)
     job.name = job.path.mid(slash + 1);
     job.entryDir = job.path.left(slash + 1);
     job.base = baseOf(job.name, folder);
-    job.programDir = programDir;
-    job.zipDir = programDir + kZipProgram;
+    job.zipDir = programDir + kZipFolder;
     job.archive = job.zipDir + QLatin1Char('/') + job.base + QStringLiteral(".zip");
     return job;
 }
@@ -99,43 +96,21 @@ QStringList ZipArguments(const QString &archive, const QStringList &entries)
     return QStringList {QStringLiteral("-nw"), archive, QStringLiteral("--")} + entries;
 }
 
-QString FindZip(const QString &programDir)
+int RunZip(const QStringList &arguments)
 {
-    const QStringList dirs = qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    for (const QString &dir : dirs) {
-        const QString candidate = withoutTrailingSlash(dir) + QLatin1Char('/') + kZipProgram;
-        if (isProgramFile(candidate))
-            return candidate;
-    }
-    // The zip folder lives beside the program under the same name; only a
-    // program file counts.
-    const QString beside = programDir + kZipProgram;
-    return isProgramFile(beside) ? beside : QString();
-}
-
-int RunZip(const QString &programDir, const QStringList &arguments, const QString &workDir)
-{
-    const QString zip = FindZip(programDir);
-    if (zip.isEmpty())
-        return kZipNotRun;
-    QProcess process;
-    process.setProgram(zip);
-    process.setArguments(arguments);
-    process.setWorkingDirectory(workDir);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start();
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
-        return kZipNotRun;
-    return process.exitCode();
+    return platform::RunProgram(kZipProgram, arguments, platform::RunMode::Wait, QProcess::nullDevice());
 }
 
 void PackEntry(const PackJob &job)
 {
-    const int rc = RunZip(job.programDir, ZipArguments(job.archive, PackEntries(job)), job.entryDir);
+    const QString before = platform::CurrentDir();
+    // zip names the entries relative to their folder; a folder that cannot be
+    // entered leaves zip nothing to find.
+    platform::ChangeDir(job.entryDir);
+    const int rc = RunZip(ZipArguments(job.archive, PackEntries(job)));
     if (!job.folder && rc == kZipNothingToDo)
         packFromCopy(job);
+    platform::ChangeDir(before);
 }
 
 } // namespace actions

@@ -7,8 +7,6 @@ namespace actions {
 
 // zip's exit code when it found nothing it could add.
 constexpr int kZipNothingToDo = 12;
-// RunZip's answer when zip could not be found or started.
-constexpr int kZipNotRun = -1;
 
 // The names of packing one found entry into the program's zip folder.
 struct PackJob {
@@ -39,15 +37,13 @@ QStringList PackEntries(const PackJob &job);
 // "--", so no name is taken for an option or a pattern.
 QStringList ZipArguments(const QString &archive, const QStringList &entries);
 
-// zip found on PATH, else beside the program; empty when there is none.
-QString FindZip(const QString &programDir);
-
-// Runs zip with the arguments in the folder and waits for its end; its exit
-// code, or kZipNotRun.
-int RunZip(const QString &programDir, const QStringList &arguments, const QString &workDir);
+// Runs zip with the arguments in the current directory and waits for its end;
+// its exit code, or the process layer's code for a zip that did not run.
+int RunZip(const QStringList &arguments);
 
 // Packs the entry from its own folder. A file that zip could not add (exit
 // code 12) is packed once more from a private copy inside the zip folder.
+// The current directory is the same afterwards.
 void PackEntry(const PackJob &job);
 
 } // namespace actions

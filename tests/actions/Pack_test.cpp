@@ -1,5 +1,8 @@
 #include "actions/Pack.h"
 
+#include "platform/Process.h"
+#include "platform/System.h"
+
 #include "support/TempTree.h"
 
 #include <QDir>
@@ -154,8 +157,7 @@ TEST(PackEntry, ZipMissingLeavesNoArchive)
     t.file("data/a.txt", "a");
     const PackJob job = MakePackJob(t.path("data/a.txt"), false, t.path("prog/"));
     ASSERT_TRUE(EnsureZipFolder(job.zipDir));
-    EXPECT_EQ(FindZip(job.programDir), QString()); // the zip folder beside the program is no program
-    EXPECT_EQ(RunZip(job.programDir, ZipArguments(job.archive, {"a.txt"}), job.entryDir), kZipNotRun);
+    EXPECT_EQ(RunZip(ZipArguments(job.archive, {"a.txt"})), platform::RunStartFailed);
     PackEntry(job);
     EXPECT_FALSE(QFileInfo::exists(job.archive));
 }
@@ -177,6 +179,7 @@ TEST(PackEntry, NothingToDoForAFilePacksItFromACopy)
     ASSERT_EQ(job.archive, t.path("prog/zip/report.zip"));
     ASSERT_TRUE(EnsureZipFolder(job.zipDir));
     t.file("prog/zip/keep.txt", "mine");
+    const QString before = platform::CurrentDir();
     {
         PathGuard path;
         path.set(t.path("bin"));

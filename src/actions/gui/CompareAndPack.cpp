@@ -1,53 +1,42 @@
 #include "actions/gui/CompareAndPack.h"
 
+#include "actions/OpenRules.h"
 #include "actions/Pack.h"
-#include "actions/TextCompare.h"
 #include "actions/gui/Dialog_Datei_vergleichen.h"
 #include "app/Boxes.h"
 #include "app/Forms.h"
 #include "app/Kestrune.h"
+#include "lang/Language.h"
 #include "platform/System.h"
+#include "platform/gui/Desktop.h"
 #include "search/gui/QZMultiColumnList.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QUrl>
 
 namespace {
 
-// The message with its "%s" filled when it holds exactly as many as there are
-// values; otherwise unchanged.
-QString formatChecked(const QString &message, const QStringList &values)
+// The zip folder's default view, opened as a folder view is: two requests in
+// a row.
+void openZipFolder(platform::ObjectHandle zipFolder)
 {
-    return message.count(QLatin1String("%s")) == values.size() ? actions::FormatPercentS(message, values)
-                                                               : message;
-}
-
-// A folder that can be entered; a symbolic link never counts as one.
-bool directoryAccessible(const QString &path)
-{
-    return !QFileInfo(path).isSymLink() && platform::DirExists(path);
-}
-
-// The zip folder's view, opened as a folder view is: two requests in a row.
-void openZipFolder(const QString &zipDir)
-{
-    for (int i = 0; i < 2; ++i)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(zipDir));
+    if (!zipFolder)
+        return;
+    platform::WinOpenObject(zipFolder, platform::OpenDefault, true);
+    platform::WinOpenObject(zipFolder, platform::OpenDefault, true);
 }
 
 QString notCreatedText(const TKestrune &w, const actions::PackJob &job)
 {
     const QString err30 = w.Err[30];
     const QString err31 = w.Err[31];
-    if (err30.count(QLatin1String("%s")) == 2 && err31.count(QLatin1String("%s")) == 1)
-        return actions::FormatPercentS(err30, {job.base, job.programDir}) + QLatin1Char('\n')
-            + actions::FormatPercentS(err31, {job.name});
+    if (PlaceholdersFit(err30, 2) && PlaceholdersFit(err31, 1))
+        return FormatMessage(err30, {job.base, w.ProgramDir}) + QLatin1Char('\n')
+            + FormatMessage(err31, {job.name});
     return err30 + QLatin1Char('\n') + err31;
 }
 
@@ -71,18 +60,17 @@ void ShowCompareDialog(TKestrune &w, const QString &path)
 
 void PackIntoZip(TKestrune &w, const QString &path)
 {
-    const actions::PackJob job = actions::MakePackJob(path, directoryAccessible(path), w.ProgramDir);
+    const actions::PackJob job = actions::MakePackJob(path, actions::DirectoryAccessible(path), w.ProgramDir);
     if (!actions::EnsureZipFolder(job.zipDir)) {
-        MessageBoxError(formatChecked(w.Text[25], {job.zipDir}));
+        MessageBoxError(FormatMessage(w.Text[25], {job.zipDir}));
         return;
     }
     platform::ProcessMessages();
-    const bool desktopKnowsZipFolder = QFileInfo::exists(job.zipDir);
+    const platform::ObjectHandle zipFolder = platform::WinQueryObject(job.zipDir);
 
     if (QFileInfo::exists(job.archive)) {
-        if (desktopKnowsZipFolder)
-            openZipFolder(job.zipDir);
-        if (AskYesNo(formatChecked(w.Text[32], {job.name, job.base})) != platform::MsgResult::Yes)
+        openZipFolder(zipFolder);
+        if (AskYesNo(FormatMessage(w.Text[32], {job.name, job.base})) != platform::MsgResult::Yes)
             QFile::remove(job.archive);
     }
 
@@ -93,8 +81,7 @@ void PackIntoZip(TKestrune &w, const QString &path)
     w.Label_gefunden->setText(waiting);
     w.unsetCursor();
 
-    if (desktopKnowsZipFolder)
-        openZipFolder(job.zipDir);
+    openZipFolder(zipFolder);
     if (!QFileInfo::exists(job.archive))
         InfoBox(notCreatedText(w, job));
 }

@@ -3,6 +3,7 @@
 #include "actions/TextCompare.h"
 #include "app/Forms.h"
 #include "app/Kestrune.h"
+#include "lang/Language.h"
 #include "platform/Geometry.h"
 #include "platform/System.h"
 #include "platform/gui/MessageBox.h"
@@ -44,7 +45,7 @@ QString CompareText(int index)
 
 QString CompareCancelText()
 {
-    return QStringLiteral("abbrechen");
+    return LangText(QStringLiteral("Page1"), QStringLiteral("abbrechen"), QStringLiteral("abbrechen"));
 }
 
 QString framed(const QString &text)

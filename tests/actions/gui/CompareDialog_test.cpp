@@ -2,6 +2,7 @@
 #include "actions/gui/Dialog_Datei_vergleichen.h"
 
 #include "CompareWindow.h"
+#include "search/gui/QZMultiColumnList.h"
 #include "support/ScriptedAnswers.h"
 
 #include <QGroupBox>
@@ -318,4 +319,21 @@ TEST_F(CompareDialogTest, TheCallerFillsTheDialogAndItOpensAtItsComputedPlace)
     EXPECT_EQ(dialog().Button6->text(), "Datei 1 : eine Zeile weiter");
     EXPECT_TRUE(dialog().Memo1->Lines().isEmpty());
     EXPECT_TRUE(dialog().Edit_Datei->text().isEmpty());
+}
+
+TEST_F(CompareDialogTest, TheMenuComparesTheSelectedRow)
+{
+    ScriptedAnswers answers;
+    const QString path = m.tree().file("daten/a.txt", "a");
+    m.window().NEWMULTICOLUMNLIST->addItem(path + "|01.01.2024 10:00| | |1");
+    m.window().NEWMULTICOLUMNLIST->setItemIndex(0);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        shown = dialog().Label_info->text();
+        dialog().Button_zurueck->click();
+    });
+    m.window().Datei_vergleichenOnClick();
+    EXPECT_EQ(shown, path);
+    EXPECT_EQ(dialog().File1, path);
+    EXPECT_TRUE(answers.asked().isEmpty());
 }

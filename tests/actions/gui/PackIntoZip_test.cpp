@@ -1,6 +1,8 @@
 #include "actions/gui/CompareAndPack.h"
 
 #include "CompareWindow.h"
+#include "platform/gui/Desktop.h"
+#include "search/gui/QZMultiColumnList.h"
 #include "support/ScriptedAnswers.h"
 
 #include <QFile>
@@ -32,7 +34,16 @@ QStringList archiveNames(const QString &archive)
 
 class PackTest : public ::testing::Test {
 protected:
-    void SetUp() override { window().ProgramDir = m.tree().path("prog/deep/"); }
+    void SetUp() override
+    {
+        window().ProgramDir = m.tree().path("prog/deep/");
+        platform::setDesktopHandlers({[this](const QUrl &url) {
+                                          m_opened.append(url.toLocalFile());
+                                          return true;
+                                      },
+            [](const QString &) {}, [this](platform::ObjectHandle, int view) { m_requests.append(view); }});
+    }
+    void TearDown() override { platform::setDesktopHandlers({}); }
 
     TKestrune &window() { return m.window(); }
     QString file(const QString &relative, const QByteArray &bytes = "x")
@@ -42,6 +53,8 @@ protected:
     QString archive(const QString &base) { return window().ProgramDir + "zip/" + base + ".zip"; }
 
     CompareWindow m;
+    QStringList m_opened;
+    QList<int> m_requests;
 };
 
 } // namespace
@@ -54,6 +67,20 @@ TEST_F(PackTest, AFileIsPackedIntoTheNewZipFolder)
     EXPECT_TRUE(answers.asked().isEmpty());
     EXPECT_EQ(window().Label_gefunden->text(), "bitte warten...");
     EXPECT_EQ(window().cursor().shape(), Qt::ArrowCursor);
+    // The zip folder's view, asked for twice in a row.
+    EXPECT_EQ(m_requests, (QList<int> {0, 0}));
+    EXPECT_EQ(m_opened, QStringList {window().ProgramDir + "zip"});
+}
+
+TEST_F(PackTest, TheMenuPacksTheSelectedRow)
+{
+    ScriptedAnswers answers;
+    const QString path = file("data/notiz.txt");
+    window().NEWMULTICOLUMNLIST->addItem(path + "| | | | ");
+    window().NEWMULTICOLUMNLIST->setItemIndex(0);
+    window().Menu_packen_OnClick();
+    EXPECT_EQ(archiveNames(archive("notiz")), QStringList {"notiz.txt"});
+    EXPECT_TRUE(answers.asked().isEmpty());
 }
 
 TEST_F(PackTest, AFolderIsPackedUnderItsOwnName)
@@ -83,7 +110,9 @@ TEST_F(PackTest, AnExistingArchiveIsUpdatedOnYesAndMadeAfreshOtherwise)
             PackIntoZip(window(), file("old/report.doc"));
         }
         ScriptedAnswers answers({c.answer});
+        m_requests.clear();
         PackIntoZip(window(), file("data/report.txt"));
+        EXPECT_EQ(m_requests.size(), 4); // before the question and after packing
         EXPECT_EQ(answers.texts(),
             QStringList {"Datei report.txt in bereits bestehender zip-Datei report.zip updaten/anhängen ?"});
         EXPECT_EQ(archiveNames(archive("report")), c.names);
