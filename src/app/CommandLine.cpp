@@ -1,4 +1,5 @@
 #include "app/Kestrune.h"
+#include "lang/Language.h"
 #include "search/CommandLineRequest.h"
 #include "search/gui/DriveWidgets.h"
 
@@ -8,20 +9,6 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
-namespace {
-
-// A message with one "%s" takes the name in its place; any other message is
-// shown as it is.
-QString withName(const QString &message, const QString &name)
-{
-    if (message.count(QLatin1String("%s")) != 1)
-        return message;
-    QString text = message;
-    return text.replace(QLatin1String("%s"), name);
-}
-
-} // namespace
-
 void TKestrune::ProcessCommandLine()
 {
     const CommandLineRequest r = ParseCommandLine(CommandLineParameters(), QDir::currentPath());
@@ -30,7 +17,7 @@ void TKestrune::ProcessCommandLine()
     case CommandLineRequest::NoParameters:
         return;
     case CommandLineRequest::DirectoryMissing:
-        Label_Msg->setText(paramError + withName(Text[24], r.givenDirectory));
+        Label_Msg->setText(paramError + FormatMessage(Text[24], {r.givenDirectory}));
         return;
     default:
         break;
