@@ -458,7 +458,11 @@ int BldLevelToolRun(const QString &fileName, QStringList &out)
     }
     out << QStringLiteral("Build level signature of ") + fileName << QString();
     for (const BldLevelField &f : BldLevelFields(info)) {
-        const QString line = InfoLine(QString::fromLatin1(f.label), f.field, f.width);
+        QString line = InfoLine(QString::fromLatin1(f.label), f.field, f.width);
+        // One line per field: line breaks inside the signature become blanks.
+        for (QChar &c : line)
+            if (c.unicode() < 0x20)
+                c = QLatin1Char(' ');
         if (!line.isEmpty())
             out << line;
     }
