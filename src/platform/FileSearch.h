@@ -13,7 +13,7 @@ bool WildcardMatch(const QString &pattern, const QString &name);
 
 // One entry found by a directory search.
 struct SearchRec {
-    QString name;      // the entry's name, without its folder
+    QString name; // the entry's name, without its folder
     unsigned attr = 0; // directory and hidden always; system and archive only
                        // where the mask leaves them out or requires them
     bool isLink = false;

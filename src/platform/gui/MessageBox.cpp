@@ -69,12 +69,17 @@ void Beep()
 
 MsgResult MessageBoxTyped(const QString &text, MsgKind kind, MsgButtons buttons)
 {
-    const MessageBoxRequest request{cut255(text), MessageBoxTitle(kind), kind, buttons};
+    return MessageBoxTitled(text, MessageBoxTitle(kind), kind, buttons);
+}
+
+MsgResult MessageBoxTitled(const QString &text, const QString &title, MsgKind kind, MsgButtons buttons)
+{
+    const MessageBoxRequest request {cut255(text), title, kind, buttons};
     if (answerer())
         return answerer()(request);
 
-    QMessageBox box(iconFor(kind), request.title, request.text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    QMessageBox box(
+        iconFor(kind), request.title, request.text, QMessageBox::NoButton, QApplication::activeWindow());
     if (buttons & MsgYes)
         box.addButton(QMessageBox::Yes);
     if (buttons & MsgNo)

@@ -30,6 +30,8 @@ struct MessageBoxRequest {
 // The one message box of the program. Texts longer than 255 characters are cut.
 // Any way of closing the box other than a button counts as Cancel.
 MsgResult MessageBoxTyped(const QString &text, MsgKind kind, MsgButtons buttons);
+// The same box with a title of the caller's instead of the kind's.
+MsgResult MessageBoxTitled(const QString &text, const QString &title, MsgKind kind, MsgButtons buttons);
 
 // The system's title for a kind of box (German).
 QString MessageBoxTitle(MsgKind kind);

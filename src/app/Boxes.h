@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/gui/MessageBox.h"
+
+#include <QString>
+
+// The program's message boxes. Only Yes (or OK) lets a confirmed action go on.
+platform::MsgResult AskYesNo(const QString &text);
+platform::MsgResult AskYesNoCancel(const QString &text);
+platform::MsgResult InfoBox(const QString &text);
+// Beeps, then shows the error box.
+platform::MsgResult MessageBoxError(const QString &text);

@@ -1,0 +1,5 @@
+#include "app/Kestrune.h"
+
+void TKestrune::ProcessCommandLine()
+{
+}

@@ -1,0 +1,209 @@
+#include "app/Kestrune.h"
+
+#include "app/FormBuilder.h"
+#include "platform/IniFile.h"
+#include "platform/System.h"
+#include "search/gui/DriveWidgets.h"
+#include "search/gui/QZMultiColumnList.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextStream>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+QString &profilePathOverride()
+{
+    static QString path;
+    return path;
+}
+
+QString profilePath()
+{
+    if (!profilePathOverride().isEmpty())
+        return profilePathOverride();
+    return platform::ProgramDir() + platform::ProgramFileName() + QStringLiteral(".INI");
+}
+
+} // namespace
+
+void TKestrune::setProfilePathForTests(const QString &path)
+{
+    profilePathOverride() = path;
+}
+
+TKestrune::TKestrune(QWidget *parent)
+    : QMainWindow(parent)
+    , m_profile(std::make_unique<platform::IniFile>(profilePath()))
+{
+    setObjectName(QStringLiteral("Kestrune"));
+    BuildForm();
+    ConnectEvents();
+    KestruneOnCreate();
+}
+
+TKestrune::~TKestrune()
+{
+    KestruneOnDestroy();
+}
+
+// Creation: the flags, the designed size, the result list in place of the
+// designed one, and the language files of the current folder.
+void TKestrune::KestruneOnCreate()
+{
+    Activated = false;
+    Idle = true;
+    MoveMode = false;
+    resize(kFormClientWidth, kFormClientHeight);
+
+    NEWMULTICOLUMNLIST = new tQZMultiColumnList(Page_Suche);
+    NEWMULTICOLUMNLIST->setGeometry(_MultiColumnList->geometry());
+    const int widths[] = {340, 130, 130, 130, 50, 800};
+    const char *texts[] = {"Filename", "Erstellung", "Letztes Schreiben", "Letzter Zugriff", "Bytes", ""};
+    for (int i = 0; i < 6; ++i) {
+        NEWMULTICOLUMNLIST->setSectionText(i, QString::fromUtf8(texts[i]));
+        NEWMULTICOLUMNLIST->setSectionWidth(i, widths[i]);
+    }
+    NEWMULTICOLUMNLIST->setToolTip(_MultiColumnList->toolTip());
+    NEWMULTICOLUMNLIST->setPopupMenu(Popup);
+    connect(NEWMULTICOLUMNLIST, &tQZMultiColumnList::itemDoubleClicked, this,
+        &TKestrune::MultiColumnListOnDblClick);
+    m_anchors.add(NEWMULTICOLUMNLIST, Anchor::TopLeft);
+    _MultiColumnList->hide();
+    NEWMULTICOLUMNLIST->show();
+
+    FillLanguageCombo();
+}
+
+// The first activation does the start-up work once; later ones do nothing.
+void TKestrune::KestruneOnActivate()
+{
+    if (Activated)
+        return;
+    // 1-2: picture, caption, version and info texts
+    Image_Lupe->setPixmap(MagnifierPicture(palette().color(QPalette::Window)));
+    setWindowTitle(QStringLiteral("Kestrune   v2.2"));
+    Label_Version->setText(QStringLiteral("v2.2"));
+    InfoTexts();
+    // 3-9: program folder, flags, layout, pages, labels
+    ProgramDir = platform::ProgramDir();
+    CB_inSubDirs->setChecked(true);
+    LastUnitText.clear();
+    Searching = false;
+    CopyRunning = false;
+    ConfirmDelete = true;
+    CB_OnClick(CB_erw_Suche);
+    TabbedNotebook->setCurrentIndex(0);
+    TabbedNotebook_Laufwerk->setCurrentIndex(0);
+    Label_gefunden->clear();
+    Label_Msg->clear();
+    for (QFrame *panel : {Panel1, Panel2, Panel3})
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Button_abbrechen->setEnabled(false);
+    // 10-11: the settings, then the language they name
+    const QString directory = ReadSettings();
+    ApplyLanguage(CB_Sprache->currentText());
+    // 12-14: name column, program table, layout with the restored options
+    if (!CB_Vorgabe_Details->isChecked())
+        NEWMULTICOLUMNLIST->setSectionWidth(0, NEWMULTICOLUMNLIST->width() - 2);
+    SB_neu_einlesenOnClick();
+    CB_OnClick(CB_erw_Suche);
+    // 15-19: start directory, drive, window, drive boxes
+    if (CB_Vorgabe_Ort->isChecked() && !directory.isEmpty())
+        DirectoryListBox->setDirectory(directory);
+    DirectoryListBoxOnChange();
+    const QString dir = DirectoryListBox->directory();
+    for (int i = 0; i < DriveComboBox->count(); ++i) {
+        const QString item = DriveComboBox->itemText(i);
+        if (!item.isEmpty()
+            && dir.startsWith(DriveComboBox->itemData(i).toString().isEmpty()
+                    ? item
+                    : DriveComboBox->itemData(i).toString())) {
+            DriveComboBox->setCurrentIndex(i);
+            break;
+        }
+    }
+    show();
+    UpdateDriveCheckBoxes(1);
+    // 20-22: grid columns, debug memo, info text
+    Grid1->setColumnWidth(0, 120);
+    Grid1->setColumnWidth(1, Grid1->width() - 120 - 15);
+    CB_DebugOnClick();
+    LoadInfoText();
+    // 23-24
+    Activated = true;
+    ProcessCommandLine();
+}
+
+void TKestrune::LoadInfoText()
+{
+    QFile file(ProgramDir + QStringLiteral("qz_vx.txt"));
+    if (!file.exists()) {
+        Memo_Info->hide();
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    Memo_Info->setPlainText(QString::fromUtf8(file.readAll()));
+}
+
+bool TKestrune::KestruneOnClose()
+{
+    const bool refuse = Searching || CopyRunning;
+    WriteSettings();
+    return !refuse;
+}
+
+void TKestrune::KestruneOnDestroy()
+{
+    delete NEWMULTICOLUMNLIST;
+    NEWMULTICOLUMNLIST = nullptr;
+}
+
+void TKestrune::TabbedNotebookOnPageChanged()
+{
+}
+void TKestrune::TabbedNotebook_LaufwerkOnPageChanged()
+{
+}
+
+bool TKestrune::event(QEvent *e)
+{
+    // Without a window manager a window may never be activated; its first
+    // showing starts the start-up work just the same.
+    const bool activation = e->type() == QEvent::WindowActivate || e->type() == QEvent::Show;
+    if (activation && !Activated && !m_activationPosted) {
+        m_activationPosted = true;
+        QTimer::singleShot(0, this, &TKestrune::KestruneOnActivate);
+    }
+    return QMainWindow::event(e);
+}
+
+void TKestrune::closeEvent(QCloseEvent *e)
+{
+    if (KestruneOnClose())
+        e->accept();
+    else
+        e->ignore();
+}
+
+void TKestrune::resizeEvent(QResizeEvent *e)
+{
+    QMainWindow::resizeEvent(e);
+    KestruneOnResize();
+}

@@ -1,0 +1,161 @@
+// The window's layout on resizing and the option switches of the search page.
+#include "app/Kestrune.h"
+
+#include "platform/IniFile.h"
+#include "search/gui/DriveWidgets.h"
+#include "search/gui/QZMultiColumnList.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace {
+
+// The notebook's pages are its size less this much in the old layout; Qt's
+// tab bar is slimmer, and the pages gain what it saves in height.
+constexpr int kNotebookFrameWidth = 30;
+constexpr int kNotebookFrameHeight = 85;
+
+void setBottom(QWidget *w, int parentHeight, int bottom)
+{
+    w->move(w->x(), parentHeight - bottom - w->height());
+}
+
+} // namespace
+
+int TKestrune::PageHeight() const
+{
+    const int nbHeight = TabbedNotebook->height();
+    const int qtPage = nbHeight - TabbedNotebook->tabBar()->sizeHint().height() - 4;
+    return std::max(qtPage, nbHeight - kNotebookFrameHeight);
+}
+
+void TKestrune::KestruneOnResize()
+{
+    const int W = width() + kFormFrameWidth;
+    const int H = height() + kFormFrameHeight;
+    // 1: the notebook
+    TabbedNotebook->resize(W - 12, H - 40);
+    const int nbW = TabbedNotebook->width();
+    const int pageW = nbW - kNotebookFrameWidth;
+    const int pageH = PageHeight();
+    for (QWidget *page : {Page_Suche, Page_Einstellungen, Page_Info})
+        m_anchors.apply(page, pageW, pageH);
+    // 2: the result list, hidden while it changes
+    if (NEWMULTICOLUMNLIST) {
+        NEWMULTICOLUMNLIST->hide();
+        NEWMULTICOLUMNLIST->resize(nbW - 38, pageH - (kPageHeight - 227));
+        NEWMULTICOLUMNLIST->show();
+    }
+    // 3-9: the search page's fields
+    Label_Msg->resize(nbW - 430, Label_Msg->height());
+    Label_Pfad->resize(nbW - 488, Label_Pfad->height());
+    Label_gefunden->resize(nbW - 357, Label_gefunden->height());
+    Edit_Filter->resize(std::max(nbW - 688, 150), Edit_Filter->height());
+    Edit_Text1->resize(nbW - 488, Edit_Text1->height());
+    Edit_Text2->resize(nbW - 488, Edit_Text2->height());
+    CB_and_or->move(nbW - 105, 100);
+    Gauge->resize(nbW - 317, Gauge->height());
+    // 10-11: the program table and the info text
+    Grid1->resize(Grid1->width(), pageH - (kPageHeight - 409));
+    Memo_Info->resize(nbW - 50, pageH - (kPageHeight - 282));
+    setBottom(Memo_Info, pageH, 10);
+    setBottom(Grid1, pageH, 11);
+    if (NEWMULTICOLUMNLIST)
+        setBottom(NEWMULTICOLUMNLIST, pageH, 43);
+}
+
+void TKestrune::CB_OnClick(QObject *sender)
+{
+    QCheckBox *const revertible[]
+        = {CB_Modified, CB_Created, CB_Dateigroesse, CB_inSubDirs, CB_gr_kl_beachten, CB_erw_Suche};
+    if (!Idle) {
+        // A click during a search, copy or delete is undone.
+        for (QCheckBox *box : revertible)
+            if (sender == box)
+                box->setChecked(!box->isChecked());
+        return;
+    }
+    if (sender == CB_Modified)
+        Panel1->setVisible(CB_Modified->isChecked());
+    else if (sender == CB_Created)
+        Panel2->setVisible(CB_Created->isChecked());
+    else if (sender == CB_Dateigroesse) {
+        Panel3->setVisible(CB_Dateigroesse->isChecked());
+        CB_Einheit->setVisible(CB_Dateigroesse->isChecked());
+    } else if (sender == CB_erw_Suche)
+        ApplySearchLayout();
+}
+
+// The extended and the simple layout of the search options.
+void TKestrune::ApplySearchLayout()
+{
+    const bool extended = CB_erw_Suche->isChecked();
+    for (QCheckBox *box : {CB_Created, CB_Modified, CB_Dateigroesse})
+        box->setVisible(extended);
+    const int growth = extended ? 0 : 80;
+    if (extended) {
+        Panel1->setVisible(CB_Modified->isChecked());
+        Panel2->setVisible(CB_Created->isChecked());
+        Panel3->setVisible(CB_Dateigroesse->isChecked());
+        CB_Einheit->setVisible(CB_Dateigroesse->isChecked());
+    } else {
+        for (QWidget *w : {static_cast<QWidget *>(Panel1), static_cast<QWidget *>(Panel2),
+                 static_cast<QWidget *>(Panel3), static_cast<QWidget *>(CB_Einheit)})
+            w->hide();
+    }
+    // The drive notebook keeps its upper edge and reaches into the room of the
+    // hidden options in the simple layout.
+    const QRect nb = platform::PmRect(kPageHeight, 5, 353 - growth, 305, 243 + growth);
+    TabbedNotebook_Laufwerk->setGeometry(nb);
+    GroupBox_Laufwerke->resize(GroupBox_Laufwerke->width(), 205 + growth);
+    DriveComboBox->move(DriveComboBox->x(), 0);
+    DirectoryListBox->setGeometry(DirectoryListBox->x(), 23, DirectoryListBox->width(), 175 + growth);
+}
+
+void TKestrune::CB_EinheitOnChange()
+{
+    const QString text = CB_Einheit->currentText();
+    bool known = false;
+    for (int i = 0; i < CB_Einheit->count(); ++i)
+        known = known || CB_Einheit->itemText(i) == text;
+    if (!known) {
+        const QString replacement = LastUnitText.isEmpty() ? CB_Einheit->itemText(0) : LastUnitText;
+        const QSignalBlocker block(CB_Einheit);
+        CB_Einheit->setEditText(replacement);
+    }
+    LastUnitText = CB_Einheit->currentText();
+}
+
+void TKestrune::CB_DebugOnClick()
+{
+    if (CB_Debug->isChecked()) {
+        Memo_Debug->clear();
+        Memo_Debug->show();
+    } else {
+        Memo_Debug->hide();
+    }
+}
+
+void TKestrune::CB_Vorgabe_DetailsOnClick()
+{
+    if (CB_Vorgabe_Details->isChecked()) {
+        bool ok = false;
+        const int width = ProgramIniFile()
+                              ->readString(QStringLiteral("Def"), QStringLiteral("MCL_Items0_Width"),
+                                  QStringLiteral("340"))
+                              .toInt(&ok);
+        if (ok)
+            NEWMULTICOLUMNLIST->setSectionWidth(0, width);
+    } else {
+        NEWMULTICOLUMNLIST->setSectionWidth(0, NEWMULTICOLUMNLIST->width() - 2);
+    }
+}

@@ -1,0 +1,11 @@
+#include "app/Kestrune.h"
+
+void TKestrune::FillLanguageCombo()
+{
+}
+void TKestrune::ApplyLanguage(const QString &)
+{
+}
+void TKestrune::CB_SpracheOnChange()
+{
+}
