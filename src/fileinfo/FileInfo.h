@@ -180,6 +180,11 @@ int RunBldLevel(const QString &fileName, ProgramOutput &output);
 // line, the lines up to one beginning "unknown ", and a closing empty line.
 QStringList BldLevelOutputLines(const QString &outputFile);
 
+// The extended-attribute listing of an existing file or folder through
+// "getfattr -d -m -": a heading and the program's output lines. Empty when
+// the entry does not exist, the program is missing or fails (exit code above 1).
+QStringList ExtendedAttributeLines(const QString &fileName);
+
 // The outside program's full path: looked up on PATH, then beside the program.
 QString FindProgram(const QString &name);
 

@@ -323,3 +323,31 @@ QStringList BldLevelOutputLines(const QString &outputFile)
     lines << QString();
     return lines;
 }
+
+QStringList ExtendedAttributeLines(const QString &fileName)
+{
+    if (fileName.isEmpty() || !QFileInfo::exists(fileName))
+        return {};
+    QString tempDir = TempDirFromEnvironment();
+    if (tempDir.isEmpty())
+        tempDir = QDir::currentPath();
+    ProgramOutput output;
+    if (!output.create(tempDir, QStringLiteral("EADump.tmp")))
+        return {};
+    const QString program = FindProgram(QStringLiteral("getfattr"));
+    if (program.isEmpty())
+        return {};
+    const int rc = output.run(program, {QStringLiteral("-d"), QStringLiteral("-m"), QStringLiteral("-"),
+                                           QStringLiteral("--"), fileName});
+    if (unsigned(rc) > 1)
+        return {};
+    QStringList lines {QString(), QStringLiteral("extended attributes :"), QStringLiteral("---------------------"),
+        QString()};
+    QFile file(output.fileName());
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream in(&file);
+        while (!in.atEnd())
+            lines << in.readLine();
+    }
+    return lines;
+}
