@@ -16,12 +16,14 @@ constexpr unsigned char kComment = 254;
 constexpr unsigned char kApplication = 255;
 
 // A read past the end of the file; ends the reading.
-struct GifReadError {
-};
+struct GifReadError { };
 
 class GifReader {
 public:
-    explicit GifReader(QFile &file) : m_file(file) {}
+    explicit GifReader(QFile &file)
+        : m_file(file)
+    {
+    }
 
     void readExact(unsigned char *into, qint64 count)
     {

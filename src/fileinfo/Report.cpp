@@ -21,13 +21,20 @@ struct AttrLine {
 
 // Always shown, with "X" in front when set.
 const AttrLine kAttrLines[] = {
-    {0x20, "   Archive"}, {0x01, "   ReadOnly"}, {0x04, "   SysFile"}, {0x02, "   Hidden"}, {0x10, "   Directory"},
+    {0x20, "   Archive"},
+    {0x01, "   ReadOnly"},
+    {0x04, "   SysFile"},
+    {0x02, "   Hidden"},
+    {0x10, "   Directory"},
 };
 
 // Shown only when set.
 const AttrLine kMustAttrLines[] = {
-    {0x2000, "X  MustArchive"},   {0x0100, "X  MustReadOnly"},  {0x0400, "X  MustSysFile"},
-    {0x0200, "X  MustHidden"},    {0x1000, "X  MustDirectory"},
+    {0x2000, "X  MustArchive"},
+    {0x0100, "X  MustReadOnly"},
+    {0x0400, "X  MustSysFile"},
+    {0x0200, "X  MustHidden"},
+    {0x1000, "X  MustDirectory"},
 };
 
 QString Extension(const QString &path)
@@ -176,9 +183,9 @@ QString ReportDateText(const QDateTime &stamp)
         order = QStringLiteral("dmy");
     QStringList parts;
     for (QChar c : order)
-        parts << (c == QLatin1Char('d')   ? stamp.toString(QStringLiteral("dd"))
-                  : c == QLatin1Char('m') ? stamp.toString(QStringLiteral("MM"))
-                                          : stamp.toString(QStringLiteral("yyyy")));
+        parts << (c == QLatin1Char('d') ? stamp.toString(QStringLiteral("dd"))
+                : c == QLatin1Char('m') ? stamp.toString(QStringLiteral("MM"))
+                                        : stamp.toString(QStringLiteral("yyyy")));
     return parts.join(separator);
 }
 
@@ -201,7 +208,8 @@ QStringList AttributeLines(int attr, const QString &noneText, const QString &att
         return {noneText, QString()};
     const QString word = QString::number(attr);
     QStringList lines;
-    lines << (CountOfPlaceholders(attrText) == 1 ? FormatArgs(attrText, {word}) : QStringLiteral("Attr=") + word);
+    lines << (CountOfPlaceholders(attrText) == 1 ? FormatArgs(attrText, {word})
+                                                 : QStringLiteral("Attr=") + word);
     lines << QString();
     const unsigned bits = unsigned(attr);
     for (const AttrLine &a : kAttrLines) {
@@ -337,12 +345,12 @@ QStringList ExtendedAttributeLines(const QString &fileName)
     const QString program = FindProgram(QStringLiteral("getfattr"));
     if (program.isEmpty())
         return {};
-    const int rc = output.run(program, {QStringLiteral("-d"), QStringLiteral("-m"), QStringLiteral("-"),
-                                           QStringLiteral("--"), fileName});
+    const int rc = output.run(program,
+        {QStringLiteral("-d"), QStringLiteral("-m"), QStringLiteral("-"), QStringLiteral("--"), fileName});
     if (unsigned(rc) > 1)
         return {};
-    QStringList lines {QString(), QStringLiteral("extended attributes :"), QStringLiteral("---------------------"),
-        QString()};
+    QStringList lines {QString(), QStringLiteral("extended attributes :"),
+        QStringLiteral("---------------------"), QString()};
     QFile file(output.fileName());
     if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         QTextStream in(&file);

@@ -68,7 +68,8 @@ void ReadZipInfo(const QString &fileName, TZipInfo &info)
     if (p == 0 || file.size() <= p + kCentralHeaderSize)
         return;
     unsigned char header[kCentralHeaderSize];
-    if (!file.seek(p) || file.read(reinterpret_cast<char *>(header), kCentralHeaderSize) != kCentralHeaderSize)
+    if (!file.seek(p)
+        || file.read(reinterpret_cast<char *>(header), kCentralHeaderSize) != kCentralHeaderSize)
         throw EFileStreamError(fileName);
     info.HostSystem = ZipHostSystemName(header[5]);
     info.Version = ZipVersionText(unsigned(header[6]) | unsigned(header[7]) << 8);

@@ -7,8 +7,8 @@
 namespace {
 
 // Header and logical screen descriptor.
-QByteArray GifHead(const char *version, unsigned width, unsigned height, unsigned char packed,
-    unsigned char background)
+QByteArray GifHead(
+    const char *version, unsigned width, unsigned height, unsigned char packed, unsigned char background)
 {
     QByteArray b = QByteArray("GIF") + version;
     b += char(width & 0xFF);
@@ -44,8 +44,8 @@ TGifInfo Read(TempTree &tree, const QByteArray &bytes)
 
 TEST(PowerOfTwo, Values)
 {
-    const std::pair<std::uint16_t, std::int32_t> cases[] = {
-        {0, 1}, {1, 2}, {3, 8}, {8, 256}, {15, 32768}, {16, 65536}, {30, 1073741824}};
+    const std::pair<std::uint16_t, std::int32_t> cases[]
+        = {{0, 1}, {1, 2}, {3, 8}, {8, 256}, {15, 32768}, {16, 65536}, {30, 1073741824}};
     for (const auto &[exponent, value] : cases)
         EXPECT_EQ(PowerOfTwo(exponent), value) << exponent;
 }
@@ -54,7 +54,8 @@ TEST(ReadGifInfo, GlobalTableAndBackground)
 {
     TempTree tree;
     // 8 entries (size field 2), colour resolution 7, background index 5
-    const TGifInfo info = Read(tree, GifHead("89a", 640, 480, 0xF2, 5) + ColourTable(8, 5, 0x12, 0x34, 0x56) + kImage);
+    const TGifInfo info
+        = Read(tree, GifHead("89a", 640, 480, 0xF2, 5) + ColourTable(8, 5, 0x12, 0x34, 0x56) + kImage);
     EXPECT_EQ(info.Signature, "GIF");
     EXPECT_EQ(info.Version, "89a");
     EXPECT_EQ(info.Width, 640);
@@ -118,9 +119,7 @@ TEST(ReadGifInfo, ExtensionsBeforeTheImage)
     const QByteArray application = Bytes({0x21, 0xFF, 3, 'N', 'E', 'T', 0});
     const QByteArray unknownLabel = Bytes({0x21, 0x42, 0x00, 0x21, 0x01});
     const QByteArray sequences[] = {
-        comment + control + kImage,
-        plainText + application + kImage,
-        unknownLabel + kImage,
+        comment + control + kImage, plainText + application + kImage, unknownLabel + kImage,
         comment + control, // no image: the end of the file ends the reading
     };
     TempTree tree;

@@ -21,15 +21,24 @@ namespace {
 QString GermanText(int n)
 {
     switch (n) {
-    case 1: return QStringLiteral("Dateiname");
-    case 4: return QStringLiteral("Attribute : keine");
-    case 12: return QStringLiteral("Dateigrösse in Byte    :");
-    case 23: return QStringLiteral("Attribute :  (Attr=%s)");
-    case 28: return QStringLiteral("Datum/Zeit Erstellung      : %s  %s");
-    case 29: return QStringLiteral("Datum/Zeit letzte Änderung : %s  %s");
-    case 30: return QStringLiteral("Datum/Zeit letzter Zugriff : %s  %s");
-    case 33: return QStringLiteral("zurück");
-    default: return QString();
+    case 1:
+        return QStringLiteral("Dateiname");
+    case 4:
+        return QStringLiteral("Attribute : keine");
+    case 12:
+        return QStringLiteral("Dateigrösse in Byte    :");
+    case 23:
+        return QStringLiteral("Attribute :  (Attr=%s)");
+    case 28:
+        return QStringLiteral("Datum/Zeit Erstellung      : %s  %s");
+    case 29:
+        return QStringLiteral("Datum/Zeit letzte Änderung : %s  %s");
+    case 30:
+        return QStringLiteral("Datum/Zeit letzter Zugriff : %s  %s");
+    case 33:
+        return QStringLiteral("zurück");
+    default:
+        return QString();
     }
 }
 
@@ -62,8 +71,8 @@ protected:
         // Shell built-ins only: PATH holds nothing but the stand-ins.
         StandInProgram(m_tools, "bldlevel",
             "printf '%s\\n' \"$#\" \"$@\" > '" + QFile::encodeName(m_tools.path("args.txt")) + "'\n"
-                + "while IFS= read -r line; do printf '%s\\n' \"$line\"; done <<'END'\n" + output + "END\nexit "
-                + QByteArray::number(exitCode) + "\n");
+                + "while IFS= read -r line; do printf '%s\\n' \"$line\"; done <<'END'\n" + output
+                + "END\nexit " + QByteArray::number(exitCode) + "\n");
     }
     QStringList toolArgs() const
     {
@@ -164,8 +173,8 @@ TEST_F(ReportTest, RunBldLevelPassesThePathAsOneArgument)
     EXPECT_TRUE(output.fileName().endsWith("/BLDLEVEL.TXT"));
     const QFileInfo folder(QFileInfo(output.fileName()).path());
     EXPECT_EQ(folder.absolutePath(), QDir(m_temp.root()).absolutePath());
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-        | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+        | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     EXPECT_EQ(folder.permissions() & others, QFile::Permissions());
 }
 
@@ -228,9 +237,9 @@ TEST_F(ReportTest, PlainFileWithSignatureAndWordZero)
     const int size = int(lines.indexOf("Dateigrösse in Byte    : 30"));
     ASSERT_GT(size, 0);
     EXPECT_EQ(lines.mid(size + 1),
-        QStringList({"", "Signature:       @#ACME:1.0#@Nice program", "Vendor:          ACME",
-            "Revision:        1.0", "File Version:    1.0", "Description:     Nice program", "", "",
-            "Attribute : keine", ""}));
+        QStringList(
+            {"", "Signature:       @#ACME:1.0#@Nice program", "Vendor:          ACME", "Revision:        1.0",
+                "File Version:    1.0", "Description:     Nice program", "", "", "Attribute : keine", ""}));
 }
 
 TEST_F(ReportTest, DocGetsOnlyTheToolOutput)
@@ -249,7 +258,8 @@ TEST_F(ReportTest, ZipInLowerCaseGetsZipLinesAndNoBuildLevel)
     QByteArray zip("PK\x03\x04", 4);
     zip += QByteArray(30, 'x') + QByteArray("PK\x01\x02\x14\x06\x14\x00", 8) + QByteArray(60, '\0');
     const QStringList lines = report(m_files.file("archive.zip", zip + "@#ACME:1.0#@x"));
-    EXPECT_EQ(lines.mid(2, 3), QStringList({"Zip need Version        : 2.0", "Zip made by             : OS/2", ""}));
+    EXPECT_EQ(lines.mid(2, 3),
+        QStringList({"Zip need Version        : 2.0", "Zip made by             : OS/2", ""}));
     EXPECT_FALSE(lines.join('\n').contains("Vendor"));
     EXPECT_TRUE(toolArgs().isEmpty());
 
@@ -314,7 +324,8 @@ TEST_F(ReportTest, LargeSizesShownWhole)
         const QString path = m_files.file("big.doc");
         QFile f(path);
         ASSERT_TRUE(f.resize(size));
-        EXPECT_TRUE(report(path).contains("Dateigrösse in Byte    : " + Group(QString::number(size)))) << size;
+        EXPECT_TRUE(report(path).contains("Dateigrösse in Byte    : " + Group(QString::number(size))))
+            << size;
         QFile::remove(path);
     }
 }
@@ -330,7 +341,8 @@ TEST_F(ReportTest, ExtendedAttributesThroughTheLister)
 {
     const QString record = m_tools.path("ea-args.txt");
     StandInProgram(m_tools, "getfattr",
-        "printf '%s\\n' \"$#\" \"$@\" > '" + QFile::encodeName(record) + "'\nprintf '# file: x\\nuser.a=\"1\"\\n'\n");
+        "printf '%s\\n' \"$#\" \"$@\" > '" + QFile::encodeName(record)
+            + "'\nprintf '# file: x\\nuser.a=\"1\"\\n'\n");
     const QString path = m_files.file("odd name $x;.txt", "x");
     EXPECT_EQ(ExtendedAttributeLines(path),
         QStringList({"", "extended attributes :", "---------------------", "", "# file: x", "user.a=\"1\""}));

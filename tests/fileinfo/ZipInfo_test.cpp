@@ -41,9 +41,15 @@ TEST(ReadZipInfo, HostAndVersion)
         const char *hostSystem;
         const char *versionText;
     } cases[] = {
-        {6, 20, "OS/2", "2.0"},   {30, 20, "", "2.0"},       {0, 10, "DOS", "2.0"},
-        {3, 11, "UNIX", "2.0"},   {19, 45, "OS X (Darwin)", "4.5"}, {11, 63, "MVS (OS/390 - Z/OS)", "6.3"},
-        {20, 9, "", "9"},         {14, 0, "VFAT (Win95,NT)", "2.0"},  {10, 100, "Windows NTFS", "2.0"},
+        {6, 20, "OS/2", "2.0"},
+        {30, 20, "", "2.0"},
+        {0, 10, "DOS", "2.0"},
+        {3, 11, "UNIX", "2.0"},
+        {19, 45, "OS X (Darwin)", "4.5"},
+        {11, 63, "MVS (OS/390 - Z/OS)", "6.3"},
+        {20, 9, "", "9"},
+        {14, 0, "VFAT (Win95,NT)", "2.0"},
+        {10, 100, "Windows NTFS", "2.0"},
     };
     TempTree tree;
     for (const Case &c : cases) {

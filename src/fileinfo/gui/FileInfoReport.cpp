@@ -12,7 +12,8 @@ void ShowFileInfoReport(TKestrune &window, const QString &path)
 {
     Dialog_Info->Memo->clear();
     bool ok = false;
-    const QStringList lines = FileInfoReport(path, [&window](int n) { return window.Text[n]; }, &ok);
+    const QStringList lines = FileInfoReport(
+        path, [&window](int n) { return window.Text[n]; }, &ok);
     if (!ok)
         return;
     Dialog_Info->AddLines(lines);

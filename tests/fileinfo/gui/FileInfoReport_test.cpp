@@ -45,7 +45,8 @@ protected:
             m_window->Text.set(QByteArray(t[0]).toInt(), QString::fromUtf8(t[1]));
         // The lister counts its runs in a file of its own.
         StandInProgram(m_tools, "getfattr",
-            "echo run >> '" + QFile::encodeName(m_tools.path("runs.txt")) + "'\necho '# file: x'\necho 'user.a=\"1\"'\n");
+            "echo run >> '" + QFile::encodeName(m_tools.path("runs.txt"))
+                + "'\necho '# file: x'\necho 'user.a=\"1\"'\n");
     }
     ~FileInfoWindowTest() override
     {
@@ -61,7 +62,8 @@ protected:
 
     // Runs show; while the dialog is up, runs inside (if any), takes the
     // memo's text and closes the dialog. No value when the dialog never came up.
-    std::optional<QString> whileShown(const std::function<void()> &show, const std::function<void()> &inside = {})
+    std::optional<QString> whileShown(
+        const std::function<void()> &show, const std::function<void()> &inside = {})
     {
         std::optional<QString> memo;
         QTimer timer;
