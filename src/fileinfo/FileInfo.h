@@ -194,15 +194,16 @@ QStringList AttributeLines(int attr, const QString &noneText, const QString &att
 // The message texts the report takes from the window's Text table.
 using TextLookup = std::function<QString(int)>;
 
-// The report for a path, steps 6 to 14, or an empty list (ok false) when the
-// path's status cannot be read. Throws EFileStreamError from the readers.
+// The report's lines for a path, from its name to its attributes, or an empty
+// list (ok false) when the path's status cannot be read. Throws
+// EFileStreamError from the ZIP and GIF readers.
 QStringList FileInfoReport(const QString &path, const TextLookup &text, bool *ok);
 
 // The number of "%s" in a message.
 int CountOfPlaceholders(const QString &message);
 
-// The date text of a time stamp as in the result rows (national short date,
-// two-digit day and month, four-digit year) and its time as hh:nn:ss.
+// The date text of a time stamp as in the result rows: the national order and
+// separator, two-digit day and month, four-digit year.
 QString ReportDateText(const QDateTime &stamp);
 
 // A whole number with the national thousands separator.
