@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -24,6 +25,8 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QToolButton>
+
+#include <optional>
 
 namespace {
 
@@ -45,6 +48,32 @@ QString profilePath()
 void TKestrune::setProfilePathForTests(const QString &path)
 {
     profilePathOverride() = path;
+}
+
+namespace {
+
+std::optional<QStringList> &parametersOverride()
+{
+    static std::optional<QStringList> parameters;
+    return parameters;
+}
+
+} // namespace
+
+QStringList TKestrune::CommandLineParameters()
+{
+    if (parametersOverride())
+        return *parametersOverride();
+    QStringList parameters = QCoreApplication::arguments().mid(1);
+    for (QString &p : parameters)
+        if (p.size() >= 2 && p.startsWith(QLatin1Char('"')) && p.endsWith(QLatin1Char('"')))
+            p = p.mid(1, p.size() - 2);
+    return parameters;
+}
+
+void TKestrune::setCommandLineForTests(const QStringList &parameters)
+{
+    parametersOverride() = parameters;
 }
 
 TKestrune::TKestrune(QWidget *parent)

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -50,6 +51,11 @@ public:
     // before they construct a window.
     static void setProfilePathForTests(const QString &path);
     platform::IniFile *ProgramIniFile() const { return m_profile.get(); }
+
+    // The program's parameters (without the program name), enclosing double
+    // quotes removed. Tests set their own before they construct a window.
+    static QStringList CommandLineParameters();
+    static void setCommandLineForTests(const QStringList &parameters);
 
     // --- form events ---
     void KestruneOnCreate();

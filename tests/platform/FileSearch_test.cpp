@@ -18,11 +18,20 @@ TEST(WildcardMatch, OldRules)
         const char *name;
         bool match;
     } cases[] = {
-        {"*.*", "readme", true},      {"*.*", "a.b.c", true},      {"*.c", "MAIN.C", true},
-        {"*.c", "main.cc", false},    {"a?c", "abc", true},        {"a?c", "ac", false},
-        {"*.txt", ".txt", true},      {"x.*", "x", true},          {"x.*", "xy", false},
-        {"*", "anything", true},      {"Über*", "übermut", true},  {"*a*b", "xaxxb", true},
-        {"*a*b", "xaxxbc", false},    {"", "a", false},
+        {"*.*", "readme", true},
+        {"*.*", "a.b.c", true},
+        {"*.c", "MAIN.C", true},
+        {"*.c", "main.cc", false},
+        {"a?c", "abc", true},
+        {"a?c", "ac", false},
+        {"*.txt", ".txt", true},
+        {"x.*", "x", true},
+        {"x.*", "xy", false},
+        {"*", "anything", true},
+        {"Über*", "übermut", true},
+        {"*a*b", "xaxxb", true},
+        {"*a*b", "xaxxbc", false},
+        {"", "a", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(WildcardMatch(QString::fromUtf8(c.pattern), QString::fromUtf8(c.name)), c.match)
@@ -52,9 +61,9 @@ TEST(FileSearch, MaskSelectsFoldersAndHiddenEntries)
     t.dir("sub");
     QFile::link(t.path("sub"), t.path("link"));
 
-    EXPECT_EQ(listAll(t.root() + "*.*", 0x37), (QStringList{".hidden", "a.txt", "link", "sub"}));
-    EXPECT_EQ(listAll(t.root() + "*.*", 0x00), (QStringList{"a.txt", "link"}));
-    EXPECT_EQ(listAll(t.root() + "*", 0x10 | 0x1000), (QStringList{"sub"}));
+    EXPECT_EQ(listAll(t.root() + "*.*", 0x37), (QStringList {".hidden", "a.txt", "link", "sub"}));
+    EXPECT_EQ(listAll(t.root() + "*.*", 0x00), (QStringList {"a.txt", "link"}));
+    EXPECT_EQ(listAll(t.root() + "*", 0x10 | 0x1000), (QStringList {"sub"}));
 }
 
 TEST(FileSearch, MissingFolderReportsPathNotFound)

@@ -1,0 +1,302 @@
+#include "app/Kestrune.h"
+
+#include "platform/IniFile.h"
+#include "search/gui/QZMultiColumnList.h"
+#include "support/WindowFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString value(const WindowFixture &f, const char *key)
+{
+    platform::IniFile ini(f.profilePath());
+    return ini.readString(QStringLiteral("Def"), QString::fromLatin1(key), QStringLiteral("<missing>"));
+}
+
+const char *const kAllKeys[] = {
+    "Filter",
+    "EditDate_Created_von",
+    "EditDate_Created_bis",
+    "EditDate_Modified_von",
+    "EditDate_Modified_bis",
+    "Edit_von",
+    "Edit_bis",
+    "Suchbegriff",
+    "Suchbegriff2",
+    "Directory",
+    "Vorgabe_ZielDirectory",
+    "CB_Created_Checked",
+    "CB_Modified_Checked",
+    "CB_Dateiegroesse_Checked",
+    "CB_Einheit_SelText",
+    "CB_inSubDirs_Checked",
+    "CB_gr_kl_beachten_Checked",
+    "CB_Vorgabe_Ort_Checked",
+    "CB_Vorgabe_Details_Checked",
+    "CB_Info_suche_Checked",
+    "CB_Debug_Checked",
+    "CB_Extended_Menu_Checked",
+    "CB_erw_Suche_Checked",
+    "LW_PageIndex",
+    "MCL_Items0_Width",
+    "MCL_Items1_Width",
+    "MCL_Items2_Width",
+    "MCL_Items3_Width",
+    "MCL_Items4_Width",
+    "CB_Sprache",
+};
+
+} // namespace
+
+TEST(KestruneSettings, FirstStartUsesDefaultsAndCloseWritesEveryKey)
+{
+    WindowFixture f;
+    f.activate();
+    EXPECT_EQ(f->Edit_Filter->text(), "*.*");
+    EXPECT_TRUE(f->CB_inSubDirs->isChecked());
+    EXPECT_TRUE(f->CB_Vorgabe_Ort->isChecked());
+    EXPECT_TRUE(f->CB_Vorgabe_Details->isChecked());
+    EXPECT_TRUE(f->CB_Extended_Menu->isChecked());
+    EXPECT_FALSE(f->CB_erw_Suche->isChecked());
+    EXPECT_EQ(f->EditDate_Created_von->date(), QDate::currentDate());
+    EXPECT_EQ(f->NEWMULTICOLUMNLIST->sectionWidth(0), 340);
+    EXPECT_EQ(f->NEWMULTICOLUMNLIST->sectionWidth(4), 50);
+    EXPECT_EQ(f->windowTitle(), "Kestrune   v2.2");
+
+    EXPECT_TRUE(f.close());
+    for (const char *key : kAllKeys)
+        EXPECT_NE(value(f, key), "<missing>") << key;
+    EXPECT_EQ(value(f, "CB_Sprache"), "auto");
+    EXPECT_EQ(value(f, "CB_inSubDirs_Checked"), "1");
+}
+
+TEST(KestruneSettings, StoredValuesRoundTrip)
+{
+    WindowFixture f;
+    f.activate();
+    f->Edit_Filter->setText("*.txt");
+    f->Edit_Text1->setText("müller");
+    f->Edit_Text2->setText("two");
+    f->Edit_von->setText("10");
+    f->Edit_bis->setText("20");
+    f->EditDate_Created_von->setDate(QDate(1999, 12, 31));
+    f->EditDate_Modified_bis->setDate(QDate(2031, 2, 3));
+    f->CB_Created->setChecked(true);
+    f->CB_gr_kl_beachten->setChecked(true);
+    f->CB_erw_Suche->setChecked(true);
+    f->CB_Info_suche->setChecked(true);
+    f->CB_Extended_Menu->setChecked(false);
+    f->TabbedNotebook_Laufwerk->setCurrentIndex(1);
+    f->NEWMULTICOLUMNLIST->setSectionWidth(2, 99);
+    f->DefaultTargetDir = "/tmp/target";
+    f.close();
+
+    f.restart();
+    f.activate();
+    EXPECT_EQ(f->Edit_Filter->text(), "*.txt");
+    EXPECT_EQ(f->Edit_Text1->text(), "müller");
+    EXPECT_EQ(f->Edit_Text2->text(), "two");
+    EXPECT_EQ(f->Edit_von->text(), "10");
+    EXPECT_EQ(f->Edit_bis->text(), "20");
+    EXPECT_EQ(f->EditDate_Created_von->date(), QDate(1999, 12, 31));
+    EXPECT_EQ(f->EditDate_Modified_bis->date(), QDate(2031, 2, 3));
+    EXPECT_TRUE(f->CB_Created->isChecked());
+    EXPECT_TRUE(f->CB_gr_kl_beachten->isChecked());
+    EXPECT_TRUE(f->CB_erw_Suche->isChecked());
+    EXPECT_TRUE(f->CB_Info_suche->isChecked());
+    EXPECT_FALSE(f->CB_Extended_Menu->isChecked());
+    EXPECT_EQ(f->TabbedNotebook_Laufwerk->currentIndex(), 1);
+    EXPECT_EQ(f->NEWMULTICOLUMNLIST->sectionWidth(2), 99);
+    EXPECT_EQ(f->DefaultTargetDir, "/tmp/target");
+    // The extended layout shows the panel of the ticked creation filter.
+    EXPECT_FALSE(f->Panel2->isHidden());
+    EXPECT_TRUE(f->Panel1->isHidden());
+}
+
+TEST(KestruneSettings, DatesAreDayNumbersFromTheYearOne)
+{
+    WindowFixture f;
+    f.activate();
+    f->EditDate_Created_von->setDate(QDate(2003, 12, 24));
+    f.close();
+    // 1 January of the year 1 is day 1; 24.12.2003 is day 731573.
+    EXPECT_EQ(value(f, "EditDate_Created_von"), "731573");
+}
+
+TEST(KestruneSettings, EmptiedFilterStaysEmpty)
+{
+    WindowFixture f;
+    f.activate();
+    f->Edit_Filter->clear();
+    f.close();
+    f.restart();
+    f.activate();
+    EXPECT_EQ(f->Edit_Filter->text(), "");
+}
+
+TEST(KestruneSettings, NameColumnWidthKeptWhenDetailsAreOff)
+{
+    WindowFixture f("[Def]\nMCL_Items0_Width=222\nCB_Vorgabe_Details_Checked=0\n");
+    f.activate();
+    EXPECT_EQ(f->NEWMULTICOLUMNLIST->sectionWidth(0), f->NEWMULTICOLUMNLIST->width() - 2);
+    f.close();
+    EXPECT_EQ(value(f, "MCL_Items0_Width"), "222");
+}
+
+TEST(KestruneSettings, BadStoredValuesFallBackToDefaults)
+{
+    // Garbage lines, CR LF ends, keys in another case, values that do not convert.
+    WindowFixture f(
+        "junk line\r\n[def]\r\nfilter=*.c\r\nEditDate_Created_von=abc\r\nMCL_Items1_Width=wide\r\n"
+        "LW_PageIndex=7\r\nUnknownKey=kept\r\n=novalue\r\n");
+    f.activate();
+    EXPECT_EQ(f->Edit_Filter->text(), "*.c");
+    EXPECT_EQ(f->EditDate_Created_von->date(), QDate::currentDate());
+    EXPECT_EQ(f->NEWMULTICOLUMNLIST->sectionWidth(1), 130);
+    EXPECT_EQ(f->TabbedNotebook_Laufwerk->currentIndex(), 0);
+    EXPECT_TRUE(f->Activated);
+    f.close();
+    EXPECT_EQ(value(f, "UnknownKey"), "kept");
+}
+
+TEST(KestruneSettings, DebugOptionStaysOffWhileItsBoxIsHidden)
+{
+    WindowFixture f("[Def]\nCB_Debug_Checked=1\n");
+    f.activate();
+    EXPECT_FALSE(f->CB_Debug->isChecked());
+    EXPECT_TRUE(f->Memo_Debug->isHidden());
+}
+
+TEST(KestruneClose, RefusedWhileSearchingOrCopyingButSettingsWritten)
+{
+    WindowFixture f;
+    f.activate();
+    f->Searching = true;
+    f->Edit_Filter->setText("*.h");
+    EXPECT_FALSE(f.close());
+    EXPECT_EQ(value(f, "Filter"), "*.h");
+    f->Searching = false;
+    f->CopyRunning = true;
+    EXPECT_FALSE(f.close());
+    f->CopyRunning = false;
+    EXPECT_TRUE(f.close());
+}
+
+TEST(KestruneActivation, LaterActivationsChangeNothing)
+{
+    WindowFixture f;
+    f.activate();
+    f->Edit_Filter->setText("changed");
+    f->Label_Msg->setText("status");
+    f.activate();
+    EXPECT_EQ(f->Edit_Filter->text(), "changed");
+    EXPECT_EQ(f->Label_Msg->text(), "status");
+}
+
+TEST(KestruneLayout, ResizeRules)
+{
+    WindowFixture f;
+    f.activate();
+    struct Case {
+        int width, height;
+    } cases[] = {{850, 723}, {950, 723}, {650, 560}};
+    for (const Case &c : cases) {
+        f->resize(c.width - 8, c.height - 32);
+        f->KestruneOnResize();
+        const int nbW = c.width - 12;
+        EXPECT_EQ(f->TabbedNotebook->width(), nbW);
+        EXPECT_EQ(f->TabbedNotebook->height(), c.height - 40);
+        EXPECT_EQ(f->NEWMULTICOLUMNLIST->width(), nbW - 38);
+        EXPECT_EQ(f->Label_Msg->width(), nbW - 430);
+        EXPECT_EQ(f->Label_Pfad->width(), nbW - 488);
+        EXPECT_EQ(f->Label_gefunden->width(), nbW - 357);
+        EXPECT_EQ(f->Edit_Filter->width(), std::max(nbW - 688, 150));
+        EXPECT_EQ(f->Edit_Text1->width(), nbW - 488);
+        EXPECT_EQ(f->Edit_Text2->width(), nbW - 488);
+        EXPECT_EQ(f->CB_and_or->x(), nbW - 105);
+        EXPECT_EQ(f->CB_and_or->y(), 100);
+        EXPECT_EQ(f->Gauge->width(), nbW - 317);
+        EXPECT_EQ(f->Memo_Info->width(), nbW - 50);
+    }
+    // At the designed size the designed widths come out.
+    f->resize(842, 691);
+    f->KestruneOnResize();
+    EXPECT_EQ(f->NEWMULTICOLUMNLIST->width(), 800);
+    EXPECT_EQ(f->Label_Msg->width(), 408);
+    EXPECT_EQ(f->Gauge->width(), 521);
+    EXPECT_EQ(f->Memo_Info->width(), 788);
+    // Growing by 100 adds 100 to the list's height as well.
+    const int listHeight = f->NEWMULTICOLUMNLIST->height();
+    const int gridHeight = f->Grid1->height();
+    f->resize(842, 791);
+    f->KestruneOnResize();
+    EXPECT_EQ(f->NEWMULTICOLUMNLIST->height(), listHeight + 100);
+    EXPECT_EQ(f->Grid1->height(), gridHeight + 100);
+}
+
+TEST(KestruneOptions, ClicksUndoneWhileBusyAndLayouts)
+{
+    WindowFixture f;
+    f.activate();
+    // Simple layout: the filter boxes and panels are hidden, the drive notebook is taller.
+    EXPECT_TRUE(f->CB_Created->isHidden());
+    EXPECT_EQ(f->TabbedNotebook_Laufwerk->height(), 323);
+    f->CB_erw_Suche->setChecked(true);
+    f->CB_OnClick(f->CB_erw_Suche);
+    EXPECT_FALSE(f->CB_Created->isHidden());
+    EXPECT_EQ(f->TabbedNotebook_Laufwerk->height(), 243);
+    EXPECT_EQ(f->TabbedNotebook_Laufwerk->y(), 598 - 353 - 243);
+    f->CB_Dateigroesse->setChecked(true);
+    f->CB_OnClick(f->CB_Dateigroesse);
+    EXPECT_FALSE(f->Panel3->isHidden());
+    EXPECT_FALSE(f->CB_Einheit->isHidden());
+
+    f->Idle = false;
+    for (QCheckBox *box : {f->CB_Modified, f->CB_inSubDirs, f->CB_gr_kl_beachten, f->CB_erw_Suche}) {
+        const bool before = box->isChecked();
+        box->click(); // the click handler undoes it
+        EXPECT_EQ(box->isChecked(), before) << box->objectName().toStdString();
+    }
+    const bool ort = f->CB_Vorgabe_Ort->isChecked();
+    f->CB_Vorgabe_Ort->click();
+    EXPECT_NE(f->CB_Vorgabe_Ort->isChecked(), ort);
+}
+
+TEST(KestruneOptions, UnknownUnitIsReplacedByTheLastAcceptedOne)
+{
+    WindowFixture f;
+    f.activate();
+    f->CB_Einheit->setEditText("kB");
+    f->CB_EinheitOnChange();
+    EXPECT_EQ(f->LastUnitText, "kB");
+    f->CB_Einheit->setEditText("kb");
+    f->CB_EinheitOnChange();
+    EXPECT_EQ(f->CB_Einheit->currentText(), "kB");
+}
+
+TEST(KestruneForm, ControlsCarryTheirComponentNames)
+{
+    WindowFixture f;
+    for (const char *name : {"Label_Msg", "Edit_Filter", "CB_and_or", "Button_suchen", "Gauge", "Grid1",
+             "CB_Sprache", "Memo_Info", "CB_A", "CB_Z", "DirectoryListBox", "NEWMULTICOLUMNLIST"})
+        EXPECT_NE(f->findChild<QWidget *>(QString::fromLatin1(name)), nullptr) << name;
+    for (const char *name : {"Menu_oeffnen", "Menu_kopieren", "Menu_faReadOnly", "Menu_alleLoeschen",
+             "Menu_Ordner_oeffnen", "MenuItem1", "Menu_Suchergebnis"})
+        EXPECT_NE(f->findChild<QAction *>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_FALSE(f->Menu_vernichten->isEnabled());
+    EXPECT_FALSE(f->Menu_Suchergebnis->isEnabled());
+    EXPECT_FALSE(f->MenuItem1->isEnabled());
+}

@@ -1,0 +1,55 @@
+#include "support/WindowFixture.h"
+
+#include "app/Forms.h"
+#include "app/Kestrune.h"
+
+#include <QFile>
+
+WindowFixture::WindowFixture(const QByteArray &profile)
+{
+    m_profilePath = m_tree.path(QStringLiteral("qz_vx.INI"));
+    if (!profile.isEmpty())
+        m_tree.file(QStringLiteral("qz_vx.INI"), profile);
+    create();
+}
+
+WindowFixture::~WindowFixture()
+{
+    DestroyForms();
+    MainForm = nullptr;
+    m_window.reset();
+    TKestrune::setProfilePathForTests({});
+}
+
+void WindowFixture::create()
+{
+    TKestrune::setProfilePathForTests(m_profilePath);
+    TKestrune::setCommandLineForTests({});
+    m_window = std::make_unique<TKestrune>();
+    MainForm = m_window.get();
+    CreateForms();
+}
+
+void WindowFixture::activate()
+{
+    m_window->KestruneOnActivate();
+}
+
+bool WindowFixture::close()
+{
+    return m_window->KestruneOnClose();
+}
+
+void WindowFixture::restart()
+{
+    DestroyForms();
+    MainForm = nullptr;
+    m_window.reset();
+    create();
+}
+
+QByteArray WindowFixture::profileText() const
+{
+    QFile f(m_profilePath);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
