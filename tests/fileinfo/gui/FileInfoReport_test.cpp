@@ -5,6 +5,7 @@
 #include "fileinfo/gui/Dialog_Info.h"
 #include "search/gui/QZMultiColumnList.h"
 #include "support/ScriptedAnswers.h"
+#include "support/WindowFixture.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -37,10 +38,7 @@ protected:
         , m_tmp("TMP", QFile::encodeName(m_temp.root()))
         , m_tempVar("TEMP", "")
     {
-        TKestrune::setProfilePathForTests(m_files.path("profile.INI"));
-        m_window = std::make_unique<TKestrune>();
-        MainForm = m_window.get();
-        CreateForms();
+        m_window = &m_fixture.window();
         for (const auto &t : kTexts)
             m_window->Text.set(QByteArray(t[0]).toInt(), QString::fromUtf8(t[1]));
         // The lister counts its runs in a file of its own.
@@ -48,12 +46,6 @@ protected:
             "echo run >> '" + QFile::encodeName(m_tools.path("runs.txt"))
                 + "'\necho '# file: x'\necho 'user.a=\"1\"'\n");
     }
-    ~FileInfoWindowTest() override
-    {
-        DestroyForms();
-        MainForm = nullptr;
-    }
-
     int listerRuns() const
     {
         QFile f(m_tools.path("runs.txt"));
@@ -87,7 +79,8 @@ protected:
     EnvGuard m_path;
     EnvGuard m_tmp;
     EnvGuard m_tempVar;
-    std::unique_ptr<TKestrune> m_window;
+    WindowFixture m_fixture;
+    TKestrune *m_window = nullptr;
 };
 
 } // namespace
