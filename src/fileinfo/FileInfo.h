@@ -168,12 +168,12 @@ private:
     QString m_fileName;
 };
 
-// The temporary directory of the environment: TMP, else TEMP; empty for none.
+// The temporary directory: TMP, else TEMP, else the system's (TMPDIR or /tmp).
 QString TempDirFromEnvironment();
 
 // Runs the program's bldlevel tool on fileName with its output in
-// "BLDLEVEL.TXT" of output. The tool's exit code; -1 when there is no
-// temporary directory or the tool cannot be found or started.
+// "BLDLEVEL.TXT" of output. The tool's exit code; -1 when the private folder
+// cannot be made or the tool cannot be found or started.
 int RunBldLevel(const QString &fileName, ProgramOutput &output);
 
 // The report's section of the tool's output: the title, the dropped second

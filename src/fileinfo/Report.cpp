@@ -295,6 +295,9 @@ QString TempDirFromEnvironment()
     QString dir = qEnvironmentVariable("TMP");
     if (dir.isEmpty())
         dir = qEnvironmentVariable("TEMP");
+    // Linux sessions seldom set either; the system's own folder stands last.
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
     return dir;
 }
 
@@ -336,11 +339,8 @@ QStringList ExtendedAttributeLines(const QString &fileName)
 {
     if (fileName.isEmpty() || !QFileInfo::exists(fileName))
         return {};
-    QString tempDir = TempDirFromEnvironment();
-    if (tempDir.isEmpty())
-        tempDir = QDir::currentPath();
     ProgramOutput output;
-    if (!output.create(tempDir, QStringLiteral("EADump.tmp")))
+    if (!output.create(TempDirFromEnvironment(), QStringLiteral("EADump.tmp")))
         return {};
     const QString program = FindProgram(QStringLiteral("getfattr"));
     if (program.isEmpty())

@@ -1,7 +1,6 @@
 #include "fileinfo/FileInfo.h"
 
 #include "fileinfo/Fixtures.h"
-#include "platform/System.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -62,6 +61,7 @@ protected:
         : m_path("PATH", QFile::encodeName(m_tools.root()))
         , m_tmp("TMP", QFile::encodeName(m_temp.root()))
         , m_tempVar("TEMP", "")
+        , m_tmpDir("TMPDIR", QFile::encodeName(m_systemTemp.root()))
     {
     }
 
@@ -92,9 +92,11 @@ protected:
     TempTree m_tools;
     TempTree m_temp;
     TempTree m_files;
+    TempTree m_systemTemp;
     EnvGuard m_path;
     EnvGuard m_tmp;
     EnvGuard m_tempVar;
+    EnvGuard m_tmpDir;
 };
 
 void SetTimes(const QString &path, const QDateTime &when)
@@ -192,21 +194,29 @@ TEST_F(ReportTest, RunBldLevelOutputGoesWithItsObject)
     EXPECT_TRUE(QDir(m_temp.root()).isEmpty());
 }
 
-TEST_F(ReportTest, RunBldLevelNeedsATemporaryFolderAndTheTool)
+TEST_F(ReportTest, RunBldLevelNeedsTheTool)
 {
-    const QString path = m_files.file("a.exe");
-    {
-        ProgramOutput output;
-        EXPECT_EQ(RunBldLevel(path, output), -1); // no tool on PATH
-    }
+    ProgramOutput output;
+    EXPECT_EQ(RunBldLevel(m_files.file("a.exe"), output), -1);
+}
+
+TEST_F(ReportTest, TemporaryFolderFromTmpTempOrTheSystem)
+{
     standInBldLevel("T\nx\n", 0);
-    {
-        EnvGuard noTmp("TMP", "");
+    const QString path = m_files.file("a.exe");
+    const auto folderOfRun = [&] {
         ProgramOutput output;
-        EXPECT_EQ(RunBldLevel(path, output), -1);
-        EnvGuard temp("TEMP", QFile::encodeName(m_temp.root()));
         EXPECT_EQ(RunBldLevel(path, output), 0);
+        return QFileInfo(QFileInfo(output.fileName()).path()).absolutePath();
+    };
+    EXPECT_EQ(folderOfRun(), QDir(m_temp.root()).absolutePath());
+    EnvGuard noTmp("TMP", "");
+    TempTree other;
+    {
+        EnvGuard temp("TEMP", QFile::encodeName(other.root()));
+        EXPECT_EQ(folderOfRun(), QDir(other.root()).absolutePath());
     }
+    EXPECT_EQ(folderOfRun(), QDir(m_systemTemp.root()).absolutePath());
 }
 
 TEST_F(ReportTest, FolderReport)
@@ -366,17 +376,12 @@ TEST_F(ReportTest, ExtendedAttributesExitCodes)
     EXPECT_TRUE(ExtendedAttributeLines(path).isEmpty());
 }
 
-TEST_F(ReportTest, ExtendedAttributesWithoutTmpUseTheCurrentFolder)
+TEST_F(ReportTest, ExtendedAttributesWithoutTmpUseTheSystemFolder)
 {
     StandInProgram(m_tools, "getfattr", "echo line\n");
     EnvGuard noTmp("TMP", "");
-    const QString before = platform::CurrentDir();
-    ASSERT_TRUE(platform::ChangeDir(m_temp.root()));
-    const QStringList lines = ExtendedAttributeLines(m_files.file("a.txt"));
-    const bool empty = QDir(m_temp.root()).isEmpty();
-    platform::ChangeDir(before);
-    EXPECT_EQ(lines.value(4), "line");
-    EXPECT_TRUE(empty);
+    EXPECT_EQ(ExtendedAttributeLines(m_files.file("a.txt")).value(4), "line");
+    EXPECT_TRUE(QDir(m_systemTemp.root()).isEmpty());
 }
 
 TEST_F(ReportTest, RealListerAndTool)
