@@ -1,6 +1,7 @@
 #include "app/Kestrune.h"
 
 #include "app/FormBuilder.h"
+#include "lang/Language.h"
 #include "platform/IniFile.h"
 #include "platform/System.h"
 #include "search/gui/DriveWidgets.h"
@@ -200,6 +201,7 @@ bool TKestrune::KestruneOnClose()
 
 void TKestrune::KestruneOnDestroy()
 {
+    CloseLanguageFile();
     delete NEWMULTICOLUMNLIST;
     NEWMULTICOLUMNLIST = nullptr;
 }

@@ -1,14 +1,248 @@
+#include "actions/gui/CopyActions.h"
+
+#include "actions/DirectoryTools.h"
+#include "actions/gui/CopyEngine.h"
+#include "actions/gui/Dialog_speichern.h"
+#include "actions/gui/Dialog_umbenennen.h"
+#include "actions/gui/InputQuery2.h"
+#include "app/Boxes.h"
+#include "app/Forms.h"
 #include "app/Kestrune.h"
+#include "fileinfo/gui/Dialog_Info.h"
+#include "platform/Attributes.h"
+#include "platform/Copy.h"
+#include "platform/FileSearch.h"
+#include "platform/System.h"
+#include "search/gui/DriveWidgets.h"
+#include "search/gui/QZMultiColumnList.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+using actions::JoinPath;
+
+namespace {
+
+// How much the result label grows while a copy runs without the extended search.
+constexpr int kLabelGrowth = 70;
+const QChar kRowSeparator = QLatin1Char('|');
+
+// The label grows upwards, its lower edge stays.
+void growLabel(QLabel *label, int by)
+{
+    QRect r = label->geometry();
+    r.setTop(r.top() - by);
+    label->setGeometry(r);
+}
+
+bool entryExists(const QString &path)
+{
+    return platform::FileGetAttr(path) >= 0;
+}
+
+// A folder that can be entered; a symbolic link is none, so it is copied as a link.
+bool isFolder(const QString &path)
+{
+    return IsDirectoryPath(path) && platform::DirExists(path);
+}
+
+void copyFolder(TKestrune &w, const QString &source, const QString &target)
+{
+    Dialog_Info->Memo->clear();
+    w.Label_Msg->setText(w.Text[16] + QStringLiteral("..."));
+    int count = 0;
+    w.LockControls();
+    if (!actions::IsSameOrBelow(source, target))
+        copyactions::CopyTree(w, source, target, count);
+    w.UnlockControls();
+    w.Label_Msg->setText(w.Abort ? w.Err[9] : QString());
+    w.Label_gefunden->setText(QString::number(count) + QLatin1Char(' ') + w.Text[15]);
+    if (Dialog_Info->Memo->document()->isEmpty())
+        return;
+    Dialog_Info->FileName.clear();
+    Dialog_Info->EAListed = false;
+    Dialog_Info->exec();
+}
+
+// While one file is copied the window is not idle, so no other action
+// changes files and no second copy starts before this one has returned.
+void copyFile(TKestrune &w, const QString &source, const QString &target)
+{
+    const bool wasIdle = w.Idle;
+    w.Idle = false;
+    try {
+        if (CopyOneFile(source, target))
+            w.Label_gefunden->setText(w.Text[14]);
+    } catch (...) {
+        // A failure of one file copy ends only that copy.
+    }
+    w.Idle = wasIdle;
+    platform::ProcessMessages();
+}
+
+void prepareCopyDialog(TKestrune &w, const QString &source)
+{
+    TDialog_speichern &d = *Dialog_speichern;
+    d.setWindowTitle(w.Titel[2]);
+    d.Box_von->setTitle(QLatin1Char(' ') + w.Text[60] + QLatin1Char(' '));
+    d.Box_nach->setTitle(QLatin1Char(' ') + w.Text[62] + QLatin1Char(' '));
+    d.Button_abbrechen->setText(w.Text[59]);
+    d.Label_Info->setText(w.Text[31]);
+    d.SourcePath = source;
+    d.LastDir = w.DefaultTargetDir;
+    d.AllFiles = false;
+}
+
+} // namespace
+
+namespace copyactions {
+
+void CopyEntry(TKestrune &w, const QString &source, const QString &target)
+{
+    w.CopyRunning = true;
+    const bool small = !w.CB_erw_Suche->isChecked();
+    if (small)
+        growLabel(w.Label_gefunden, kLabelGrowth);
+    w.Timer->start();
+    platform::ProcessMessages();
+    if (isFolder(source))
+        copyFolder(w, source, target);
+    else
+        copyFile(w, source, target);
+    w.Timer->stop();
+    if (small) {
+        growLabel(w.Label_gefunden, -kLabelGrowth);
+        platform::ProcessMessages();
+    }
+    w.CopyRunning = false;
+    platform::ProcessMessages();
+}
+
+void CopyTree(TKestrune &w, const QString &source, const QString &target, int &count)
+{
+    platform::ProcessMessages();
+    if (w.Abort || !IsDirectoryPath(source))
+        return;
+    if (!IsDirectoryPath(target))
+        CreateDirectoryPath(target);
+    platform::FileSearch search;
+    platform::SearchRec rec;
+    // Every entry; links come as files and are copied as links, never followed.
+    int rc = search.first(JoinPath(source, QStringLiteral("*")), platform::faAnyFile, rec);
+    for (; rc == 0; rc = search.next(rec)) {
+        const QString from = JoinPath(source, rec.name);
+        const QString to = JoinPath(target, rec.name);
+        if ((rec.attr & platform::faDirectory) && !rec.isLink) {
+            CreateDirectoryPath(to);
+            CopyTree(w, from, to, count);
+        } else {
+            w.Label_gefunden->setText(
+                QString::number(count) + QLatin1Char('\n') + from + QLatin1Char('\n') + to);
+            w.Label_gefunden->repaint();
+            CopyOneFile(from, to);
+            ++count;
+        }
+        platform::ProcessMessages();
+        if (w.Abort)
+            break;
+    }
+    search.end();
+}
+
+bool RenameRow(TKestrune &w, int index, const QString &newPath)
+{
+    const QString row = w.NEWMULTICOLUMNLIST->item(index);
+    const QString path = row.section(kRowSeparator, 0, 0);
+    if (platform::DosMove(path, newPath) != platform::NO_ERROR) {
+        MessageBoxError(w.Err[8]);
+        return false;
+    }
+    w.NEWMULTICOLUMNLIST->setItem(index, newPath + row.mid(path.size()));
+    return true;
+}
+
+void CreateFolderIn(TKestrune &w, const QString &dir, const QString &typedName)
+{
+    const QString name = actions::TrimBlanks(typedName);
+    if (name.isEmpty())
+        return;
+    const QString path = JoinPath(dir, name);
+    if (IsDirectoryPath(path)) {
+        platform::MessageBoxTyped(
+            w.Err[2] + QStringLiteral(": ") + path, platform::MsgKind::Information, platform::MsgOk);
+        return;
+    }
+    if (!CreateDirectoryPath(path)) {
+        MessageBoxError(w.Err[3] + QStringLiteral(": ") + path);
+        return;
+    }
+    // The list reads its entries again and shows the new folder.
+    w.DirectoryListBox->setDirectory(w.DirectoryListBox->directory());
+}
+
+QString SelectedFolder(const TDirectoryListBox *list)
+{
+    const QList<QListWidgetItem *> selected = list->selectedItems();
+    if (selected.isEmpty())
+        return {};
+    const QString data = selected.first()->data(Qt::UserRole).toString();
+    return data.isEmpty() ? selected.first()->text() : data;
+}
+
+} // namespace copyactions
 
 void TKestrune::Ordner_oeffnen_OnClick()
 {
 }
+
 void TKestrune::neuer_Ordner_OnClick()
 {
+    const QString dir = copyactions::SelectedFolder(DirectoryListBox);
+    if (dir.isEmpty()) {
+        MessageBoxError(Err[1]);
+        return;
+    }
+    const QString prompt = Text[13] + QLatin1Char(' ') + dir + QStringLiteral(" :");
+    copyactions::CreateFolderIn(*this, dir, InputBox2(Titel[1], prompt, QString()));
 }
+
 void TKestrune::Menu_kopieren_OnClick()
 {
+    if (!Idle || CopyRunning || !CheckSelection())
+        return;
+    CopyAbort = false;
+    const QString source = SelectedPath();
+    prepareCopyDialog(*this, source);
+    if (Dialog_speichern->exec() != QDialog::Accepted)
+        return;
+    DefaultTargetDir = Dialog_speichern->LastDir;
+    const QString target = Dialog_speichern->TargetPath;
+    if (entryExists(target) && AskYesNo(Text[17]) != platform::MsgResult::Yes) {
+        platform::ProcessMessages();
+        return;
+    }
+    copyactions::CopyEntry(*this, source, target);
 }
+
 void TKestrune::Menu_umbenennen_OnClick()
 {
+    if (!Idle || !CheckSelection())
+        return;
+    const int index = NEWMULTICOLUMNLIST->itemIndex();
+    const QString path = NEWMULTICOLUMNLIST->item(index).section(kRowSeparator, 0, 0);
+    TDialog_umbenennen &d = *Dialog_umbenennen;
+    d.setWindowTitle(Titel[3]);
+    d.Label_alt->setText(Text[18]);
+    d.Label_neu->setText(Text[19]);
+    d.Button_abbrechen->setText(Text[59]);
+    d.OldPath = path;
+    d.NewPath = path;
+    if (d.exec() != QDialog::Accepted)
+        return;
+    copyactions::RenameRow(*this, index, d.NewPath);
 }

@@ -1,7 +1,178 @@
 #include "actions/gui/Dialog_speichern.h"
 
+#include "actions/DirectoryTools.h"
+#include "app/FormBuilder.h"
+#include "search/gui/DriveWidgets.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kClientWidth = 382;
+constexpr int kClientHeight = 508;
+constexpr int kBoxNachHeight = 395;
+constexpr int kBoxVonHeight = 62;
+constexpr int kButtonHeight = 30;
+constexpr int kLineHeight = 22;
+
+void setColours(QWidget *w, const QColor &background, const QColor &text)
+{
+    QPalette pal = w->palette();
+    if (background.isValid()) {
+        pal.setColor(QPalette::Base, background);
+        pal.setColor(QPalette::Window, background);
+    }
+    if (text.isValid())
+        pal.setColor(QPalette::Text, text);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+void setBold(QWidget *w)
+{
+    QFont f = w->font();
+    f.setBold(true);
+    w->setFont(f);
+}
+
+// The drive box shows mount points, a CD drive's with " CD " before it; an
+// item may also carry its mount point as its data.
+QString mountPointOf(const QComboBox *box, int index)
+{
+    const QString data = box->itemData(index).toString();
+    if (!data.isEmpty())
+        return data;
+    const QString text = box->itemText(index);
+    const QString cd = QStringLiteral(" CD ");
+    return text.startsWith(cd) ? text.mid(cd.size()) : text;
+}
+
+bool isAtOrBelow(const QString &mountPoint, const QString &dir)
+{
+    if (mountPoint.isEmpty())
+        return false;
+    return dir == mountPoint || dir.startsWith(actions::JoinPath(mountPoint, QString()));
+}
+
+// A folder without its trailing "/", the root "/" kept.
+QString withoutTrailingDelimiter(QString dir)
+{
+    if (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
+        dir.chop(1);
+    return dir;
+}
+
+} // namespace
+
 TDialog_speichern::TDialog_speichern(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("Dialog_speichern"));
+    BuildForm();
+}
+
+void TDialog_speichern::BuildForm()
+{
+    setWindowTitle(QStringLiteral("Kopieren"));
+    setFixedSize(kClientWidth, kClientHeight);
+    const int h = kClientHeight;
+    Button_ok1 = Make<QPushButton>(this, "Button_ok1", h, 4, 6, 100, kButtonHeight);
+    Button_ok1->setText(QStringLiteral("ok"));
+    Button_ok1->setDefault(true);
+    connect(Button_ok1, &QPushButton::clicked, this, &TDialog_speichern::Button_ok1OnClick);
+    Button_abbrechen = Make<QPushButton>(this, "Button_abbrechen", h, 119, 6, 100, kButtonHeight);
+    Button_abbrechen->setText(QStringLiteral("abbrechen"));
+    connect(Button_abbrechen, &QPushButton::clicked, this, &QDialog::reject);
+
+    Box_nach = Make<QGroupBox>(this, "Box_nach", h, 4, 46, 370, kBoxNachHeight);
+    Box_nach->setTitle(QStringLiteral(" nach "));
+    Edit_Ziel = Make<QLineEdit>(Box_nach, "Edit_Ziel", kBoxNachHeight, 10, 14, 350, kLineHeight);
+    Edit_Ziel->setReadOnly(true);
+    setBold(Edit_Ziel);
+    setColours(Edit_Ziel, QColor(173, 216, 230), QColor(0, 0, 139));
+    DirectoryListBox
+        = Make<TDirectoryListBox>(Box_nach, "DirectoryListBox", kBoxNachHeight, 10, 41, 350, 297);
+    connect(DirectoryListBox, &TDirectoryListBox::directoryChanged, this,
+        &TDialog_speichern::DirectoryListBoxOnChange);
+    DriveComboBox
+        = Make<TDriveComboBox>(Box_nach, "DriveComboBox", kBoxNachHeight, 10, 343, 350, kLineHeight);
+    DriveComboBox->setMaxVisibleItems(18);
+    connect(DriveComboBox, &QComboBox::activated, this, &TDialog_speichern::DriveComboBoxOnChange);
+
+    Box_von = Make<QGroupBox>(this, "Box_von", h, 5, 439, 370, kBoxVonHeight);
+    Box_von->setTitle(QStringLiteral(" von "));
+    Edit_Name = Make<QLineEdit>(Box_von, "Edit_Name", kBoxVonHeight, 10, 10, 350, kLineHeight);
+    Edit_Name->setReadOnly(true);
+
+    Label_Info = Make<QLabel>(this, "Label_Info", h, 225, 13, 148, 20);
+    Label_Info->setText(QStringLiteral("alle Dateien kopieren "));
+    Label_Info->setAlignment(Qt::AlignCenter);
+    setBold(Label_Info);
+    setColours(Label_Info, QColor(255, 255, 224), QColor());
+    Label_Info->setVisible(false);
+
+    setTabOrder(Button_ok1, Button_abbrechen);
+    setTabOrder(Button_abbrechen, DriveComboBox);
+    setTabOrder(DriveComboBox, DirectoryListBox);
+}
+
+void TDialog_speichern::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    Dialog_speichernOnActivate();
+}
+
+QString TDialog_speichern::TargetFor(const QString &dir) const
+{
+    return AllFiles ? dir : actions::JoinPath(dir, actions::PathNamePart(SourcePath));
+}
+
+void TDialog_speichern::Dialog_speichernOnActivate()
+{
+    // 1. Open the list at the proposed folder, else at the source's folder.
+    const QString start = LastDir.isEmpty() ? actions::PathDirPart(SourcePath) : LastDir;
+    DirectoryListBox->setDirectory(withoutTrailingDelimiter(start));
+    // 2. The drive box shows the drive of that folder.
+    const QString dir = DirectoryListBox->directory();
+    int best = -1;
+    for (int i = 0; i < DriveComboBox->count(); ++i) {
+        const QString mp = mountPointOf(DriveComboBox, i);
+        if (isAtOrBelow(mp, dir) && (best < 0 || mp.size() > mountPointOf(DriveComboBox, best).size()))
+            best = i;
+    }
+    if (best >= 0)
+        DriveComboBox->setCurrentIndex(best);
+    // 3.-5. The fields of the mode.
+    Edit_Name->setText(SourcePath);
+    Edit_Ziel->setText(TargetFor(dir));
+    if (AllFiles) {
+        Box_von->setVisible(false);
+        // Its upper edge at 60 from the form's lower edge.
+        const int height = Label_Info->height();
+        Label_Info->setGeometry(platform::PmRect(kClientHeight, 5, 60 - height, Box_von->width(), height));
+        Label_Info->setVisible(true);
+        repaint();
+    }
+}
+
+void TDialog_speichern::DirectoryListBoxOnChange()
+{
+    LastDir = DirectoryListBox->directory();
+    Edit_Ziel->setText(TargetFor(LastDir));
+}
+
+void TDialog_speichern::DriveComboBoxOnChange()
+{
+    const QString mp = mountPointOf(DriveComboBox, DriveComboBox->currentIndex());
+    if (!mp.isEmpty())
+        DirectoryListBox->setDirectory(mp);
+}
+
+void TDialog_speichern::Button_ok1OnClick()
+{
+    TargetPath = Edit_Ziel->text();
+    accept();
 }

@@ -1,0 +1,239 @@
+#include "actions/AllFiles.h"
+
+#include "actions/DeleteTree.h"
+#include "platform/Attributes.h"
+#include "platform/FileSearch.h"
+
+namespace actions {
+namespace {
+
+constexpr int kDeepLevel = 4;
+// The upper levels leave system files behind; the deep levels take every entry.
+constexpr unsigned kUpperMask = platform::faDirectory | platform::faHidden;
+constexpr unsigned kDeepMask = platform::faAnyFile;
+
+bool exists(const QString &path)
+{
+    return platform::EntryIdOf(path).has_value();
+}
+
+bool sameEntry(const QString &a, const QString &b)
+{
+    const auto ia = platform::EntryIdOf(a);
+    const auto ib = platform::EntryIdOf(b);
+    return ia && ib && *ia == *ib;
+}
+
+bool holdsLaterRow(const RowList &rows, int i)
+{
+    const QString prefix = rows.pathAt(i) + QLatin1Char('/');
+    const int n = rows.count();
+    for (int j = i + 1; j < n; ++j)
+        if (rows.pathAt(j).startsWith(prefix))
+            return true;
+    return false;
+}
+
+// A move erases its source only when the target is there and, for a plain
+// file, as long as the source.
+bool copyLooksComplete(const QString &source, const QString &target)
+{
+    if (!exists(target))
+        return false;
+    if (!platform::IsRegularFile(source))
+        return true;
+    return platform::IsRegularFile(target) && platform::EntrySize(source) == platform::EntrySize(target);
+}
+
+} // namespace
+
+QString FindNestedEntry(const RowList &rows)
+{
+    for (int i = 0; i < rows.count() - 1; ++i)
+        if (holdsLaterRow(rows, i))
+            return rows.pathAt(i);
+    return QString();
+}
+
+void RemoveNestedEntries(RowList &rows)
+{
+    int i = 0;
+    while (i < rows.count() - 1) {
+        if (i % 10 == 0)
+            rows.select(i);
+        if (holdsLaterRow(rows, i)) {
+            rows.removeAt(i);
+            rows.showCount(rows.count());
+        } else {
+            ++i;
+        }
+    }
+    rows.select(0);
+    rows.showCount(rows.count());
+}
+
+QString TargetFor(const QString &targetDir, const QString &path)
+{
+    return targetDir + QLatin1Char('/') + LastComponent(path);
+}
+
+int FirstExistingTarget(const RowList &rows, const QString &targetDir)
+{
+    for (int i = 0; i < rows.count(); ++i)
+        if (exists(TargetFor(targetDir, rows.pathAt(i))))
+            return i;
+    return -1;
+}
+
+ListTransfer::ListTransfer(RowList &rows, TransferSink &sink, bool moveMode)
+    : m_rows(rows)
+    , m_sink(sink)
+    , m_moveMode(moveMode)
+{
+}
+
+void ListTransfer::progress(const QString &text)
+{
+    m_sink.showProgress(QString::number(m_count) + kNewLine + text);
+}
+
+void ListTransfer::run(const QString &targetDir, bool overwriteAll, const QString &abortText)
+{
+    m_count = 0;
+    m_copyRoots.clear();
+    const int rows = m_rows.count();
+    for (int row = 0; row < rows && row < m_rows.count(); ++row) {
+        const QString path = m_rows.pathAt(row);
+        m_rows.select(row);
+        const QString target = TargetFor(targetDir, path);
+        if (overwriteAll || !exists(target)) {
+            if (platform::IsRealDirectory(path)) {
+                m_depth = 1;
+                // The target folder itself is passed over, also under another spelling.
+                if (path != targetDir && !sameEntry(path, targetDir)) {
+                    ++m_count;
+                    progress(path);
+                    transferFolderRow(path, target);
+                }
+            } else {
+                ++m_count;
+                progress(LastComponent(path));
+                transferFile(path, target);
+            }
+            m_sink.processMessages();
+        }
+        if (m_sink.aborted()) {
+            m_sink.showStatus(abortText);
+            break;
+        }
+    }
+}
+
+void ListTransfer::transferFolderRow(const QString &path, const QString &target)
+{
+    const auto id = platform::EntryIdOf(path);
+    if (!id)
+        return;
+    m_device = id->device;
+    TransferTree(path, target);
+}
+
+bool ListTransfer::isCopyRoot(const QString &dir) const
+{
+    const auto id = platform::EntryIdOf(dir);
+    return id && m_copyRoots.contains(*id);
+}
+
+bool ListTransfer::mayEnter(const QString &dir) const
+{
+    return platform::IsRealDirectory(dir) && !platform::IsMountBoundary(dir, m_device) && !isCopyRoot(dir);
+}
+
+void ListTransfer::TransferTree(const QString &source, const QString &target)
+{
+    m_sink.processMessages();
+    if (m_sink.aborted() || !platform::IsRealDirectory(source) || platform::IsSymLink(target))
+        return;
+    if (!platform::IsRealDirectory(target))
+        m_sink.createDirectoryPath(target);
+    if (m_depth == 1) {
+        // Remember where this copy is made, so that a walk meeting it again passes it over.
+        if (const auto id = platform::EntryIdOf(target))
+            m_copyRoots.append(*id);
+        if (isCopyRoot(source))
+            return;
+    }
+    platform::FileSearch search;
+    platform::SearchRec rec;
+    for (int rc = search.first(source + QStringLiteral("/*.*"), kUpperMask, rec); rc == 0;
+         rc = search.next(rec)) {
+        const QString from = source + QLatin1Char('/') + rec.name;
+        const QString to = target + QLatin1Char('/') + rec.name;
+        if (!(rec.attr & platform::faDirectory)) {
+            ++m_count;
+            progress(from);
+            transferFile(from, to);
+        } else if (mayEnter(from)) {
+            m_sink.createDirectoryPath(to);
+            ++m_depth;
+            progress(from + QStringLiteral("/..."));
+            if (m_depth < kDeepLevel)
+                TransferTree(from, to);
+            else
+                CopyTreeDeep(from, to);
+            --m_depth;
+        }
+        m_sink.processMessages();
+        if (m_sink.aborted()) {
+            m_sink.setCopyAbort();
+            break;
+        }
+    }
+    search.end();
+}
+
+void ListTransfer::CopyTreeDeep(const QString &source, const QString &target)
+{
+    m_sink.processMessages();
+    if (m_sink.aborted()) {
+        m_sink.setCopyAbort();
+        return;
+    }
+    if (!platform::IsRealDirectory(source) || platform::IsSymLink(target))
+        return;
+    if (!platform::IsRealDirectory(target))
+        m_sink.createDirectoryPath(target);
+    platform::FileSearch search;
+    platform::SearchRec rec;
+    for (int rc = search.first(source + QStringLiteral("/*.*"), kDeepMask, rec); rc == 0;
+         rc = search.next(rec)) {
+        const QString from = source + QLatin1Char('/') + rec.name;
+        const QString to = target + QLatin1Char('/') + rec.name;
+        if (!(rec.attr & platform::faDirectory)) {
+            ++m_count;
+            transferFile(from, to);
+        } else if (mayEnter(from)) {
+            m_sink.createDirectoryPath(to);
+            CopyTreeDeep(from, to);
+        }
+        m_sink.processMessages();
+        if (m_sink.aborted()) {
+            m_sink.setCopyAbort();
+            break;
+        }
+    }
+    search.end();
+}
+
+void ListTransfer::transferFile(const QString &source, const QString &target)
+{
+    // Copying a file onto itself could only lose it, the more so in a move.
+    if (sameEntry(source, target))
+        return;
+    if (!m_sink.copyFile(source, target))
+        return;
+    if (m_moveMode && !m_sink.copyAbort() && copyLooksComplete(source, target))
+        platform::FileErase(source);
+}
+
+} // namespace actions

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/FileOps.h"
+
+#include <QList>
+#include <QString>
+
+namespace actions {
+
+// The rows of the result list as the whole-list actions see them: the full
+// path of each row (its text before the first "|").
+class RowList {
+public:
+    virtual ~RowList() = default;
+    virtual int count() const = 0;
+    virtual QString pathAt(int row) const = 0;
+    virtual void removeAt(int row) = 0;
+    virtual void select(int row) = 0;
+    virtual void showCount(int /*rows*/) { }
+};
+
+// The first listed folder that holds a later listed entry, or an empty text.
+QString FindNestedEntry(const RowList &rows);
+
+// Removes every row whose path holds a later row, so the entries found inside
+// a listed folder are copied once, as single entries.
+void RemoveNestedEntries(RowList &rows);
+
+// The target of a row: the folder + "/" + the row's name part.
+QString TargetFor(const QString &targetDir, const QString &path);
+
+// The first row whose target exists, or -1.
+int FirstExistingTarget(const RowList &rows, const QString &targetDir);
+
+// What the whole-list copy shows and calls while it transfers.
+class TransferSink {
+public:
+    virtual ~TransferSink() = default;
+    virtual void showProgress(const QString &text) = 0; // repainted at once
+    virtual void showStatus(const QString &text) = 0; // repainted at once
+    virtual void processMessages() = 0;
+    virtual bool aborted() = 0;
+    // The copy engine: true only when the file was copied.
+    virtual bool copyFile(const QString &source, const QString &target) = 0;
+    virtual void createDirectoryPath(const QString &path) = 0;
+    // Ends the wait of a copy in progress; a copy given up this way is no success.
+    virtual void setCopyAbort() = 0;
+    virtual bool copyAbort() = 0;
+};
+
+// Copies (or moves) every listed entry into one folder; folders as whole
+// trees, the three upper levels with progress texts. A move erases a source
+// file only after its copy succeeded; folders stay. The transfer never follows
+// a symbolic link into a folder, stays on each folder's own file system, never
+// copies a file onto itself and never recurses into a copy it is making.
+class ListTransfer {
+public:
+    ListTransfer(RowList &rows, TransferSink &sink, bool moveMode);
+
+    // abortText: the status shown as soon as a stop request is seen.
+    void run(const QString &targetDir, bool overwriteAll, const QString &abortText);
+    int count() const { return m_count; }
+
+private:
+    void transferFolderRow(const QString &path, const QString &target);
+    void TransferTree(const QString &source, const QString &target);
+    void CopyTreeDeep(const QString &source, const QString &target);
+    bool mayEnter(const QString &dir) const;
+    bool isCopyRoot(const QString &dir) const;
+    void transferFile(const QString &source, const QString &target);
+    void progress(const QString &text);
+
+    RowList &m_rows;
+    TransferSink &m_sink;
+    bool m_moveMode;
+    int m_count = 0;
+    int m_depth = 0;
+    unsigned long long m_device = 0;
+    QList<platform::EntryId> m_copyRoots;
+};
+
+} // namespace actions

@@ -1,0 +1,134 @@
+#include "actions/CopyFile.h"
+
+#include "actions/DirectoryTools.h"
+#include "platform/Attributes.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+const QString kNewLine = QStringLiteral("\n");
+const QString kPlaceholder = QStringLiteral("%s");
+
+// How a return code is told to the user.
+enum class Layout {
+    WithPaths, // message, then source and target on lines of their own
+    SourceFirst, // source, then the message on the next line
+    Plain, // the message alone
+};
+
+struct RcMessage {
+    unsigned rc;
+    int err;
+    Layout layout;
+};
+
+constexpr RcMessage kRcMessages[] = {
+    {2, 32, Layout::WithPaths}, // file not found
+    {3, 33, Layout::WithPaths}, // path not found
+    {26, 22, Layout::Plain}, // not a usable disk
+    {32, 23, Layout::SourceFirst}, // sharing violation
+    {36, 23, Layout::SourceFirst}, // sharing buffer exceeded
+    {87, 24, Layout::Plain}, // invalid parameter
+    {108, 25, Layout::Plain}, // drive locked
+    {112, 26, Layout::Plain}, // disk full
+    {206, 27, Layout::Plain}, // name too long
+    {254, 29, Layout::Plain}, // extended attributes ...
+    {282, 29, Layout::Plain}, {283, 29, Layout::Plain}, {267, 28, Layout::Plain}, // directory error
+};
+
+constexpr int kErrCopyFailed = 17;
+constexpr int kErrAccessDenied = 18;
+constexpr int kErrLockedNotCopied = 20;
+constexpr int kErrLockedCopied = 21;
+
+int placeholderCount(const QString &text)
+{
+    return int(text.count(kPlaceholder));
+}
+
+void clearMark(const QString &path, unsigned mark)
+{
+    const int attr = platform::FileGetAttr(path);
+    if (attr >= 0 && (unsigned(attr) & mark))
+        platform::FileSetAttr(path, unsigned(attr) & ~mark);
+}
+
+// A file the copy call was refused: the outside program's copy, recorded in
+// the copy log.
+void copyLockedFile(const QString &source, const QString &target, const CopyServices &s)
+{
+    const platform::ProgramCopy result = s.programCopy(source, target);
+    if (result.copied) {
+        s.log(actions::FormatOne(s.err(kErrLockedCopied), source, true));
+        return;
+    }
+    s.log(actions::FormatOne(s.err(kErrLockedNotCopied), source, true));
+    s.errorBox(actions::FormatOne(s.err(kErrAccessDenied), QString::number(result.terminationCode)) + kNewLine
+        + source);
+}
+
+} // namespace
+
+namespace actions {
+
+QString UndoubleDelimiter(const QString &target)
+{
+    QString t = target;
+    const int pair = t.indexOf(QStringLiteral("//"));
+    if (pair >= 0)
+        t.remove(pair, 1);
+    return t;
+}
+
+QString FormatOne(const QString &text, const QString &value, bool appendOtherwise)
+{
+    if (placeholderCount(text) == 1) {
+        QString t = text;
+        return t.replace(t.indexOf(kPlaceholder), kPlaceholder.size(), value);
+    }
+    return appendOtherwise ? text + QLatin1Char(' ') + value : text;
+}
+
+QString CopyErrorText(
+    unsigned rc, const QString &source, const QString &target, const std::function<QString(int)> &err)
+{
+    if (rc == platform::NO_ERROR || rc == platform::ERROR_ACCESS_DENIED)
+        return {};
+    const auto row = std::find_if(
+        std::begin(kRcMessages), std::end(kRcMessages), [rc](const RcMessage &m) { return m.rc == rc; });
+    if (row == std::end(kRcMessages))
+        return FormatOne(err(kErrCopyFailed), QString::number(rc));
+    const QString text = err(row->err);
+    switch (row->layout) {
+    case Layout::WithPaths:
+        return text + kNewLine + source + kNewLine + target;
+    case Layout::SourceFirst:
+        return source + kNewLine + text;
+    case Layout::Plain:
+        break;
+    }
+    return text;
+}
+
+} // namespace actions
+
+bool CopyOneFileWith(const QString &source, const QString &targetIn, const CopyServices &s)
+{
+    const QString target = actions::UndoubleDelimiter(targetIn);
+    // The old copy would not replace a read-only or system file.
+    clearMark(target, platform::faReadOnly);
+    clearMark(target, platform::faSysFile);
+    const QString folder = actions::PathDirPart(target);
+    if (!folder.isEmpty() && !IsDirectoryPath(folder))
+        CreateDirectoryPath(folder); // a failure shows as "path not found" below
+    const unsigned rc = s.copy(source, target, platform::DCPY_EXISTING);
+    if (rc == platform::NO_ERROR)
+        return true;
+    if (rc == platform::ERROR_ACCESS_DENIED)
+        copyLockedFile(source, target, s);
+    else
+        s.errorBox(actions::CopyErrorText(rc, source, target, s.err));
+    return false;
+}

@@ -1,0 +1,361 @@
+#include "platform/Copy.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+// C library error number -> return code, by the end of the operation that
+// failed. Errors not listed are a general failure.
+struct ErrnoRc {
+    int err;
+    unsigned source;
+    unsigned target;
+};
+
+constexpr ErrnoRc kErrnoRc[] = {
+    {ENOENT, ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND},
+    {ENOTDIR, ERROR_PATH_NOT_FOUND, ERROR_PATH_NOT_FOUND},
+    {ELOOP, ERROR_PATH_NOT_FOUND, ERROR_PATH_NOT_FOUND},
+    {EACCES, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
+    {EPERM, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
+    {EROFS, ERROR_WRITE_PROTECT, ERROR_WRITE_PROTECT},
+    {EEXIST, ERROR_FILE_EXISTS, ERROR_FILE_EXISTS},
+    {ENOTEMPTY, ERROR_FILE_EXISTS, ERROR_FILE_EXISTS},
+    {EISDIR, ERROR_DIRECTORY, ERROR_DIRECTORY},
+    {EBUSY, ERROR_SHARING_VIOLATION, ERROR_SHARING_VIOLATION},
+    {ETXTBSY, ERROR_SHARING_VIOLATION, ERROR_SHARING_VIOLATION},
+    {ENOSPC, ERROR_DISK_FULL, ERROR_DISK_FULL},
+    {EDQUOT, ERROR_DISK_FULL, ERROR_DISK_FULL},
+    {EFBIG, ERROR_DISK_FULL, ERROR_DISK_FULL},
+    {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE, ERROR_FILENAME_EXCED_RANGE},
+    {EIO, ERROR_NOT_DOS_DISK, ERROR_NOT_DOS_DISK},
+    {ENXIO, ERROR_NOT_DOS_DISK, ERROR_NOT_DOS_DISK},
+    {ENODEV, ERROR_NOT_DOS_DISK, ERROR_NOT_DOS_DISK},
+    {EINVAL, ERROR_INVALID_PARAMETER, ERROR_INVALID_PARAMETER},
+    {EMFILE, ERROR_TOO_MANY_OPEN_FILES, ERROR_TOO_MANY_OPEN_FILES},
+    {ENFILE, ERROR_TOO_MANY_OPEN_FILES, ERROR_TOO_MANY_OPEN_FILES},
+    {ENOMEM, ERROR_NOT_ENOUGH_MEMORY, ERROR_NOT_ENOUGH_MEMORY},
+    {EXDEV, ERROR_NOT_SAME_DEVICE, ERROR_NOT_SAME_DEVICE},
+    {EINTR, ERROR_INTERRUPT, ERROR_INTERRUPT},
+};
+
+constexpr size_t kBlock = 1 << 20;
+constexpr int kTempTries = 100;
+
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const int slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+// A fresh name in the target's folder; hidden, so file lists ignore it.
+QByteArray tempNameBeside(const QByteArray &target)
+{
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray name = folderOf(target) + "/.qzcopy-";
+    for (int i = 0; i < 10; ++i)
+        name += kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))];
+    return name;
+}
+
+// An open descriptor that is closed on every way out.
+struct Fd {
+    int fd = -1;
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int release()
+    {
+        const int f = fd;
+        fd = -1;
+        return f;
+    }
+};
+
+// The temporary file, removed unless it became the target.
+struct TempPath {
+    QByteArray path;
+    bool kept = false;
+    ~TempPath()
+    {
+        if (!path.isEmpty() && !kept)
+            ::unlink(path.constData());
+    }
+};
+
+bool writeAll(int out, const char *data, ssize_t n)
+{
+    while (n > 0) {
+        const ssize_t w = ::write(out, data, size_t(n));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0) {
+            if (w == 0)
+                errno = EIO;
+            return false;
+        }
+        data += w;
+        n -= w;
+    }
+    return true;
+}
+
+// Copies the rest of in to out; 0 or the return code of the failure.
+unsigned copyContents(int in, int out, const std::atomic<bool> *cancel)
+{
+    bool kernelCopy = true;
+    std::vector<char> buf;
+    for (;;) {
+        if (cancel && cancel->load())
+            return ERROR_INTERRUPT;
+        if (kernelCopy) {
+            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kBlock, 0);
+            if (n > 0)
+                continue;
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP
+                && errno != EBADF)
+                return DosRcFromErrno(errno, ErrSide::Target);
+            // No kernel copy here, or an end that some file systems report
+            // early: plain reads decide.
+            kernelCopy = false;
+            buf.resize(kBlock);
+        }
+        const ssize_t n = ::read(in, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return DosRcFromErrno(errno, ErrSide::Source);
+        if (n == 0)
+            return NO_ERROR;
+        if (!writeAll(out, buf.data(), n))
+            return DosRcFromErrno(errno, ErrSide::Target);
+    }
+}
+
+// Creates the temporary file beside the target; 0 or the return code.
+unsigned createTemp(const QByteArray &target, TempPath &temp, Fd &out)
+{
+    for (int i = 0; i < kTempTries; ++i) {
+        const QByteArray name = tempNameBeside(target);
+        out.fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (out.fd >= 0) {
+            temp.path = name;
+            return NO_ERROR;
+        }
+        if (errno != EEXIST)
+            return DosRcFromErrno(errno, ErrSide::Target);
+    }
+    return ERROR_ACCESS_DENIED;
+}
+
+unsigned copyRegular(
+    const QByteArray &source, const QByteArray &target, TempPath &temp, const std::atomic<bool> *cancel)
+{
+    Fd in;
+    in.fd = ::open(source.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in.fd < 0)
+        return DosRcFromErrno(errno, ErrSide::Source);
+    struct stat st;
+    if (::fstat(in.fd, &st) != 0)
+        return DosRcFromErrno(errno, ErrSide::Source);
+    Fd out;
+    if (const unsigned rc = createTemp(target, temp, out))
+        return rc;
+    if (const unsigned rc = copyContents(in.fd, out.fd, cancel))
+        return rc;
+    // File systems that keep no permissions or times still get the contents.
+    (void)::fchmod(out.fd, st.st_mode & 0777);
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    (void)::futimens(out.fd, times);
+    if (::fsync(out.fd) != 0 && errno != EINVAL)
+        return DosRcFromErrno(errno, ErrSide::Target);
+    if (::close(out.release()) != 0)
+        return DosRcFromErrno(errno, ErrSide::Target);
+    return NO_ERROR;
+}
+
+unsigned copyLink(const QByteArray &source, const QByteArray &target, TempPath &temp)
+{
+    struct stat st;
+    if (::lstat(source.constData(), &st) != 0)
+        return DosRcFromErrno(errno, ErrSide::Source);
+    QByteArray text(qsizetype(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+    const ssize_t n = ::readlink(source.constData(), text.data(), size_t(text.size()));
+    if (n < 0)
+        return DosRcFromErrno(errno, ErrSide::Source);
+    text.truncate(n);
+    for (int i = 0; i < kTempTries; ++i) {
+        const QByteArray name = tempNameBeside(target);
+        if (::symlink(text.constData(), name.constData()) == 0) {
+            temp.path = name;
+            const struct timespec times[2] = {st.st_atim, st.st_mtim};
+            (void)::utimensat(AT_FDCWD, name.constData(), times, AT_SYMLINK_NOFOLLOW);
+            return NO_ERROR;
+        }
+        if (errno != EEXIST)
+            return DosRcFromErrno(errno, ErrSide::Target);
+    }
+    return ERROR_ACCESS_DENIED;
+}
+
+// 0 or errno. Where the file system lacks the no-replace flag, a hard link
+// is just as atomic for a file; a folder is tested first.
+int renameNoReplace(const char *from, const char *to)
+{
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    struct stat st;
+    if (::lstat(from, &st) != 0)
+        return errno;
+    if (!S_ISDIR(st.st_mode)) {
+        if (::link(from, to) != 0)
+            return errno;
+        ::unlink(from);
+        return 0;
+    }
+    if (::lstat(to, &st) == 0)
+        return EEXIST;
+    return ::rename(from, to) == 0 ? 0 : errno;
+}
+
+// The tests made before any byte is copied.
+unsigned checkEnds(const QByteArray &source, const QByteArray &target, unsigned option, struct stat &src)
+{
+    if (::lstat(source.constData(), &src) != 0)
+        return DosRcFromErrno(errno, ErrSide::Source);
+    if (S_ISDIR(src.st_mode))
+        return ERROR_DIRECTORY;
+    // A pipe or a device would block or never end.
+    if (!S_ISREG(src.st_mode) && !S_ISLNK(src.st_mode))
+        return ERROR_INVALID_PARAMETER;
+    struct stat dst;
+    if (::lstat(target.constData(), &dst) != 0)
+        return NO_ERROR;
+    if (!(option & DCPY_EXISTING))
+        return ERROR_FILE_EXISTS;
+    if (S_ISDIR(dst.st_mode))
+        return ERROR_DIRECTORY;
+    if (!S_ISLNK(dst.st_mode) && (dst.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return ERROR_ACCESS_DENIED;
+    return NO_ERROR;
+}
+
+} // namespace
+
+unsigned DosRcFromErrno(int err, ErrSide side)
+{
+    for (const ErrnoRc &row : kErrnoRc) {
+        if (row.err == err)
+            return side == ErrSide::Source ? row.source : row.target;
+    }
+    return ERROR_GEN_FAILURE;
+}
+
+unsigned DosCopy(
+    const QString &source, const QString &target, unsigned option, const std::atomic<bool> *cancel)
+{
+    const QByteArray src = native(source);
+    const QByteArray dst = native(target);
+    if (src.isEmpty() || dst.isEmpty())
+        return ERROR_INVALID_PARAMETER;
+    struct stat st;
+    if (const unsigned rc = checkEnds(src, dst, option, st))
+        return rc;
+    TempPath temp;
+    const unsigned rc = S_ISLNK(st.st_mode) ? copyLink(src, dst, temp) : copyRegular(src, dst, temp, cancel);
+    if (rc)
+        return rc;
+    if (cancel && cancel->load())
+        return ERROR_INTERRUPT;
+    const int err = (option & DCPY_EXISTING)
+        ? (::rename(temp.path.constData(), dst.constData()) == 0 ? 0 : errno)
+        : renameNoReplace(temp.path.constData(), dst.constData());
+    if (err)
+        return DosRcFromErrno(err, ErrSide::Target);
+    temp.kept = true;
+    return NO_ERROR;
+}
+
+unsigned DirCreate(const QString &path)
+{
+    const QByteArray p = native(path);
+    if (p.isEmpty())
+        return ERROR_PATH_NOT_FOUND;
+    if (::mkdir(p.constData(), 0777) == 0)
+        return NO_ERROR;
+    return DosRcFromErrno(errno, ErrSide::Target);
+}
+
+unsigned DosMove(const QString &oldPath, const QString &newPath)
+{
+    const QByteArray from = native(oldPath);
+    const QByteArray to = native(newPath);
+    if (from.isEmpty() || to.isEmpty())
+        return ERROR_INVALID_PARAMETER;
+    struct stat st;
+    if (from == to)
+        return ::lstat(from.constData(), &st) == 0 ? NO_ERROR : DosRcFromErrno(errno, ErrSide::Source);
+    const int err = renameNoReplace(from.constData(), to.constData());
+    return err ? DosRcFromErrno(err, ErrSide::Source) : NO_ERROR;
+}
+
+ProgramCopy CopyThroughProgram(const QString &source, const QString &target)
+{
+    ProgramCopy result;
+    const QString cp = QStandardPaths::findExecutable(QStringLiteral("cp"));
+    TempPath temp;
+    Fd out;
+    if (cp.isEmpty() || createTemp(native(target), temp, out) != NO_ERROR) {
+        result.terminationCode = 1;
+        return result;
+    }
+    ::close(out.release());
+    QProcess child;
+    // Each path is one argument; "--" keeps a name from reading as an option.
+    child.start(cp,
+        {QStringLiteral("-P"), QStringLiteral("--preserve=mode,timestamps"),
+            QStringLiteral("--remove-destination"), QStringLiteral("--"), source,
+            QFile::decodeName(temp.path)});
+    if (!child.waitForStarted(-1)) {
+        result.terminationCode = 1;
+        return result;
+    }
+    child.waitForFinished(-1);
+    const bool normal = child.exitStatus() == QProcess::NormalExit;
+    result.terminationCode = normal ? 0 : 3;
+    struct stat st;
+    if (!normal || child.exitCode() != 0 || ::lstat(temp.path.constData(), &st) != 0)
+        return result;
+    if (::rename(temp.path.constData(), native(target).constData()) != 0)
+        return result;
+    temp.kept = true;
+    result.copied = true;
+    return result;
+}
+
+} // namespace platform

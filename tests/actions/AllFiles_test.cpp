@@ -1,0 +1,301 @@
+#include "actions/AllFiles.h"
+
+#include "actions/TreeFixtures.h"
+#include "platform/Attributes.h"
+#include "support/TempTree.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+using actions::FindNestedEntry;
+using actions::FirstExistingTarget;
+using actions::ListTransfer;
+using actions::RemoveNestedEntries;
+
+namespace {
+
+class Rows : public actions::RowList {
+public:
+    explicit Rows(QStringList p = {})
+        : paths(std::move(p))
+    {
+    }
+    int count() const override { return int(paths.size()); }
+    QString pathAt(int row) const override { return paths.at(row); }
+    void removeAt(int row) override { paths.removeAt(row); }
+    void select(int row) override { selected = row; }
+    void showCount(int rows) override { shownCount = rows; }
+
+    QStringList paths;
+    int selected = -1;
+    int shownCount = -1;
+};
+
+// Copies with QFile and records what it was asked; a source named in
+// `failing` fails, and a stop request comes after a number of copies.
+class FakeTransfer : public actions::TransferSink {
+public:
+    void showProgress(const QString &text) override { progress << text; }
+    void showStatus(const QString &text) override { status = text; }
+    void processMessages() override { }
+    bool aborted() override { return abortAfterCopies >= 0 && copies.size() >= abortAfterCopies; }
+    bool copyFile(const QString &source, const QString &target) override
+    {
+        copies << source;
+        if (failing.contains(source))
+            return false;
+        QFile::remove(target);
+        return QFile::copy(source, target);
+    }
+    void createDirectoryPath(const QString &path) override { QDir().mkpath(path); }
+    void setCopyAbort() override { copyAbortFlag = true; }
+    bool copyAbort() override { return copyAbortFlag; }
+
+    QStringList progress;
+    QStringList copies;
+    QStringList failing;
+    QString status;
+    int abortAfterCopies = -1;
+    bool copyAbortFlag = false;
+};
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+TEST(NestedEntries, FoundOnlyForAFolderFollowedByAnEntryInside)
+{
+    struct Case {
+        QStringList rows;
+        QString found;
+        QStringList cleaned;
+    } cases[] = {
+        {{"/A", "/A/x.txt"}, "/A", {"/A/x.txt"}},
+        {{"/A", "/AB/x"}, "", {"/A", "/AB/x"}},
+        {{"/A/x.txt", "/A"}, "", {"/A/x.txt", "/A"}},
+        {{"/A", "/A/B", "/A/B/c", "/D"}, "/A", {"/A/B/c", "/D"}},
+        {{"/a", "/A/x"}, "", {"/a", "/A/x"}},
+        {{}, "", {}},
+    };
+    for (const Case &c : cases) {
+        Rows rows(c.rows);
+        EXPECT_EQ(FindNestedEntry(rows), c.found) << c.rows.join(',').toStdString();
+        RemoveNestedEntries(rows);
+        EXPECT_EQ(rows.paths, c.cleaned);
+        EXPECT_EQ(rows.shownCount, c.cleaned.size());
+        EXPECT_EQ(rows.selected, 0);
+    }
+}
+
+TEST(FirstExistingTarget, LooksAtTheNamePartInTheTargetFolder)
+{
+    TempTree t;
+    t.file("to/b.txt");
+    Rows rows({t.path("src/a.txt"), t.path("other/b.txt")});
+    EXPECT_EQ(FirstExistingTarget(rows, t.path("to")), 1);
+    EXPECT_EQ(FirstExistingTarget(rows, t.path("empty")), -1);
+}
+
+TEST(ListTransfer, TwoFilesOfOneNameCopyTheFirstOnly)
+{
+    TempTree t;
+    const QString first = t.file("one/same.txt", "first");
+    const QString second = t.file("two/same.txt", "second");
+    t.dir("to");
+    Rows rows({first, second});
+    FakeTransfer sink;
+    ListTransfer run(rows, sink, false);
+    run.run(t.path("to"), false, "stop");
+
+    EXPECT_EQ(contents(t.path("to/same.txt")), "first");
+    EXPECT_EQ(run.count(), 1);
+    EXPECT_EQ(sink.progress, QStringList {"1\nsame.txt"});
+    EXPECT_EQ(rows.selected, 1);
+}
+
+TEST(ListTransfer, OverwriteAllCopiesEveryRowAndMergesFolders)
+{
+    TempTree t;
+    const QString file = t.file("src/a.txt", "new");
+    t.file("src/F/x.txt", "x");
+    t.file("to/a.txt", "old");
+    t.file("to/F/kept.txt", "kept");
+    Rows rows({file, t.path("src/F")});
+    FakeTransfer sink;
+    ListTransfer run(rows, sink, false);
+    run.run(t.path("to"), true, "stop");
+
+    EXPECT_EQ(contents(t.path("to/a.txt")), "new");
+    EXPECT_EQ(contents(t.path("to/F/x.txt")), "x");
+    EXPECT_EQ(contents(t.path("to/F/kept.txt")), "kept");
+    EXPECT_EQ(run.count(), 3);
+}
+
+TEST(ListTransfer, SystemFilesStayBehindAtTheUpperLevelsOnly)
+{
+    TempTree t;
+    QString rel = QStringLiteral("src/L1");
+    for (int level = 1; level <= 5; ++level) {
+        if (level > 1)
+            rel += QStringLiteral("/L") + QString::number(level);
+        t.file(rel + "/plain.txt", "p");
+        platform::FileSetAttr(t.file(rel + "/sys.dat", "s"), platform::faSysFile);
+    }
+    if (platform::StoredDosAttr(t.path("src/L1/sys.dat")) == 0)
+        GTEST_SKIP() << "no extended attributes here";
+    Rows rows({t.path("src/L1")});
+    FakeTransfer sink;
+    ListTransfer run(rows, sink, false);
+    run.run(t.path("to"), false, "stop");
+
+    QString to = t.path("to/L1");
+    for (int level = 1; level <= 5; ++level) {
+        if (level > 1)
+            to += QStringLiteral("/L") + QString::number(level);
+        EXPECT_TRUE(QFile::exists(to + "/plain.txt")) << level;
+        EXPECT_EQ(QFile::exists(to + "/sys.dat"), level >= 4) << level;
+    }
+}
+
+TEST(ListTransfer, MoveErasesEveryCopiedFileAndKeepsTheFolders)
+{
+    TempTree t;
+    QString rel = QStringLiteral("src/L1");
+    for (int level = 1; level <= 6; ++level) {
+        if (level > 1)
+            rel += QStringLiteral("/L") + QString::number(level);
+        t.file(rel + "/f.txt", QByteArray::number(level));
+    }
+    const QString failing = t.file("src/L1/L2/fails.txt", "stays");
+    const QString single = t.file("src/single.txt", "s");
+    Rows rows({t.path("src/L1"), single});
+    FakeTransfer sink;
+    sink.failing << failing;
+    ListTransfer run(rows, sink, true);
+    run.run(t.path("to"), false, "stop");
+
+    EXPECT_EQ(run.count(), 9); // two rows and seven files inside, the failed one too
+    EXPECT_TRUE(QFile::exists(failing));
+    EXPECT_FALSE(QFile::exists(single));
+    EXPECT_EQ(contents(t.path("to/single.txt")), "s");
+    EXPECT_EQ(contents(t.path("to/L1/L2/L3/L4/L5/L6/f.txt")), "6");
+    EXPECT_TRUE(QDir(t.path("src/L1/L2/L3/L4/L5/L6")).exists());
+    EXPECT_FALSE(QFile::exists(t.path("src/L1/L2/L3/L4/L5/L6/f.txt")));
+    EXPECT_FALSE(QFile::exists(t.path("src/L1/f.txt")));
+}
+
+TEST(ListTransfer, MoveKeepsTheSourceOfACopyGivenUp)
+{
+    TempTree t;
+    const QString source = t.file("src/a.txt", "a");
+    Rows rows({source});
+    FakeTransfer sink;
+    sink.copyAbortFlag = true;
+    ListTransfer run(rows, sink, true);
+    run.run(t.path("to"), false, "stop");
+    EXPECT_TRUE(QFile::exists(source));
+}
+
+TEST(ListTransfer, FileOntoItselfIsLeftAloneEvenInAMove)
+{
+    TempTree t;
+    const QString file = t.file("here/a.txt", "precious");
+    Rows rows({file});
+    FakeTransfer sink;
+    ListTransfer run(rows, sink, true);
+    run.run(t.path("here"), true, "stop");
+    EXPECT_EQ(contents(file), "precious");
+    EXPECT_TRUE(sink.copies.isEmpty());
+}
+
+TEST(ListTransfer, TheTargetFolderRowIsPassedOver)
+{
+    TempTree t;
+    t.file("to/inside.txt", "i");
+    const QString other = t.file("a.txt", "a");
+    for (const QString &spelling : {t.path("to"), t.path("to/")}) {
+        Rows rows({t.path("to"), other});
+        FakeTransfer sink;
+        ListTransfer run(rows, sink, false);
+        run.run(spelling, true, "stop");
+        EXPECT_EQ(run.count(), 1) << spelling.toStdString();
+        EXPECT_EQ(sink.copies, QStringList {other});
+        EXPECT_FALSE(QDir(t.path("to/to")).exists());
+    }
+}
+
+TEST(ListTransfer, TargetInsideAListedFolderDoesNotRecurseIntoTheCopy)
+{
+    for (bool move : {false, true}) {
+        TempTree t;
+        t.file("A/x.txt", "x");
+        t.file("A/sub/y.txt", "y");
+        t.file("A/B/C/D/E/deep.txt", "d");
+        Rows rows({t.path("A")});
+        FakeTransfer sink;
+        ListTransfer run(rows, sink, move);
+        run.run(t.path("A/sub"), false, "stop");
+
+        EXPECT_EQ(contents(t.path("A/sub/A/x.txt")), "x");
+        EXPECT_EQ(contents(t.path("A/sub/A/sub/y.txt")), "y");
+        EXPECT_EQ(contents(t.path("A/sub/A/B/C/D/E/deep.txt")), "d");
+        EXPECT_FALSE(QDir(t.path("A/sub/A/sub/A")).exists());
+        EXPECT_EQ(run.count(), 4);
+    }
+}
+
+TEST(ListTransfer, MoveNeverFollowsALinkedFolderOrCrossesAMount)
+{
+    TempTree t;
+    const QString outside = t.file("outside/keep.txt", "keep");
+    t.file("src/A/x.txt", "x");
+    t.dir("src/A/B/C/D");
+    QFile::link(t.path("outside"), t.path("src/A/link"));
+    QFile::link(t.path("outside"), t.path("src/A/B/C/D/deeplink"));
+    t.dir("src/A/mnt");
+    ScopedMount mount(t.path("src/A/mnt"));
+    QString mounted;
+    if (mount.ok()) {
+        mounted = t.path("src/A/mnt/m.txt");
+        QFile f(mounted);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    Rows rows({t.path("src/A")});
+    FakeTransfer sink;
+    ListTransfer run(rows, sink, true);
+    run.run(t.path("to"), false, "stop");
+
+    EXPECT_TRUE(QFile::exists(outside));
+    EXPECT_FALSE(QFile::exists(t.path("src/A/x.txt")));
+    for (const QString &source : sink.copies)
+        EXPECT_FALSE(source.contains("keep.txt")) << source.toStdString();
+    if (mount.ok()) {
+        EXPECT_TRUE(QFile::exists(mounted));
+    }
+}
+
+TEST(ListTransfer, StopRequestEndsAfterTheEntryInProgress)
+{
+    TempTree t;
+    for (int i = 0; i < 4; ++i)
+        t.file("src/F/f" + QString::number(i), "f");
+    const QString later = t.file("later.txt", "l");
+    Rows rows({t.path("src/F"), later});
+    FakeTransfer sink;
+    sink.abortAfterCopies = 1;
+    ListTransfer run(rows, sink, false);
+    run.run(t.path("to"), false, "Vorgang abgebrochen.");
+
+    EXPECT_EQ(sink.copies.size(), 1);
+    EXPECT_TRUE(sink.copyAbortFlag);
+    EXPECT_EQ(sink.status, "Vorgang abgebrochen.");
+    EXPECT_FALSE(QFile::exists(t.path("to/later.txt")));
+}

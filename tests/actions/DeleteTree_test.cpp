@@ -1,0 +1,233 @@
+#include "actions/DeleteTree.h"
+
+#include "actions/TreeFixtures.h"
+#include "platform/Attributes.h"
+#include "support/TempTree.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+using actions::DeleteCountTexts;
+using actions::DeleteResultText;
+using actions::TreeDelete;
+
+namespace {
+
+// Records the progress texts; answers a stop request after a number of steps.
+class RecordingSink : public actions::DeleteSink {
+public:
+    void showProgress(const QString &text) override { progress << text; }
+    void processMessages() override { ++pumps; }
+    bool aborted() override { return abortAfterPumps >= 0 && pumps > abortAfterPumps; }
+
+    QStringList progress;
+    int pumps = 0;
+    int abortAfterPumps = -1;
+};
+
+bool gone(const QString &path)
+{
+    return !QFileInfo::exists(path) && !QFileInfo(path).isSymLink();
+}
+
+const DeleteCountTexts kTexts {QStringLiteral("Datei und"), QStringLiteral("Dateien und"),
+    QStringLiteral("Verzeichnis gelöscht."), QStringLiteral("Verzeichnisse gelöscht.")};
+
+} // namespace
+
+TEST(DeleteResultText, CountsChooseSingularOrPlural)
+{
+    struct Case {
+        int files, folders;
+        const char *text;
+    } cases[] = {
+        {2, 2, "2 Dateien und 2 Verzeichnisse gelöscht."},
+        {0, 1, "1 Verzeichnis gelöscht."},
+        {1, 1, "1 Datei und 1 Verzeichnis gelöscht."},
+        {0, 0, "0 Verzeichnisse gelöscht."},
+        {5, 0, "5 Dateien und 0 Verzeichnisse gelöscht."},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DeleteResultText(c.files, c.folders, kTexts), QString::fromUtf8(c.text));
+}
+
+TEST(TreeDelete, FolderWithSubFolderGoesCompletely)
+{
+    TempTree t;
+    t.file("A/x.txt", "x");
+    t.file("A/B/y.txt", "y");
+    RecordingSink sink;
+    TreeDelete del(sink, false);
+    del.run(t.path("A"));
+
+    EXPECT_TRUE(gone(t.path("A")));
+    EXPECT_EQ(del.files(), 2);
+    EXPECT_EQ(del.folders(), 2);
+    EXPECT_EQ(DeleteResultText(del.files(), del.folders(), kTexts),
+        QStringLiteral("2 Dateien und 2 Verzeichnisse gelöscht."));
+    EXPECT_TRUE(sink.progress.contains(QStringLiteral("1\n.../A/x.txt"))
+        || sink.progress.contains(QStringLiteral("2\n.../A/x.txt")));
+    EXPECT_EQ(sink.progress.last(), QStringLiteral("2\n.../A"));
+}
+
+TEST(TreeDelete, EmptyFolderCountsOneFolder)
+{
+    TempTree t;
+    t.dir("E");
+    RecordingSink sink;
+    TreeDelete del(sink, false);
+    del.run(t.path("E"));
+    EXPECT_TRUE(gone(t.path("E")));
+    EXPECT_EQ(del.files(), 0);
+    EXPECT_EQ(del.folders(), 1);
+}
+
+TEST(TreeDelete, ReadOnlyHiddenAndSystemFilesGoToo)
+{
+    TempTree t;
+    const QString ro = t.file("A/ro.txt", "r");
+    QFile::setPermissions(ro, QFile::ReadOwner);
+    t.file("A/.hidden", "h");
+    const QString sys = t.file("A/deep/sys.dat", "s");
+    platform::FileSetAttr(sys, platform::faSysFile);
+    QFile::setPermissions(t.path("A/deep"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    RecordingSink sink;
+    TreeDelete del(sink, false);
+    del.run(t.path("A"));
+    EXPECT_TRUE(gone(t.path("A")));
+    EXPECT_EQ(del.files(), 3);
+    EXPECT_EQ(del.folders(), 2);
+}
+
+TEST(TreeDelete, SevenLevelsDeepWithProgressOnlyForTheTopFiles)
+{
+    for (bool wholeList : {false, true}) {
+        TempTree t;
+        QString rel = QStringLiteral("L1");
+        t.file(rel + "/top.txt");
+        for (int level = 2; level <= 7; ++level) {
+            rel += QStringLiteral("/L") + QString::number(level);
+            t.file(rel + "/f" + QString::number(level) + ".txt");
+        }
+        RecordingSink sink;
+        TreeDelete del(sink, wholeList);
+        del.run(t.path("L1"));
+
+        EXPECT_TRUE(gone(t.path("L1")));
+        EXPECT_EQ(del.files(), 7);
+        EXPECT_EQ(del.folders(), 7);
+        // Per-file progress for the selected folder's own file only.
+        const QStringList fileTexts = sink.progress.filter(QStringLiteral(".txt"));
+        ASSERT_EQ(fileTexts.size(), 1);
+        EXPECT_TRUE(fileTexts.first().endsWith(QStringLiteral(".../L1/top.txt")));
+        EXPECT_EQ(fileTexts.first().startsWith(QStringLiteral(".../")), wholeList);
+        // Every folder shows its end text; levels 4 and below with the count
+        // also under the whole-list delete, the upper levels there without it.
+        for (int level = 1; level <= 7; ++level) {
+            const QString end = QStringLiteral(".../L") + QString::number(level);
+            const bool withCount = !wholeList || level >= 4;
+            const QRegularExpression expected(withCount
+                    ? QStringLiteral("^\\d+\n") + QRegularExpression::escape(end) + "$"
+                    : "^" + QRegularExpression::escape(end) + "$");
+            EXPECT_EQ(sink.progress.filter(expected).size(), 1) << end.toStdString() << " " << wholeList;
+        }
+    }
+}
+
+TEST(TreeDelete, LinkedFolderGoesAsLinkAndItsFilesStay)
+{
+    TempTree t;
+    const QString outside = t.file("outside/keep.txt", "keep");
+    t.file("outside/sub/keep2.txt", "keep");
+    t.dir("A/B/C/D/E");
+    QFile::link(t.path("outside"), t.path("A/link"));
+    QFile::link(t.path("outside"), t.path("A/B/C/D/E/deeplink"));
+    QFile::link(outside, t.path("A/B/filelink"));
+
+    RecordingSink sink;
+    TreeDelete del(sink, false);
+    del.run(t.path("A"));
+
+    EXPECT_TRUE(gone(t.path("A")));
+    EXPECT_TRUE(QFile::exists(outside));
+    EXPECT_TRUE(QFile::exists(t.path("outside/sub/keep2.txt")));
+    EXPECT_EQ(del.files(), 3); // the three links
+}
+
+TEST(TreeDelete, MountedFileSystemInsideIsNotEntered)
+{
+    TempTree t;
+    t.file("A/x.txt");
+    t.dir("A/mnt");
+    ScopedMount mount(t.path("A/mnt"));
+    if (!mount.ok())
+        GTEST_SKIP() << "no permission to mount";
+    const QString inside = t.path("A/mnt/other.txt");
+    QFile f(inside);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+
+    RecordingSink sink;
+    TreeDelete del(sink, false);
+    del.run(t.path("A"));
+
+    EXPECT_TRUE(QFile::exists(inside));
+    EXPECT_FALSE(QFile::exists(t.path("A/x.txt")));
+    EXPECT_TRUE(QDir(t.path("A")).exists());
+    EXPECT_EQ(del.files(), 1);
+}
+
+TEST(TreeDelete, UndeletableFileKeepsTheFoldersOnItsWay)
+{
+    TempTree t;
+    t.file("A/x.txt");
+    t.file("A/other/y.txt");
+    const QString stuck = t.file("A/B/C/stuck.txt");
+    Undeletable hold(stuck);
+    if (!hold.ok())
+        GTEST_SKIP() << "cannot make a file undeletable here";
+
+    RecordingSink sink;
+    TreeDelete del(sink, false);
+    del.run(t.path("A"));
+
+    EXPECT_TRUE(QFile::exists(stuck));
+    EXPECT_TRUE(QDir(t.path("A/B/C")).exists());
+    EXPECT_TRUE(gone(t.path("A/x.txt")));
+    EXPECT_TRUE(gone(t.path("A/other")));
+    EXPECT_EQ(del.files(), 2);
+    EXPECT_EQ(del.folders(), 1);
+}
+
+TEST(TreeDelete, StopRequestEndsAfterTheEntryInProgress)
+{
+    TempTree t;
+    for (int i = 0; i < 5; ++i)
+        t.file("A/f" + QString::number(i));
+    RecordingSink sink;
+    sink.abortAfterPumps = 1; // the pump at the start, then one after the first file
+    TreeDelete del(sink, false);
+    del.run(t.path("A"));
+
+    EXPECT_EQ(del.files(), 1);
+    EXPECT_EQ(del.folders(), 0);
+    EXPECT_EQ(QDir(t.path("A")).entryList(QDir::Files).size(), 4);
+}
+
+TEST(TreeDelete, MissingOrLinkedStartDeletesNothing)
+{
+    TempTree t;
+    t.file("target/keep.txt");
+    QFile::link(t.path("target"), t.path("link"));
+    RecordingSink sink;
+    TreeDelete del(sink, false);
+    del.run(t.path("link"));
+    del.run(t.path("missing"));
+    EXPECT_TRUE(QFile::exists(t.path("target/keep.txt")));
+    EXPECT_TRUE(QFileInfo(t.path("link")).isSymLink());
+}

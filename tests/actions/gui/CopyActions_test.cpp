@@ -1,0 +1,416 @@
+#include "actions/gui/CopyActions.h"
+
+#include "actions/gui/CopyEngine.h"
+#include "actions/gui/Dialog_speichern.h"
+#include "actions/gui/Dialog_umbenennen.h"
+#include "actions/gui/InputQuery2.h"
+#include "app/Forms.h"
+#include "app/Kestrune.h"
+#include "fileinfo/gui/Dialog_Info.h"
+#include "search/gui/DriveWidgets.h"
+#include "search/gui/QZMultiColumnList.h"
+#include "support/ScriptedAnswers.h"
+#include "support/TempTree.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace platform;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Every entry below a folder, relative, hidden ones included.
+QStringList treeOf(const QString &root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(root).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+// A window with its dialogs and the German texts the copy actions show.
+class CopyWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TKestrune::setProfilePathForTests(m_profile.path("QZ.INI"));
+        m_window = std::make_unique<TKestrune>();
+        MainForm = m_window.get();
+        CreateForms();
+        TKestrune &w = *m_window;
+        w.Err.set(1, QStringLiteral("keine Auswahl getroffen !"));
+        w.Err.set(2, QStringLiteral("Ordner existiert bereits"));
+        w.Err.set(3, QStringLiteral("Ordner konnte nicht erstellt werden"));
+        w.Err.set(8, QStringLiteral("Fehler beim Umbenennen der Datei."));
+        w.Err.set(9, QStringLiteral("Kopiervorgang abgebrochen."));
+        w.Err.set(18, QStringLiteral("Zugriff verweigert (%s)."));
+        w.Err.set(20, QStringLiteral("gesperrte Datei %s NICHT kopiert."));
+        w.Err.set(24, QStringLiteral("Ungültiger Parameter."));
+        w.Text.set(14, QStringLiteral("Datei erfolgreich kopiert."));
+        w.Text.set(15, QStringLiteral("Dateien erfolgreich kopiert."));
+        w.Text.set(16, QStringLiteral("Dateien werden kopiert"));
+        w.CB_erw_Suche->setChecked(false);
+    }
+    void TearDown() override
+    {
+        setCopyCallForTests({});
+        CopyAbort = false;
+        DestroyForms();
+        MainForm = nullptr;
+        m_window.reset();
+    }
+    TKestrune &w() { return *m_window; }
+
+    TempTree m_profile;
+    std::unique_ptr<TKestrune> m_window;
+};
+
+// Answers every box with OK and runs a step while it is open.
+class AnswerWith {
+public:
+    explicit AnswerWith(std::function<void(const MessageBoxRequest &)> step)
+    {
+        setMessageBoxAnswerer([this, step](const MessageBoxRequest &r) {
+            m_texts << r.text;
+            step(r);
+            return MsgResult::Ok;
+        });
+    }
+    ~AnswerWith() { setMessageBoxAnswerer({}); }
+    QStringList m_texts;
+};
+
+} // namespace
+
+TEST_F(CopyWindow, AFolderTreeIsCopiedWhole)
+{
+    TempTree t;
+    t.file("A/x.txt", "x");
+    t.file("A/.hidden", "h");
+    t.file("A/sub/deep/y.bin", "y");
+    t.dir("A/empty/inner");
+    ::symlink("/", QFile::encodeName(t.path("A/outside")).constData());
+    ScriptedAnswers answers;
+    const QRect label = w().Label_gefunden->geometry();
+    copyactions::CopyEntry(w(), t.path("A"), t.path("B/A"));
+    EXPECT_EQ(treeOf(t.path("B/A")), treeOf(t.path("A")));
+    EXPECT_TRUE(QFileInfo(t.path("B/A/outside")).isSymLink());
+    EXPECT_EQ(w().Label_gefunden->text(), QStringLiteral("4 Dateien erfolgreich kopiert."));
+    EXPECT_EQ(w().Label_gefunden->geometry(), label);
+    EXPECT_TRUE(w().Label_Msg->text().isEmpty());
+    EXPECT_FALSE(w().CopyRunning);
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+TEST_F(CopyWindow, AFolderIsNeverCopiedIntoItself)
+{
+    TempTree t;
+    t.file("A/x.txt", "x");
+    t.dir("A/sub");
+    ::symlink(QFile::encodeName(t.path("A")).constData(), QFile::encodeName(t.path("alias")).constData());
+    const QStringList before = treeOf(t.root());
+    for (const QString &target : {t.path("A/A"), t.path("A/sub/A"), t.path("alias/sub/A")}) {
+        copyactions::CopyEntry(w(), t.path("A"), target);
+        EXPECT_EQ(treeOf(t.root()), before) << target.toStdString();
+        EXPECT_EQ(w().Label_gefunden->text(), QStringLiteral("0 Dateien erfolgreich kopiert."));
+    }
+}
+
+TEST_F(CopyWindow, ASimilarNameIsNotInside)
+{
+    TempTree t;
+    t.file("A/x.txt", "x");
+    t.dir("AB");
+    copyactions::CopyEntry(w(), t.path("A"), t.path("AB/A"));
+    EXPECT_EQ(readAll(t.path("AB/A/x.txt")), "x");
+}
+
+TEST_F(CopyWindow, AStopEndsTheTreeAfterTheEntryInProgress)
+{
+    TempTree t;
+    ::mkfifo(QFile::encodeName(t.path("pipe")).constData(), 0600);
+    for (int i = 0; i < 6; ++i)
+        t.file(QStringLiteral("f%1").arg(i), "x");
+    // The pipe cannot be copied; its error box is where the user presses stop.
+    AnswerWith stop([this](const MessageBoxRequest &) { w().Abort = true; });
+    copyactions::CopyEntry(w(), t.root(), t.path("../copy-target-of-stop"));
+    const QString target = QDir::cleanPath(t.path("../copy-target-of-stop"));
+    const int copied = treeOf(target).size();
+    QDir(target).removeRecursively();
+    EXPECT_EQ(stop.m_texts, QStringList {QStringLiteral("Ungültiger Parameter.")});
+    EXPECT_EQ(w().Label_Msg->text(), QStringLiteral("Kopiervorgang abgebrochen."));
+    EXPECT_EQ(w().Label_gefunden->text(),
+        QString::number(copied + 1) + QStringLiteral(" Dateien erfolgreich kopiert."));
+}
+
+TEST_F(CopyWindow, AOneFileCopyShowsItsResultAndKeepsTheWindowIdle)
+{
+    TempTree t;
+    const QString src = t.file("x.txt", "data");
+    copyactions::CopyEntry(w(), src, t.path("C/D/x.txt"));
+    EXPECT_EQ(readAll(t.path("C/D/x.txt")), "data");
+    EXPECT_EQ(w().Label_gefunden->text(), QStringLiteral("Datei erfolgreich kopiert."));
+    EXPECT_TRUE(w().Idle);
+    EXPECT_FALSE(w().CopyRunning);
+}
+
+TEST_F(CopyWindow, WhileOneFileIsCopiedTheWindowIsBusy)
+{
+    TempTree t;
+    const QString src = t.file("x.txt", "data");
+    bool idleDuring = true;
+    bool runningDuring = false;
+    int labelGrowth = 0;
+    const int before = w().Label_gefunden->height();
+    std::atomic<bool> looked {false};
+    // The copy in progress lets the window be looked at, then ends.
+    setCopyCallForTests([&](const QString &, const QString &, unsigned, const std::atomic<bool> *) {
+        QMetaObject::invokeMethod(qApp, [&] {
+            idleDuring = w().Idle;
+            runningDuring = w().CopyRunning;
+            labelGrowth = w().Label_gefunden->height() - before;
+            looked = true;
+        });
+        while (!looked)
+            std::this_thread::yield();
+        return 0u;
+    });
+    copyactions::CopyEntry(w(), src, t.path("y.txt"));
+    EXPECT_FALSE(idleDuring);
+    EXPECT_TRUE(runningDuring);
+    EXPECT_EQ(labelGrowth, 70);
+    EXPECT_EQ(w().Label_gefunden->height(), before);
+}
+
+TEST_F(CopyWindow, LockedFilesAreListedInTheLogThatIsShown)
+{
+    TempTree t;
+    TempTree bin; // an empty PATH: the outside copy cannot start
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.root()));
+    t.file("A/x.txt", "x");
+    setCopyCallForTests([](const QString &, const QString &, unsigned, const std::atomic<bool> *) {
+        return unsigned(ERROR_ACCESS_DENIED);
+    });
+    ScriptedAnswers answers({MsgResult::Ok});
+    bool logShown = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (Dialog_Info->isVisible()) {
+            logShown = true;
+            Dialog_Info->accept();
+        }
+    });
+    closer.start(5);
+    copyactions::CopyEntry(w(), t.path("A"), t.path("B"));
+    qputenv("PATH", oldPath);
+    EXPECT_TRUE(logShown);
+    EXPECT_EQ(Dialog_Info->Memo->toPlainText(),
+        QStringLiteral("gesperrte Datei ") + t.path("A/x.txt") + QStringLiteral(" NICHT kopiert."));
+    EXPECT_EQ(answers.texts(), QStringList {QStringLiteral("Zugriff verweigert (1).\n") + t.path("A/x.txt")});
+}
+
+class RenameWindow : public CopyWindow {
+protected:
+    int addRow(const QString &path)
+    {
+        w().NEWMULTICOLUMNLIST->addItem(path + QStringLiteral("|01.02.2020 10:00|x|y|1.234"));
+        return w().NEWMULTICOLUMNLIST->count() - 1;
+    }
+};
+
+TEST_F(RenameWindow, TheRowKeepsItsColumnsAndPlace)
+{
+    TempTree t;
+    t.file("A/x.txt", "x");
+    addRow(t.path("A/other"));
+    const int row = addRow(t.path("A/x.txt"));
+    EXPECT_TRUE(copyactions::RenameRow(w(), row, t.path("A/y.txt")));
+    EXPECT_EQ(readAll(t.path("A/y.txt")), "x");
+    EXPECT_EQ(
+        w().NEWMULTICOLUMNLIST->item(row), t.path("A/y.txt") + QStringLiteral("|01.02.2020 10:00|x|y|1.234"));
+}
+
+TEST_F(RenameWindow, RefusedRenamesShowTheirMessageAndLoseNothing)
+{
+    TempTree t;
+    t.file("A/x.txt", "x");
+    t.file("A/y.txt", "y");
+    const int row = addRow(t.path("A/x.txt"));
+    const QString rowText = w().NEWMULTICOLUMNLIST->item(row);
+    for (const QString &target : {t.path("A/y.txt"), t.path("A/"), t.path("A/none/x.txt")}) {
+        ScriptedAnswers answers({MsgResult::Ok});
+        EXPECT_FALSE(copyactions::RenameRow(w(), row, target));
+        EXPECT_EQ(answers.texts(), QStringList {QStringLiteral("Fehler beim Umbenennen der Datei.")});
+        EXPECT_EQ(answers.asked().first().kind, MsgKind::Error);
+    }
+    EXPECT_EQ(readAll(t.path("A/x.txt")), "x");
+    EXPECT_EQ(readAll(t.path("A/y.txt")), "y");
+    EXPECT_EQ(w().NEWMULTICOLUMNLIST->item(row), rowText);
+}
+
+TEST_F(RenameWindow, ANameWithADelimiterMovesIntoTheFolder)
+{
+    TempTree t;
+    t.file("A/x.txt", "x");
+    t.dir("A/sub");
+    Dialog_umbenennen->OldPath = t.path("A/x.txt");
+    Dialog_umbenennen->NewPath = t.path("A/x.txt");
+    Dialog_umbenennen->DialogOnActivate();
+    EXPECT_EQ(Dialog_umbenennen->Edit_Name_alt->text(), QStringLiteral("x.txt"));
+    EXPECT_EQ(Dialog_umbenennen->Edit_Name_neu->text(), QStringLiteral("x.txt"));
+    Dialog_umbenennen->Edit_Name_neu->setText(QStringLiteral("sub/z.txt"));
+    Dialog_umbenennen->Button_okOnClick();
+    EXPECT_EQ(Dialog_umbenennen->NewPath, t.path("A/sub/z.txt"));
+    const int row = addRow(t.path("A/x.txt"));
+    EXPECT_TRUE(copyactions::RenameRow(w(), row, Dialog_umbenennen->NewPath));
+    EXPECT_EQ(readAll(t.path("A/sub/z.txt")), "x");
+}
+
+TEST_F(CopyWindow, NewFolderTrimsAndCreatesSeveralLevels)
+{
+    TempTree t;
+    ScriptedAnswers answers;
+    copyactions::CreateFolderIn(w(), t.path("A"), QStringLiteral("  \t "));
+    EXPECT_TRUE(treeOf(t.root()).isEmpty());
+    copyactions::CreateFolderIn(w(), t.root(), QStringLiteral("  neu/tief \n"));
+    EXPECT_TRUE(QFileInfo(t.path("neu/tief")).isDir());
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+TEST_F(CopyWindow, NewFolderThatExistsOrCannotBeMade)
+{
+    TempTree t;
+    t.dir("A/old");
+    t.file("A/file");
+    ScriptedAnswers answers({MsgResult::Ok, MsgResult::Ok});
+    copyactions::CreateFolderIn(w(), t.path("A"), QStringLiteral("old"));
+    copyactions::CreateFolderIn(w(), t.path("A"), QStringLiteral("file/sub"));
+    ASSERT_EQ(answers.asked().size(), 2);
+    EXPECT_EQ(answers.asked()[0].text, QStringLiteral("Ordner existiert bereits: ") + t.path("A/old"));
+    EXPECT_EQ(answers.asked()[0].kind, MsgKind::Information);
+    EXPECT_EQ(answers.asked()[1].text,
+        QStringLiteral("Ordner konnte nicht erstellt werden: ") + t.path("A/file/sub"));
+    EXPECT_EQ(answers.asked()[1].kind, MsgKind::Error);
+}
+
+TEST_F(CopyWindow, NewFolderWithoutSelectionShowsErr01)
+{
+    w().DirectoryListBox->clearSelection();
+    ScriptedAnswers answers({MsgResult::Ok});
+    w().neuer_Ordner_OnClick();
+    EXPECT_EQ(answers.texts(), QStringList {QStringLiteral("keine Auswahl getroffen !")});
+}
+
+TEST_F(CopyWindow, CopyTargetDialogInSingleFileMode)
+{
+    TempTree t;
+    t.dir("B");
+    TDialog_speichern &d = *Dialog_speichern;
+    d.SourcePath = t.path("A/x.txt");
+    d.AllFiles = false;
+    d.LastDir = t.path("B");
+    d.Dialog_speichernOnActivate();
+    EXPECT_EQ(d.Edit_Name->text(), t.path("A/x.txt"));
+    EXPECT_EQ(d.Edit_Ziel->text(), t.path("B/x.txt"));
+    d.DirectoryListBox->setDirectory(QStringLiteral("/"));
+    EXPECT_EQ(d.Edit_Ziel->text(), QStringLiteral("/x.txt"));
+    EXPECT_EQ(d.LastDir, QStringLiteral("/"));
+    d.Button_ok1OnClick();
+    EXPECT_EQ(d.TargetPath, QStringLiteral("/x.txt"));
+}
+
+TEST_F(CopyWindow, CopyTargetDialogStartsAtTheSourceFolderWithoutProposal)
+{
+    TempTree t;
+    TDialog_speichern &d = *Dialog_speichern;
+    d.SourcePath = t.path("A/x.txt");
+    d.AllFiles = false;
+    d.LastDir.clear();
+    d.Dialog_speichernOnActivate();
+    EXPECT_EQ(d.DirectoryListBox->directory(), t.path("A"));
+    EXPECT_EQ(d.Edit_Ziel->text(), t.path("A/x.txt"));
+}
+
+TEST_F(CopyWindow, CopyTargetDialogInAllFilesMode)
+{
+    TempTree t;
+    TDialog_speichern &d = *Dialog_speichern;
+    d.SourcePath.clear();
+    d.AllFiles = true;
+    d.LastDir = t.path("B");
+    d.show();
+    EXPECT_EQ(d.Edit_Ziel->text(), t.path("B"));
+    EXPECT_FALSE(d.Box_von->isVisible());
+    EXPECT_TRUE(d.Label_Info->isVisible());
+    EXPECT_EQ(d.Label_Info->x(), 5);
+    EXPECT_EQ(d.Label_Info->width(), d.Box_von->width());
+    d.hide();
+}
+
+TEST(InputQuery2, OkTakesTheTypedTextCancelKeepsTheValue)
+{
+    QString value = QStringLiteral("alt");
+    QTimer::singleShot(0, [] {
+        auto *d = qobject_cast<tInputQuery2Dialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->Edit->text(), QStringLiteral("alt"));
+        EXPECT_EQ(d->PromptLabel->text(), QStringLiteral("Name:"));
+        d->Edit->setText(QStringLiteral("neu"));
+        d->OkButton->click();
+    });
+    EXPECT_TRUE(InputQuery2(QStringLiteral("T"), QStringLiteral("Name:"), value));
+    EXPECT_EQ(value, QStringLiteral("neu"));
+
+    QTimer::singleShot(0, [] {
+        auto *d = qobject_cast<tInputQuery2Dialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->Edit->setText(QStringLiteral("verworfen"));
+        d->CancelButton->click();
+    });
+    EXPECT_EQ(InputBox2(QStringLiteral("T"), QStringLiteral("Name:"), QStringLiteral("vorgabe")),
+        QStringLiteral("vorgabe"));
+}
+
+TEST(InputQuery2, ALongPromptGetsASecondLine)
+{
+    tInputQuery2Dialog d;
+    EXPECT_EQ(d.size(), QSize(355, 135));
+    EXPECT_EQ(d.OkButton->geometry(), QRect(10, 95, 90, 30));
+    EXPECT_EQ(d.CancelButton->text(), QStringLiteral("Abbruch"));
+    d.Prompt = QStringLiteral("kurz");
+    d.SetupShow();
+    const QRect single = d.PromptLabel->geometry();
+    EXPECT_EQ(single, QRect(10, 25, 330, 20));
+    d.Prompt = QString(200, QLatin1Char('w'));
+    d.SetupShow();
+    const QRect twoLines = d.PromptLabel->geometry();
+    EXPECT_GT(twoLines.height(), single.height());
+    EXPECT_EQ(twoLines.bottom(), single.bottom());
+}

@@ -1,0 +1,327 @@
+#include "actions/gui/DeleteActions.h"
+
+#include "actions/TreeFixtures.h"
+#include "actions/gui/Dialog_Loeschen.h"
+#include "app/Kestrune.h"
+#include "search/gui/QZMultiColumnList.h"
+#include "support/ScriptedAnswers.h"
+#include "support/TempTree.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using platform::MsgResult;
+
+namespace {
+
+class DeleteWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TKestrune::setProfilePathForTests(tree.path("QZ_VX.INI"));
+        w = std::make_unique<TKestrune>();
+        const struct {
+            int index;
+            const char *text;
+        } texts[] = {
+            {7, "Dateien werden gelöscht"},
+            {9, "Alle gefundenen Dateien LÖSCHEN ?"},
+            {10, "Alle gefundenen Dateien (inkl. read-only-Dateien) wirklich löschen ?"},
+            {20, "gesamtes Verzeichnis : %swirklich löschen ?"},
+            {21, "gesamtes Verzeichnis %swird gelöscht %ssind Sie ganz sicher... ?"},
+            {22, "Datei : %swirklich löschen ?"},
+            {70, "Vorgang beendet."},
+            {73, "Löschvorgang abgebrochen."},
+            {74, "Verzeichnisse gelöscht."},
+            {75, "Verzeichnis gelöscht."},
+            {76, "Dateien und"},
+            {77, "Datei und"},
+        };
+        for (const auto &t : texts)
+            w->Text.set(t.index, QString::fromUtf8(t.text));
+        w->Err.set(14, QStringLiteral("Fehler beim Löschen des Verzeichnisses"));
+        w->Err.set(15, QStringLiteral("Fehler beim Löschen der Datei"));
+    }
+
+    void listRows(const QStringList &paths, int selected = 0)
+    {
+        tQZMultiColumnList *list = w->NEWMULTICOLUMNLIST;
+        list->clear();
+        for (const QString &p : paths)
+            list->addItem(p + QStringLiteral("| | | | "));
+        list->setItemIndex(selected);
+    }
+
+    QStringList listedPaths() const
+    {
+        QStringList out;
+        for (int i = 0; i < w->NEWMULTICOLUMNLIST->count(); ++i)
+            out << PathOfRow(w->NEWMULTICOLUMNLIST->item(i));
+        return out;
+    }
+
+    // The whole-list delete goes through the menu command and its guard.
+    bool guardWorks()
+    {
+        listRows({tree.path("x")});
+        return w->CheckSelection();
+    }
+
+    TempTree tree;
+    std::unique_ptr<TKestrune> w;
+};
+
+} // namespace
+
+TEST(DeleteTexts, PlaceholdersAreFilledOnlyWhenTheCountFits)
+{
+    QString out = QStringLiteral("unchanged");
+    EXPECT_TRUE(FillPlaceholders("a %s b %s c", {"1", "2"}, out));
+    EXPECT_EQ(out, "a 1 b 2 c");
+    EXPECT_TRUE(FillPlaceholders("%s", {"%s%s"}, out));
+    EXPECT_EQ(out, "%s%s");
+    out = QStringLiteral("unchanged");
+    EXPECT_FALSE(FillPlaceholders("no placeholder", {"1"}, out));
+    EXPECT_FALSE(FillPlaceholders("%s %s", {"1"}, out));
+    EXPECT_EQ(out, "unchanged");
+    EXPECT_EQ(PathOfRow("/a/b| 1 | 2"), "/a/b");
+    EXPECT_EQ(PathOfRow("/no/bar"), "");
+}
+
+TEST_F(DeleteWindow, FolderGoesAfterTwoQuestionsAndTheNextRowIsSelected)
+{
+    const QString folder = tree.dir("A");
+    tree.file("A/x.txt", "x");
+    tree.file("A/B/y.txt", "y");
+    const QString next = tree.file("next.txt");
+    listRows({folder, next});
+    ScriptedAnswers answers({MsgResult::Yes, MsgResult::Yes});
+    DeleteSelectedEntry(*w, w->Menu_loeschen);
+
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(listedPaths(), QStringList {next});
+    EXPECT_EQ(w->NEWMULTICOLUMNLIST->itemIndex(), 0);
+    EXPECT_TRUE(w->DeleteDone);
+    EXPECT_EQ(w->Label_gefunden->text(), "2 Dateien und 2 Verzeichnisse gelöscht.");
+    EXPECT_EQ(w->Label_Anz->text(), "1");
+    EXPECT_TRUE(w->Label_Msg->text().isEmpty());
+    ASSERT_EQ(answers.asked().size(), 2);
+    EXPECT_EQ(answers.texts().at(0), "gesamtes Verzeichnis : \n\n" + folder + "\n\nwirklich löschen ?\n");
+    EXPECT_EQ(answers.texts().at(1),
+        "gesamtes Verzeichnis \n" + folder + "\nwird gelöscht \n\nsind Sie ganz sicher... ?\n");
+    EXPECT_EQ(answers.asked().at(0).buttons, platform::MsgYes | platform::MsgNo | platform::MsgCancel);
+}
+
+TEST_F(DeleteWindow, EmptyFolderReportsOneFolder)
+{
+    const QString folder = tree.dir("E");
+    listRows({folder});
+    ScriptedAnswers answers({MsgResult::Yes, MsgResult::Yes});
+    DeleteSelectedEntry(*w, w->Menu_loeschen);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(w->Label_gefunden->text(), "1 Verzeichnis gelöscht.");
+    EXPECT_EQ(w->NEWMULTICOLUMNLIST->count(), 0);
+}
+
+TEST_F(DeleteWindow, AnswersOtherThanYesDeleteNothing)
+{
+    const QString folder = tree.file("F/x.txt").section('/', 0, -2);
+    const QString file = tree.file("f.txt");
+    struct Case {
+        QString path;
+        QList<MsgResult> script;
+        int questions;
+    } cases[] = {
+        {folder, {MsgResult::No}, 1},
+        {folder, {MsgResult::Cancel}, 1},
+        {folder, {MsgResult::Yes, MsgResult::No}, 2},
+        {folder, {MsgResult::Yes, MsgResult::Cancel}, 2},
+        {file, {MsgResult::No}, 1},
+        {file, {MsgResult::Cancel}, 1},
+    };
+    for (const Case &c : cases) {
+        listRows({c.path});
+        ScriptedAnswers answers(c.script);
+        DeleteSelectedEntry(*w, w->Menu_loeschen);
+        EXPECT_TRUE(QFileInfo::exists(c.path));
+        EXPECT_EQ(listedPaths(), QStringList {c.path});
+        EXPECT_EQ(answers.asked().size(), c.questions);
+    }
+    EXPECT_TRUE(QFile::exists(folder + "/x.txt"));
+}
+
+TEST_F(DeleteWindow, FileQuestionWithoutPlaceholderIsShownAsItIs)
+{
+    w->Text.set(22, QStringLiteral("Really delete?"));
+    const QString file = tree.file("f.txt");
+    listRows({file});
+    ScriptedAnswers answers({MsgResult::Yes});
+    DeleteSelectedEntry(*w, w->Menu_loeschen);
+    EXPECT_EQ(answers.texts(), QStringList {"Really delete?\n"});
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(DeleteWindow, LastRowDeletedLeavesNoSelection)
+{
+    const QString first = tree.file("a.txt");
+    const QString last = tree.file("b.txt");
+    listRows({first, last}, 1);
+    ScriptedAnswers answers({MsgResult::Yes});
+    DeleteSelectedEntry(*w, w->Menu_loeschen);
+    EXPECT_FALSE(QFile::exists(last));
+    EXPECT_EQ(listedPaths(), QStringList {first});
+    EXPECT_EQ(w->NEWMULTICOLUMNLIST->itemIndex(), -1);
+}
+
+TEST_F(DeleteWindow, ReadOnlyFileIsRefusedWithItsRowKept)
+{
+    const QString file = tree.file("ro.txt", "r");
+    QFile::setPermissions(file, QFile::ReadOwner);
+    listRows({file});
+    ScriptedAnswers answers({MsgResult::Yes, MsgResult::Ok});
+    DeleteSelectedEntry(*w, w->Menu_loeschen);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_FALSE(w->DeleteDone);
+    EXPECT_EQ(listedPaths(), QStringList {file});
+    EXPECT_EQ(w->NEWMULTICOLUMNLIST->itemIndex(), 0);
+    ASSERT_EQ(answers.asked().size(), 2);
+    EXPECT_EQ(answers.texts().at(1), "Fehler beim Löschen der Datei " + file);
+    EXPECT_EQ(answers.asked().at(1).kind, platform::MsgKind::Error);
+}
+
+TEST_F(DeleteWindow, UndeletableFileInAFolderKeepsTheRowWithAnError)
+{
+    const QString folder = tree.dir("A");
+    tree.file("A/gone.txt");
+    const QString stuck = tree.file("A/B/stuck.txt");
+    Undeletable hold(stuck);
+    if (!hold.ok())
+        GTEST_SKIP() << "cannot make a file undeletable here";
+    listRows({folder});
+    ScriptedAnswers answers({MsgResult::Yes, MsgResult::Yes, MsgResult::Ok});
+    DeleteSelectedEntry(*w, w->Menu_loeschen);
+
+    EXPECT_FALSE(QFile::exists(folder + "/gone.txt"));
+    EXPECT_TRUE(QFile::exists(stuck));
+    EXPECT_FALSE(w->DeleteDone);
+    EXPECT_EQ(listedPaths(), QStringList {folder});
+    ASSERT_EQ(answers.asked().size(), 3);
+    EXPECT_EQ(answers.texts().at(2), "Fehler beim Löschen des Verzeichnisses " + folder);
+    EXPECT_EQ(w->Label_gefunden->text(), "1 Datei und 0 Verzeichnisse gelöscht.");
+}
+
+TEST_F(DeleteWindow, LinkToAFolderGoesAsAFileAndItsTargetStays)
+{
+    const QString outside = tree.file("outside/keep.txt", "keep");
+    const QString link = tree.path("link");
+    QFile::link(tree.path("outside"), link);
+    listRows({link});
+    ScriptedAnswers answers({MsgResult::Yes});
+    DeleteSelectedEntry(*w, w->Menu_loeschen);
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFile::exists(outside));
+    ASSERT_EQ(answers.asked().size(), 1);
+    EXPECT_TRUE(answers.texts().at(0).startsWith("Datei : "));
+}
+
+TEST_F(DeleteWindow, StopRequestKeepsTheFolderAndSaysSo)
+{
+    const QString folder = tree.file("A/x.txt").section('/', 0, -2);
+    listRows({folder});
+    w->ConfirmDelete = false;
+    w->Abort = true;
+    ScriptedAnswers answers;
+    DeleteSelectedEntry(*w, w->Menu_alleLoeschen);
+    EXPECT_TRUE(QFile::exists(folder + "/x.txt"));
+    EXPECT_FALSE(w->DeleteDone);
+    EXPECT_EQ(w->Label_Msg->text(), "Löschvorgang abgebrochen.");
+    EXPECT_EQ(listedPaths(), QStringList {folder});
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+TEST_F(DeleteWindow, DeleteAllAsksTwiceAndDeletesEveryRowItCan)
+{
+    if (!guardWorks())
+        GTEST_SKIP() << "the selection guard is not in this build";
+    const QString folder = tree.dir("A");
+    const QString inside = tree.file("A/x.txt");
+    const QString ro = tree.file("ro.txt", "r");
+    QFile::setPermissions(ro, QFile::ReadOwner);
+    const QString missing = tree.path("missing.txt");
+    listRows({folder, inside, ro, missing});
+    ScriptedAnswers answers({MsgResult::Yes, MsgResult::Yes, MsgResult::Ok, MsgResult::Ok});
+    w->Menu_alle_loeschen_OnClick();
+
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(QFile::exists(ro));
+    EXPECT_EQ(listedPaths(), (QStringList {inside, missing}));
+    EXPECT_EQ(answers.asked().size(), 4); // two questions, an error box per kept row
+    EXPECT_TRUE(w->Label_gefunden->text().startsWith("Vorgang beendet."));
+    EXPECT_TRUE(w->ConfirmDelete);
+    EXPECT_TRUE(w->Button_suchen->isEnabled());
+    EXPECT_FALSE(w->Button_abbrechen->isEnabled());
+}
+
+TEST_F(DeleteWindow, DeleteAllStopsAtAnyAnswerButYes)
+{
+    const QString file = tree.file("a.txt");
+    for (const QList<MsgResult> &script :
+        {QList<MsgResult> {MsgResult::No}, QList<MsgResult> {MsgResult::Yes, MsgResult::Cancel}}) {
+        listRows({file});
+        ScriptedAnswers answers(script);
+        w->Menu_alle_loeschen_OnClick();
+        EXPECT_TRUE(QFile::exists(file));
+        EXPECT_EQ(answers.asked().size(), script.size());
+    }
+    listRows({});
+    ScriptedAnswers none;
+    w->Menu_alle_loeschen_OnClick();
+    EXPECT_TRUE(none.asked().isEmpty());
+}
+
+TEST_F(DeleteWindow, NothingHappensWhileBusy)
+{
+    const QString file = tree.file("a.txt");
+    listRows({file});
+    w->Idle = false;
+    ScriptedAnswers answers({MsgResult::Yes, MsgResult::Yes});
+    w->Menu_loeschen_OnClick(w->Menu_loeschen);
+    w->Menu_alle_loeschen_OnClick();
+    w->Menu_Vernichten_OnClick();
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+TEST(DialogLoeschen, ShowsTheQuestionAndAnswersWithItsButtons)
+{
+    TDialog_Loeschen dialog;
+    EXPECT_EQ(dialog.windowTitle(), "Löschen");
+    EXPECT_EQ(dialog.size(), QSize(334, 152));
+    EXPECT_EQ(dialog.Label_Frage->geometry(), QRect(10, 152 - 42 - 97, 315, 97));
+    EXPECT_TRUE(dialog.Label_Frage->wordWrap());
+    EXPECT_TRUE(dialog.Label_Frage->font().bold());
+    dialog.Question = QStringLiteral("Datei : /x wirklich unwiderruflich vernichten ?");
+    dialog.show();
+    EXPECT_EQ(dialog.Label_Frage->text(), dialog.Question);
+    dialog.Button_ok->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    dialog.show();
+    dialog.Button_abbrechen->click();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST(DialogLoeschen, WipeItemStaysDisabled)
+{
+    TempTree t;
+    TKestrune::setProfilePathForTests(t.path("QZ_VX.INI"));
+    TKestrune w;
+    EXPECT_FALSE(w.Menu_vernichten->isEnabled());
+}

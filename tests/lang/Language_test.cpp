@@ -1,0 +1,342 @@
+#include "lang/Language.h"
+#include "support/TempTree.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace {
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+std::string TestName(const char *text)
+{
+    std::string name;
+    for (const char *p = text; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
+
+// --- choosing the file ---
+
+struct ChoiceCase {
+    const char *name;
+    std::vector<const char *> files; // present in the program's folder
+    const char *code;
+    const char *expected; // file name, "" for none
+};
+
+void PrintTo(const ChoiceCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FileChoice : public ::testing::TestWithParam<ChoiceCase> { };
+
+TEST_P(FileChoice, PicksTheFileForTheCode)
+{
+    const ChoiceCase &c = GetParam();
+    TempTree tree;
+    for (const char *file : c.files)
+        tree.file(QString::fromUtf8(file), "[Page1]\n");
+    const QString expected = *c.expected ? tree.path(QString::fromUtf8(c.expected)) : QString();
+    EXPECT_EQ(LanguageFileName(QString::fromUtf8(c.code), tree.root()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Language, FileChoice,
+    ::testing::Values(
+        ChoiceCase {"empty code is German", {"QZ_VX_DE.NLS", "QZ_VX_EN.NLS"}, "", "QZ_VX_DE.NLS"},
+        ChoiceCase {"de_CH is German", {"QZ_VX_DE.NLS", "QZ_VX_EN.NLS"}, "de_CH", "QZ_VX_DE.NLS"},
+        ChoiceCase {"ENGLISH is English", {"QZ_VX_DE.NLS", "QZ_VX_EN.NLS"}, "ENGLISH", "QZ_VX_EN.NLS"},
+        ChoiceCase {"locale with encoding", {"QZ_VX_DE.NLS", "QZ_VX_FR.NLS"}, "fr_FR.UTF-8", "QZ_VX_FR.NLS"},
+        ChoiceCase {"sv_SE is none of the nine", {"QZ_VX_SE.NLS", "QZ_VX_EN.NLS"}, "sv_SE", "QZ_VX_EN.NLS"},
+        ChoiceCase {"sv_SE with its own file", {"QZ_VX_sv.NLS", "QZ_VX_EN.NLS"}, "sv_SE", "QZ_VX_sv.NLS"},
+        ChoiceCase {"pt_BR with the pt file", {"QZ_VX_pt.NLS", "QZ_VX_EN.NLS"}, "pt_BR", "QZ_VX_pt.NLS"},
+        ChoiceCase {"pt_BR without it", {"QZ_VX_EN.NLS", "QZ_VX_DE.NLS"}, "pt_BR", "QZ_VX_EN.NLS"},
+        ChoiceCase {"code without underscore keeps its case", {"QZ_VX_Pt.NLS"}, "Pt", "QZ_VX_Pt.NLS"},
+        ChoiceCase {"FR with only German", {"QZ_VX_DE.NLS"}, "FR", "QZ_VX_DE.NLS"},
+        ChoiceCase {"AUTO in capitals is a code", {"QZ_VX_DE.NLS"}, "AUTO", "QZ_VX_DE.NLS"},
+        ChoiceCase {"no file at all", {}, "DE", ""},
+        ChoiceCase {"only an unrelated file", {"QZ_VX_XX.NLS"}, "FR", ""},
+        ChoiceCase {"a code cannot leave the folder", {"QZ_VX_x/keep", "other/f.NLS", "QZ_VX_DE.NLS"},
+            "x/../other/f", "QZ_VX_DE.NLS"}),
+    [](const ::testing::TestParamInfo<ChoiceCase> &info) { return TestName(info.param.name); });
+
+// --- looking texts up ---
+
+class LangTextTest : public ::testing::Test {
+protected:
+    void TearDown() override { CloseLanguageFile(); }
+    QString open(const char *name, const QByteArray &bytes)
+    {
+        const QString path = m_tree.file(QString::fromUtf8(name), bytes);
+        OpenLanguageFile(path);
+        return path;
+    }
+    TempTree m_tree;
+};
+
+TEST_F(LangTextTest, WithoutAFileEveryTextIsItsDefault)
+{
+    CloseLanguageFile();
+    EXPECT_EQ(LangText("Page1", "Text_57", "suchen"), "suchen");
+    EXPECT_EQ(LangIni, nullptr);
+}
+
+TEST_F(LangTextTest, GermanFileReceivesTheDefault)
+{
+    const QString path = open("QZ_VX_DE.NLS", "[Page1]\nErr_08=eigen\n");
+    EXPECT_EQ(LangText("Page1", "Err_08", "Fehler"), "eigen");
+    EXPECT_EQ(LangText("Page1", "Text_57", "suchen"), "suchen");
+    EXPECT_EQ(LangText("Page1", "Text_57", "anders"), "suchen"); // found now
+    CloseLanguageFile();
+    EXPECT_EQ(ReadAll(path), "[Page1]\r\n\r\nErr_08=eigen\r\nText_57=suchen\r\n\r\n");
+}
+
+TEST_F(LangTextTest, OtherFileReceivesAnEmptyValueAtEachClose)
+{
+    const QString path = open("QZ_VX_EN.NLS", "; hand-made\n[Page1]\nErr_08=Error renaming the file.\n");
+    EXPECT_EQ(LangText("Page1", "Err_08", "Fehler"), "Error renaming the file.");
+    EXPECT_EQ(LangText("Page1", "Text_57", "suchen"), "suchen");
+    CloseLanguageFile();
+    const QByteArray completed = "[Page1]\r\n\r\nErr_08=Error renaming the file.\r\nText_57=\r\n\r\n";
+    EXPECT_EQ(ReadAll(path), completed);
+
+    // The empty entry counts as missing: stored again, file rewritten again.
+    OpenLanguageFile(path);
+    EXPECT_EQ(LangText("Page1", "Text_57", "suchen"), "suchen");
+    ASSERT_NE(LangIni, nullptr);
+    EXPECT_TRUE(LangIni->isModified());
+    CloseLanguageFile();
+    EXPECT_EQ(ReadAll(path), completed);
+}
+
+TEST_F(LangTextTest, EmptyDefaultIsNeverWritten)
+{
+    const QString path = open("QZ_VX_DE.NLS", "[Page1]\n");
+    EXPECT_EQ(LangText("Page1", "mcl_5", ""), "");
+    EXPECT_FALSE(LangIni->isModified());
+    CloseLanguageFile();
+    EXPECT_EQ(ReadAll(path), "[Page1]\n");
+}
+
+TEST_F(LangTextTest, NewSectionGoesToTheEnd)
+{
+    const QString path = open("QZ_VX_DE.NLS", "");
+    LangText("Page1", "a", "1");
+    LangText("Page3", "b", "2");
+    LangText("Page1", "c", "3");
+    CloseLanguageFile();
+    EXPECT_EQ(ReadAll(path), "[Page1]\r\n\r\na=1\r\nc=3\r\n\r\n[Page3]\r\n\r\nb=2\r\n\r\n");
+}
+
+TEST_F(LangTextTest, AFileThatCannotBeReadCountsAsMissing)
+{
+    const QString path = m_tree.dir("QZ_VX_DE.NLS");
+    EXPECT_EQ(LanguageFileName("DE", m_tree.root()), path);
+    OpenLanguageFile(path);
+    EXPECT_EQ(LangIni, nullptr);
+    EXPECT_EQ(LangText("Page1", "Text_57", "suchen"), "suchen");
+}
+
+TEST_F(LangTextTest, ReopeningReplacesTheFormerFile)
+{
+    open("QZ_VX_EN.NLS", "[Page1]\nText_57=search\n");
+    EXPECT_EQ(LangText("Page1", "Text_57", "suchen"), "search");
+    CloseLanguageFile();
+    EXPECT_EQ(LanguageFileName("FR", m_tree.path("none/")), QString());
+    EXPECT_EQ(LangText("Page1", "Text_57", "suchen"), "suchen");
+}
+
+TEST(GermanFile, IsToldByTheFilesOwnName)
+{
+    EXPECT_TRUE(IsGermanLanguageFile("/opt/qz/QZ_VX_DE.NLS"));
+    EXPECT_TRUE(IsGermanLanguageFile("/opt/qz/qz_vx_de.nls"));
+    EXPECT_FALSE(IsGermanLanguageFile("/opt/qz/QZ_VX_EN.NLS"));
+    EXPECT_FALSE(IsGermanLanguageFile("/opt/x_de.1/QZ_VX_EN.NLS"));
+}
+
+// --- placeholders ---
+
+struct CountCase {
+    const char *pattern;
+    const char *subject;
+    int expected;
+};
+
+void PrintTo(const CountCase &c, std::ostream *os)
+{
+    *os << '"' << c.pattern << "\" in \"" << c.subject << '"';
+}
+
+class CountOfTest : public ::testing::TestWithParam<CountCase> { };
+
+TEST_P(CountOfTest, CountsNonOverlappingOccurrences)
+{
+    const CountCase &c = GetParam();
+    EXPECT_EQ(CountOf(QString::fromUtf8(c.pattern), QString::fromUtf8(c.subject)), c.expected)
+        << c.pattern << " in " << c.subject;
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, CountOfTest,
+    ::testing::Values(CountCase {"%s", "%s%s", 2}, CountCase {"%s", "%%s", 1}, CountCase {"%s", "", 0},
+        CountCase {"", "abc", 0}, CountCase {"%s", "Zeile %s und %s identisch", 2},
+        CountCase {"aa", "aaaa a", 2}, CountCase {"%s", "100 %", 0}));
+
+TEST(Messages, CountOfLooksAtTheFirst255CharactersOnly)
+{
+    EXPECT_EQ(CountOf("%s", QString(253, 'x') + "%s"), 1);
+    EXPECT_EQ(CountOf("%s", QString(254, 'x') + "%s"), 0);
+}
+
+TEST(Messages, FormatsOnlyWithTheRightNumberOfPlaceholders)
+{
+    EXPECT_EQ(FormatMessage("Datei : %swirklich löschen ?", {"/a/b "}), "Datei : /a/b wirklich löschen ?");
+    EXPECT_EQ(FormatMessage("Zeile %s und %s identisch", {"3", "4"}), "Zeile 3 und 4 identisch");
+    EXPECT_EQ(FormatMessage("Delete file?", {"/a"}), "Delete file?");
+    EXPECT_EQ(FormatMessage("%s and %s?", {"/a"}), "%s and %s?");
+    // Only "%s" is replaced; other "%" stay as they are, values are not re-read.
+    EXPECT_EQ(FormatMessage("100% %d %s", {"%s"}), "100% %d %s");
+    EXPECT_EQ(FormatMessage("%%s", {"x"}), "%x");
+}
+
+TEST(Messages, AppendsAPlaceholderWhereNoneIs)
+{
+    EXPECT_EQ(WithPlaceholder("Copy all files?", 100), "Copy all files? %s");
+    EXPECT_EQ(WithPlaceholder("Alle Dateien wirklich nach %s kopieren ?", 100),
+        "Alle Dateien wirklich nach %s kopieren ?");
+    EXPECT_EQ(WithPlaceholder(QString(99, 'x'), 100), QString(99, 'x') + " ");
+}
+
+// --- the message tables' defaults ---
+
+TEST(MessageTables, KeysCountFromOneWithTwoDigits)
+{
+    EXPECT_EQ(MessageKey(ErrDefaults, 7), "Err_07");
+    EXPECT_EQ(MessageKey(ErrDefaults, 10), "Err_10");
+    EXPECT_EQ(MessageKey(TextDefaults, 81), "Text_81");
+    EXPECT_EQ(MessageKey(TitelDefaults, 1), "Titel_01");
+    EXPECT_EQ(MessageKey(HintDefaults, 4), "Hint_04");
+}
+
+TEST(MessageTables, HoldTheGermanDefaults)
+{
+    const struct {
+        const MessageTableDefaults &table;
+        int index;
+        const char *text;
+    } cases[] = {
+        {TitelDefaults, 1, "neuer Ordner erstellen"},
+        {TitelDefaults, 4, "verschieben"},
+        {ErrDefaults, 8, "Fehler beim Umbenennen der Datei."},
+        {ErrDefaults, 11, "ungültiger Suchbereich: Änderungsdatum"},
+        {ErrDefaults, 30, "zip-Datei  %s.zip  konnte nicht in  %szip\\  erstellt werden."},
+        {ErrDefaults, 33, "Pfad nicht gefunden."},
+        {TextDefaults, 12, "Dateigrösse in Byte    :"},
+        {TextDefaults, 26, "Eintrag \"%s\" löschen ?"},
+        {TextDefaults, 28, "Datum/Zeit Erstellung      : %s  %s"},
+        {TextDefaults, 57, "suchen"},
+        {TextDefaults, 81, "Alle Dateien wirklich nach %s verschieben ?"},
+        {HintDefaults, 1, "Menue: rechte Maustaste"},
+        {HintDefaults, 4, "Spalte sortieren"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MessageDefault(c.table, c.index), QString::fromUtf8(c.text)) << c.index;
+}
+
+TEST(MessageTables, DefaultsFitTheirWidths)
+{
+    const struct {
+        const MessageTableDefaults &table;
+        int count;
+        int width;
+    } tables[]
+        = {{TitelDefaults, 4, 60}, {ErrDefaults, 33, 120}, {TextDefaults, 81, 100}, {HintDefaults, 4, 60}};
+    for (const auto &t : tables) {
+        ASSERT_EQ(t.table.count, t.count);
+        EXPECT_EQ(t.table.width, t.width);
+        for (int i = 1; i <= t.count; ++i) {
+            EXPECT_FALSE(MessageDefault(t.table, i).isEmpty());
+            EXPECT_LE(MessageDefault(t.table, i).size(), t.width) << MessageKey(t.table, i).toStdString();
+        }
+    }
+}
+
+TEST_F(LangTextTest, MessageTextsComeFromTheFileCutToTheirWidth)
+{
+    const QByteArray longText(130, 'e');
+    open("QZ_VX_EN.NLS",
+        "[Page1]\nErr_08=Rename failed.\nErr_16=" + longText
+            + "\nHint_01=" + QByteArray("\xc3\xa4").repeated(70) + "\n");
+    const QStringList err = LookUpMessageTexts(ErrDefaults);
+    ASSERT_EQ(err.size(), 33);
+    EXPECT_EQ(err.at(7), "Rename failed.");
+    EXPECT_EQ(err.at(15), QString(120, 'e'));
+    EXPECT_EQ(err.at(12), "max. Zahl der gefundenen Einträge erreicht.");
+    EXPECT_EQ(LookUpMessageTexts(HintDefaults).at(0), QString(60, QChar(0xe4)));
+}
+
+TEST_F(LangTextTest, MessageKeysCompleteAGermanFileInOrder)
+{
+    const QString path = open("QZ_VX_DE.NLS", "");
+    LookUpMessageTexts(ErrDefaults);
+    LookUpMessageTexts(TitelDefaults);
+    CloseLanguageFile();
+    QByteArray expected = "[Page1]\r\n\r\n";
+    for (int i = 1; i <= 33; ++i)
+        expected
+            += MessageKey(ErrDefaults, i).toUtf8() + '=' + MessageDefault(ErrDefaults, i).toUtf8() + "\r\n";
+    for (int i = 1; i <= 4; ++i)
+        expected += MessageKey(TitelDefaults, i).toUtf8() + '=' + MessageDefault(TitelDefaults, i).toUtf8()
+            + "\r\n";
+    EXPECT_EQ(ReadAll(path), expected + "\r\n");
+}
+
+TEST_F(LangTextTest, FillingATableBringsBackDefaultsTheNewFileLacks)
+{
+    MessageTable err(33, 120);
+    open("QZ_VX_EN.NLS", "[Page1]\nErr_08=Rename failed.\n");
+    FillMessageTable(err, ErrDefaults);
+    EXPECT_EQ(err[8], "Rename failed.");
+    CloseLanguageFile();
+
+    open("QZ_VX_FR.NLS", "[Page1]\nErr_09=Copie interrompue.\n");
+    FillMessageTable(err, ErrDefaults);
+    EXPECT_EQ(err[8], "Fehler beim Umbenennen der Datei.");
+    EXPECT_EQ(err[9], "Copie interrompue.");
+    EXPECT_EQ(err[13], "max. Zahl der gefundenen Einträge erreicht.");
+}
+
+TEST(Messages, TableEntriesAreCutToTheirWidthInCharacters)
+{
+    MessageTable titel(4, 60);
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units, one character
+    titel.set(1, emoji.repeated(70));
+    EXPECT_EQ(titel[1], emoji.repeated(60));
+    titel.set(2, QString(59, 'x') + emoji + "y");
+    EXPECT_EQ(titel[2], QString(59, 'x') + emoji);
+    titel.set(5, "beyond the table");
+    EXPECT_EQ(titel[5], "");
+}
+
+TEST(Messages, EnsurePlaceholderKeepsAnEntryThatHasOne)
+{
+    MessageTable text(81, 100);
+    text.set(71, "Alle Dateien wirklich nach %s kopieren ?");
+    text.set(81, "Move every file?");
+    EnsurePlaceholder(text, 71);
+    EnsurePlaceholder(text, 81);
+    EXPECT_EQ(text[71], "Alle Dateien wirklich nach %s kopieren ?");
+    EXPECT_EQ(text[81], "Move every file? %s");
+    EXPECT_EQ(FormatMessage(text[81], {"/tmp/x"}), "Move every file? /tmp/x");
+}
+
+} // namespace

@@ -1,0 +1,318 @@
+#include "platform/Copy.h"
+
+#include "support/TempTree.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace platform;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Names in a folder, hidden ones included.
+QStringList entries(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+struct stat lstatOf(const QString &path)
+{
+    struct stat st { };
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+
+// A tiny file system of its own, where the machine allows mounting one.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString &dir)
+        : m_dir(QFile::encodeName(dir))
+    {
+        m_mounted = ::geteuid() == 0 && ::mount("tmpfs", m_dir.constData(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount(m_dir.constData());
+    }
+    bool mounted() const { return m_mounted; }
+
+private:
+    QByteArray m_dir;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+TEST(DosCopy, CopiesContentsPermissionsAndTimes)
+{
+    TempTree t;
+    const QString src = t.file("a/x.bin", QByteArray(3 * 1024 * 1024 + 17, 'q'));
+    ::chmod(QFile::encodeName(src).constData(), 0640);
+    const struct timespec times[2] = {{1000000, 0}, {2000000, 500}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(src).constData(), times, 0);
+    t.dir("b");
+    const QString dst = t.path("b/x.bin");
+
+    ASSERT_EQ(DosCopy(src, dst, DCPY_EXISTING), NO_ERROR);
+    EXPECT_EQ(readAll(dst), readAll(src));
+    const struct stat st = lstatOf(dst);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(st.st_mtim.tv_sec, 2000000);
+    EXPECT_EQ(st.st_mtim.tv_nsec, 500);
+    EXPECT_EQ(entries(t.path("b")), QStringList {QStringLiteral("x.bin")});
+}
+
+TEST(DosCopy, ReplacesOnlyWithTheOption)
+{
+    TempTree t;
+    const QString src = t.file("x", "new");
+    const QString dst = t.file("y", "old");
+    EXPECT_EQ(DosCopy(src, dst, 0), ERROR_FILE_EXISTS);
+    EXPECT_EQ(readAll(dst), "old");
+    EXPECT_EQ(DosCopy(src, dst, DCPY_EXISTING), NO_ERROR);
+    EXPECT_EQ(readAll(dst), "new");
+    EXPECT_EQ(entries(t.root()).size(), 2);
+}
+
+TEST(DosCopy, RefusesAReadOnlyTargetAndKeepsIt)
+{
+    TempTree t;
+    const QString src = t.file("x", "new");
+    const QString dst = t.file("y", "old");
+    ::chmod(QFile::encodeName(dst).constData(), 0444);
+    EXPECT_EQ(DosCopy(src, dst, DCPY_EXISTING), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(readAll(dst), "old");
+}
+
+TEST(DosCopy, CopiesALinkAsALink)
+{
+    TempTree t;
+    t.file("real", "data");
+    const QString link = t.path("link");
+    ASSERT_EQ(::symlink("real", QFile::encodeName(link).constData()), 0);
+    t.dir("b");
+    const QString dst = t.path("b/link");
+    ASSERT_EQ(DosCopy(link, dst, DCPY_EXISTING), NO_ERROR);
+    EXPECT_TRUE(QFileInfo(dst).isSymLink());
+    EXPECT_EQ(QFile::symLinkTarget(dst), t.path("b/real"));
+}
+
+struct FailureCase {
+    const char *name;
+    const char *source; // relative to the fixture
+    const char *target;
+    unsigned rc;
+};
+
+class DosCopyFailure : public ::testing::TestWithParam<FailureCase> { };
+
+TEST_P(DosCopyFailure, ReportsItsCodeAndLeavesNothingBehind)
+{
+    TempTree t;
+    t.file("file", "data");
+    t.dir("folder");
+    ::mkfifo(QFile::encodeName(t.path("pipe")).constData(), 0600);
+    const QStringList before = entries(t.root());
+    const FailureCase &c = GetParam();
+    EXPECT_EQ(DosCopy(t.path(c.source), t.path(c.target), DCPY_EXISTING), c.rc);
+    EXPECT_EQ(entries(t.root()), before);
+    EXPECT_TRUE(entries(t.path("folder")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DosCopyFailure,
+    ::testing::Values(FailureCase {"MissingSource", "nothing", "folder/x", ERROR_FILE_NOT_FOUND},
+        FailureCase {"MissingTargetFolder", "file", "none/x", ERROR_PATH_NOT_FOUND},
+        FailureCase {"TargetBelowAFile", "file", "file/x", ERROR_PATH_NOT_FOUND},
+        FailureCase {"FolderAsSource", "folder", "folder/x", ERROR_DIRECTORY},
+        FailureCase {"FolderAsTarget", "file", "folder", ERROR_DIRECTORY},
+        FailureCase {"PipeAsSource", "pipe", "folder/x", ERROR_INVALID_PARAMETER},
+        FailureCase {"NameTooLong", "file",
+            "folder/"
+            "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+            "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+            "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+            "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+            ERROR_FILENAME_EXCED_RANGE}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(DosCopy, AStoppedCopyKeepsTheOldTarget)
+{
+    TempTree t;
+    const QString src = t.file("x", QByteArray(4 * 1024 * 1024, 'n'));
+    const QString dst = t.file("y", "old");
+    const std::atomic<bool> cancel {true};
+    EXPECT_EQ(DosCopy(src, dst, DCPY_EXISTING, &cancel), ERROR_INTERRUPT);
+    EXPECT_EQ(readAll(dst), "old");
+    EXPECT_EQ(entries(t.root()).size(), 2);
+}
+
+TEST(DosCopy, AFullDiskKeepsTheOldTarget)
+{
+    TempTree t;
+    const QString disk = t.dir("disk");
+    SmallDisk small(disk);
+    if (!small.mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    const QString src = t.file("big", QByteArray(256 * 1024, 'b'));
+    QFile old(disk + QStringLiteral("/y"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    EXPECT_EQ(DosCopy(src, disk + QStringLiteral("/y"), DCPY_EXISTING), ERROR_DISK_FULL);
+    EXPECT_EQ(readAll(disk + QStringLiteral("/y")), "old");
+    EXPECT_EQ(entries(disk), QStringList {QStringLiteral("y")});
+}
+
+TEST(DosRcFromErrno, MapsBySide)
+{
+    struct Row {
+        int err;
+        unsigned source;
+        unsigned target;
+    };
+    const Row rows[] = {
+        {ENOENT, ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND},
+        {EACCES, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
+        {ENOSPC, ERROR_DISK_FULL, ERROR_DISK_FULL},
+        {EDQUOT, ERROR_DISK_FULL, ERROR_DISK_FULL},
+        {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE, ERROR_FILENAME_EXCED_RANGE},
+        {EISDIR, ERROR_DIRECTORY, ERROR_DIRECTORY},
+        {ETXTBSY, ERROR_SHARING_VIOLATION, ERROR_SHARING_VIOLATION},
+        {EIO, ERROR_NOT_DOS_DISK, ERROR_NOT_DOS_DISK},
+        {EPROTO, ERROR_GEN_FAILURE, ERROR_GEN_FAILURE},
+    };
+    for (const Row &r : rows) {
+        EXPECT_EQ(DosRcFromErrno(r.err, ErrSide::Source), r.source) << r.err;
+        EXPECT_EQ(DosRcFromErrno(r.err, ErrSide::Target), r.target) << r.err;
+    }
+}
+
+TEST(DirCreate, CodesForMadeMissingParentAndExisting)
+{
+    TempTree t;
+    EXPECT_EQ(DirCreate(t.path("a")), NO_ERROR);
+    EXPECT_EQ(DirCreate(t.path("x/y")), ERROR_PATH_NOT_FOUND);
+    EXPECT_NE(DirCreate(t.path("a")), NO_ERROR);
+}
+
+TEST(DosMove, RenamesFilesAndFolders)
+{
+    TempTree t;
+    t.file("a/x.txt", "x");
+    EXPECT_EQ(DosMove(t.path("a/x.txt"), t.path("a/y.txt")), NO_ERROR);
+    EXPECT_EQ(readAll(t.path("a/y.txt")), "x");
+    EXPECT_FALSE(QFileInfo::exists(t.path("a/x.txt")));
+    EXPECT_EQ(DosMove(t.path("a"), t.path("b")), NO_ERROR);
+    EXPECT_EQ(readAll(t.path("b/y.txt")), "x");
+}
+
+TEST(DosMove, NeverReplacesAnExistingEntry)
+{
+    TempTree t;
+    t.file("x", "one");
+    t.file("y", "two");
+    t.file("d/f", "inside");
+    EXPECT_NE(DosMove(t.path("x"), t.path("y")), NO_ERROR);
+    EXPECT_NE(DosMove(t.path("x"), t.path("d")), NO_ERROR);
+    EXPECT_EQ(readAll(t.path("x")), "one");
+    EXPECT_EQ(readAll(t.path("y")), "two");
+    EXPECT_EQ(readAll(t.path("d/f")), "inside");
+}
+
+TEST(DosMove, SamePathIsKeptAndMissingFails)
+{
+    TempTree t;
+    t.file("x", "one");
+    EXPECT_EQ(DosMove(t.path("x"), t.path("x")), NO_ERROR);
+    EXPECT_EQ(readAll(t.path("x")), "one");
+    EXPECT_NE(DosMove(t.path("none"), t.path("other")), NO_ERROR);
+    EXPECT_NE(DosMove(t.path("x"), t.path("nofolder/x")), NO_ERROR);
+}
+
+TEST(DosMove, ToAnotherFileSystemFails)
+{
+    TempTree t;
+    const QString disk = t.dir("disk");
+    SmallDisk small(disk);
+    if (!small.mounted())
+        GTEST_SKIP() << "no second file system can be mounted here";
+    t.file("x", "one");
+    EXPECT_EQ(DosMove(t.path("x"), disk + QStringLiteral("/x")), ERROR_NOT_SAME_DEVICE);
+    EXPECT_EQ(readAll(t.path("x")), "one");
+}
+
+// A stand-in for the outside copy program on a PATH of its own.
+class ProgramCopyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_oldPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(m_bin.root()));
+    }
+    void TearDown() override { qputenv("PATH", m_oldPath); }
+
+    void standIn(const QByteArray &body)
+    {
+        const QString cp = m_bin.file("cp", "#!/bin/sh\nPATH=/usr/bin:/bin\n" + body);
+        ::chmod(QFile::encodeName(cp).constData(), 0755);
+    }
+
+    TempTree m_bin;
+    TempTree m_files;
+    QByteArray m_oldPath;
+};
+
+TEST_F(ProgramCopyTest, CopiesThroughTheProgramWithPathsAsArguments)
+{
+    // Writes its arguments, then copies the last but one to the last.
+    standIn("for a; do echo \"$a\"; done > \"${0%/*}/args\"\n"
+            "eval src=\\${$(($# - 1))}; eval dst=\\${$#}\n"
+            "rm -f -- \"$dst\"; cat -- \"$src\" > \"$dst\"\n");
+    const QString src = m_files.file("a b;$(x)", "locked");
+    const QString dst = m_files.file("target", "old");
+    const ProgramCopy r = CopyThroughProgram(src, dst);
+    EXPECT_TRUE(r.copied);
+    EXPECT_EQ(r.terminationCode, 0);
+    EXPECT_EQ(readAll(dst), "locked");
+    const QList<QByteArray> args = readAll(m_bin.path("args")).split('\n');
+    ASSERT_GE(args.size(), 3);
+    EXPECT_EQ(args.at(args.size() - 3), QFile::encodeName(src));
+    EXPECT_EQ(entries(m_files.root()).size(), 2);
+}
+
+TEST_F(ProgramCopyTest, AFailedProgramKeepsTheOldTarget)
+{
+    standIn("eval dst=\\${$#}\necho half > \"$dst\"\nexit 1\n");
+    const QString src = m_files.file("x", "locked");
+    const QString dst = m_files.file("target", "old");
+    const ProgramCopy r = CopyThroughProgram(src, dst);
+    EXPECT_FALSE(r.copied);
+    EXPECT_EQ(r.terminationCode, 0);
+    EXPECT_EQ(readAll(dst), "old");
+    EXPECT_EQ(entries(m_files.root()).size(), 2);
+}
+
+TEST_F(ProgramCopyTest, AMissingProgramCannotStart)
+{
+    const QString src = m_files.file("x", "locked");
+    const ProgramCopy r = CopyThroughProgram(src, m_files.path("target"));
+    EXPECT_FALSE(r.copied);
+    EXPECT_EQ(r.terminationCode, 1);
+    EXPECT_EQ(entries(m_files.root()).size(), 1);
+}
