@@ -199,9 +199,6 @@ using TextLookup = std::function<QString(int)>;
 // EFileStreamError from the ZIP and GIF readers.
 QStringList FileInfoReport(const QString &path, const TextLookup &text, bool *ok);
 
-// The number of "%s" in a message.
-int CountOfPlaceholders(const QString &message);
-
 // The date text of a time stamp as in the result rows: the national order and
 // separator, two-digit day and month, four-digit year.
 QString ReportDateText(const QDateTime &stamp);

@@ -1,5 +1,6 @@
 #include "fileinfo/FileInfo.h"
 
+#include "lang/Language.h"
 #include "platform/Attributes.h"
 
 #include <QDir>
@@ -49,20 +50,6 @@ QString Extension(const QString &path)
     return ext;
 }
 
-// Fills the "%s" of a message in order.
-QString FormatArgs(QString message, const QStringList &args)
-{
-    qsizetype at = 0;
-    for (const QString &arg : args) {
-        at = message.indexOf(QLatin1String("%s"), at);
-        if (at < 0)
-            break;
-        message.replace(at, 2, arg);
-        at += arg.size();
-    }
-    return message;
-}
-
 void AddZipLines(const QString &path, QStringList &lines)
 {
     TZipInfo zip;
@@ -100,8 +87,8 @@ void AddTimeLine(const QString &message, const QDateTime &stamp, QStringList &li
         return;
     const QString date = ReportDateText(stamp);
     const QString time = stamp.toString(QStringLiteral("hh:mm:ss"));
-    if (CountOfPlaceholders(message) == 2)
-        lines << FormatArgs(message, {date, time});
+    if (CountOf(QStringLiteral("%s"), message) == 2)
+        lines << FormatMessage(message, {date, time});
     else
         lines << message + date + QStringLiteral("  ") + time;
 }
@@ -136,11 +123,6 @@ void AddBldLevelToolLines(const QString &path, QStringList &lines)
 }
 
 } // namespace
-
-int CountOfPlaceholders(const QString &message)
-{
-    return int(message.count(QLatin1String("%s")));
-}
 
 QString Spaces(int count)
 {
@@ -208,8 +190,8 @@ QStringList AttributeLines(int attr, const QString &noneText, const QString &att
         return {noneText, QString()};
     const QString word = QString::number(attr);
     QStringList lines;
-    lines << (CountOfPlaceholders(attrText) == 1 ? FormatArgs(attrText, {word})
-                                                 : QStringLiteral("Attr=") + word);
+    lines << (CountOf(QStringLiteral("%s"), attrText) == 1 ? FormatMessage(attrText, {word})
+                                                           : QStringLiteral("Attr=") + word);
     lines << QString();
     const unsigned bits = unsigned(attr);
     for (const AttrLine &a : kAttrLines) {
