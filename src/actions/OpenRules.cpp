@@ -1,0 +1,70 @@
+#include "actions/OpenRules.h"
+
+#include "platform/System.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+namespace actions {
+
+QString AsciiUpper(const QString &text)
+{
+    QString upper = text;
+    for (QChar &c : upper) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    }
+    return upper;
+}
+
+QString PathExtension(const QString &path)
+{
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : path.mid(dot);
+}
+
+QString RowPath(const QString &row)
+{
+    const int bar = row.indexOf(QLatin1Char('|'));
+    return bar < 0 ? QString() : row.left(bar);
+}
+
+bool IsProgramFile(const QString &path, bool isFolder)
+{
+    static const QStringList programExtensions
+        = {QStringLiteral(".EXE"), QStringLiteral(".CMD"), QStringLiteral(".COM")};
+    if (programExtensions.contains(AsciiUpper(PathExtension(path))))
+        return true;
+    if (isFolder)
+        return false;
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+bool NeedsBlankNotice(const QString &path)
+{
+    const int blank = path.indexOf(QLatin1Char(' '));
+    return blank >= 0 && blank < path.size() - 1;
+}
+
+QString EntryFolder(const QString &path, bool isFolder)
+{
+    if (isFolder)
+        return path;
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QString();
+    return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+QString EntryName(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+bool DirectoryAccessible(const QString &path)
+{
+    return !path.isEmpty() && !QFileInfo(path).isSymLink() && platform::DirExists(path);
+}
+
+} // namespace actions

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace platform {
+
+// The value of an environment variable, empty when it is not set.
+QString EnvValue(const QString &name);
+
+// Looks for a program file in each folder of a ":"-separated list (empty
+// entries, which would mean the current directory, are passed over) and gives
+// its full path, or an empty text.
+QString PathListSearch(const QString &fileName, const QString &folderList);
+
+// A program ready to start: its full path and the arguments that go before
+// the caller's own.
+struct ProgramCall {
+    QString program;
+    QStringList arguments;
+
+    bool found() const { return !program.isEmpty(); }
+};
+
+// True when the outside program (an old name such as "E.EXE" or "cmd.exe",
+// without regard to case) has a row in the table of counterparts.
+bool HasCounterparts(const QString &name);
+
+// The counterparts of an outside program in the table's order (a program name
+// with its leading arguments, e.g. "getfattr -d -m -"); empty when the table
+// has none for it.
+QStringList Counterparts(const QString &name);
+
+// Finds an outside program: a name of the table stands for its counterparts,
+// each looked up on PATH and then beside this program, the first found wins
+// (a table name without counterparts finds nothing); a full path is taken when
+// it is a program file; any other name is looked up on PATH.
+ProgramCall FindProgram(const QString &name);
+
+// A separate session runs on its own; a child is waited for.
+enum class RunMode { Session, Wait };
+
+constexpr int RunStartFailed = -2;
+constexpr int RunCrashed = -1;
+
+// Starts a program with an argument list, never through a shell, in the
+// process's current directory. Session: non-zero when it started, 0 when not.
+// Wait: the child's exit code, RunStartFailed or RunCrashed. With an output
+// file the child's standard output replaces that file's contents.
+int RunProgram(const QString &program, const QStringList &arguments, RunMode mode,
+    const QString &outputFile = QString());
+
+// Replaces the start of separate sessions (tests record them instead of
+// starting anything); an empty function puts the real start back. The
+// starter receives the resolved program and its whole argument list and
+// returns the process id, or 0 when the start failed.
+using SessionStarter = std::function<qint64(const QString &program, const QStringList &arguments)>;
+void setSessionStarter(SessionStarter starter);
+
+} // namespace platform

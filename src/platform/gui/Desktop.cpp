@@ -1,0 +1,289 @@
+#include "platform/gui/Desktop.h"
+
+#include "platform/Process.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <vector>
+
+namespace platform {
+namespace {
+
+const QString kTreeSizeId = QStringLiteral("<XWP_TREESIZE>");
+const QString kConfigId = QStringLiteral("<XWP_CONFIG>");
+
+enum class Kind { Path, TreeSize, MenuFolder, Program };
+
+struct DesktopObject {
+    Kind kind;
+    QString path;
+    QString parameters;
+};
+
+// Handles stay valid for the whole run; the same object keeps its handle.
+std::vector<DesktopObject> &objects()
+{
+    static std::vector<DesktopObject> instance;
+    return instance;
+}
+
+ObjectHandle handleFor(Kind kind, const QString &path)
+{
+    std::vector<DesktopObject> &all = objects();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].kind == kind && all[i].path == path)
+            return ObjectHandle(i + 1);
+    }
+    all.push_back({kind, path, {}});
+    return ObjectHandle(all.size());
+}
+
+DesktopObject *objectOf(ObjectHandle handle)
+{
+    std::vector<DesktopObject> &all = objects();
+    return handle >= 1 && handle <= all.size() ? &all[handle - 1] : nullptr;
+}
+
+DesktopHandlers &handlers()
+{
+    static DesktopHandlers instance;
+    return instance;
+}
+
+void openUrl(const QUrl &url)
+{
+    if (handlers().openUrl)
+        handlers().openUrl(url);
+    else
+        QDesktopServices::openUrl(url);
+}
+
+// The file manager's properties dialog; without a session bus nothing happens.
+void showItemProperties(const QString &path)
+{
+    if (handlers().showItemProperties) {
+        handlers().showItemProperties(path);
+        return;
+    }
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("ShowItemProperties"));
+    call << QStringList {QUrl::fromLocalFile(path).toString()} << QString();
+    bus.send(call);
+}
+
+bool entryExists(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+QString dataHome()
+{
+    const QString xdg = EnvValue(QStringLiteral("XDG_DATA_HOME"));
+    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
+        return xdg;
+    return EnvValue(QStringLiteral("HOME")) + QStringLiteral("/.local/share");
+}
+
+QString programObjectFile(const QString &id)
+{
+    return ApplicationsFolder() + QLatin1Char('/') + id + QStringLiteral(".desktop");
+}
+
+// The inner name of "<id>", or an empty text for anything else.
+QString objectId(const QString &text)
+{
+    if (text.size() > 2 && text.startsWith(QLatin1Char('<')) && text.endsWith(QLatin1Char('>')))
+        return text.mid(1, text.size() - 2);
+    return {};
+}
+
+// The settings of a setup text; a ";" inside a value (a path) stays in it
+// unless a new "KEY=" follows.
+QHash<QString, QString> setupSettings(const QString &setup)
+{
+    static const QRegularExpression separator(QStringLiteral(";(?=[A-Z]+=)|;$"));
+    QHash<QString, QString> settings;
+    for (const QString &part : setup.split(separator, Qt::SkipEmptyParts)) {
+        const int eq = part.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            settings.insert(part.left(eq), part.mid(eq + 1));
+    }
+    return settings;
+}
+
+// General escapes of a desktop entry value.
+QString escapeValue(QString text)
+{
+    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    text.replace(QLatin1Char('\t'), QLatin1String("\\t"));
+    text.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    return text;
+}
+
+bool writeProgramObject(const QString &file, const QString &title, const QString &program)
+{
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    const QString text = QStringLiteral("[Desktop Entry]\n"
+                                        "Type=Application\n"
+                                        "Version=1.0\n"
+                                        "Name=%1\n"
+                                        "Exec=%2\n"
+                                        "Terminal=false\n"
+                                        "Categories=Utility;\n")
+                             .arg(escapeValue(title), DesktopExecValue(program));
+    out.write(text.toUtf8());
+    return out.commit();
+}
+
+// Two requests for the same view in one handler bring up one window.
+bool isRepeatedRequest(ObjectHandle handle, int view)
+{
+    static ObjectHandle lastHandle = 0;
+    static int lastView = -1;
+    if (handle == lastHandle && view == lastView)
+        return true;
+    if (!QCoreApplication::instance())
+        return false;
+    lastHandle = handle;
+    lastView = view;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        lastHandle = 0;
+        lastView = -1;
+    });
+    return false;
+}
+
+void openView(const DesktopObject &object, int view)
+{
+    switch (object.kind) {
+    case Kind::Path:
+    case Kind::MenuFolder:
+    case Kind::Program:
+        if (!entryExists(object.path))
+            return;
+        if (view == OpenSettings)
+            showItemProperties(object.path);
+        else
+            openUrl(QUrl::fromLocalFile(object.path));
+        return;
+    case Kind::TreeSize:
+        RunProgram(kTreeSizeId, object.parameters.isEmpty() ? QStringList() : QStringList {object.parameters},
+            RunMode::Session);
+        return;
+    }
+}
+
+} // namespace
+
+QString ApplicationsFolder()
+{
+    return dataHome() + QStringLiteral("/applications");
+}
+
+QString DesktopExecValue(const QString &program)
+{
+    QString quoted;
+    for (const QChar c : program) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
+        quoted += c;
+    }
+    quoted.replace(QLatin1Char('%'), QLatin1String("%%"));
+    return escapeValue(QLatin1Char('"') + quoted + QLatin1Char('"'));
+}
+
+ObjectHandle WinQueryObject(const QString &pathOrId)
+{
+    const QString id = objectId(pathOrId);
+    if (id.isEmpty())
+        return entryExists(pathOrId) ? handleFor(Kind::Path, pathOrId) : 0;
+    if (pathOrId == kTreeSizeId)
+        return FindProgram(kTreeSizeId).found() ? handleFor(Kind::TreeSize, {}) : 0;
+    if (pathOrId == kConfigId)
+        return QFileInfo(dataHome()).isDir() ? handleFor(Kind::MenuFolder, ApplicationsFolder()) : 0;
+    const QString file = programObjectFile(id);
+    return QFileInfo(file).isFile() ? handleFor(Kind::Program, file) : 0;
+}
+
+bool WinOpenObject(ObjectHandle handle, int view, bool flag)
+{
+    Q_UNUSED(flag);
+    const DesktopObject *object = objectOf(handle);
+    if (!object)
+        return false;
+    if (handlers().openRequested)
+        handlers().openRequested(handle, view);
+    if (!isRepeatedRequest(handle, view))
+        openView(*object, view);
+    return true;
+}
+
+bool WinSetObjectData(ObjectHandle handle, const QString &setup)
+{
+    DesktopObject *object = objectOf(handle);
+    if (!object)
+        return false;
+    // The folder is the rest of the text, so a ";" in its name stays in it.
+    static const QString parameters = QStringLiteral("PARAMETERS=");
+    if (setup.startsWith(parameters))
+        object->parameters = setup.mid(parameters.size());
+    return true;
+}
+
+ObjectHandle WinCreateObject(const QString &objectClass, const QString &title, const QString &setup,
+    const QString &location, unsigned flags)
+{
+    const DesktopObject *folder = objectOf(WinQueryObject(location));
+    if (objectClass != QLatin1String("WPProgram") || !folder || folder->kind != Kind::MenuFolder)
+        return 0;
+    const QHash<QString, QString> settings = setupSettings(setup);
+    const QString program = settings.value(QStringLiteral("EXENAME"));
+    QString id = objectId(settings.value(QStringLiteral("OBJECTID")));
+    if (id.isEmpty())
+        id = title;
+    const QString file = programObjectFile(id);
+    if (program.isEmpty() || id.contains(QLatin1Char('/'))
+        || (QFileInfo::exists(file) && !(flags & CreateReplace)))
+        return 0;
+    if (!writeProgramObject(file, settings.value(QStringLiteral("TITLE"), title), program))
+        return 0;
+    return handleFor(Kind::Program, file);
+}
+
+bool WinDestroyObject(ObjectHandle handle)
+{
+    const DesktopObject *object = objectOf(handle);
+    if (!object || object->kind != Kind::Program)
+        return false;
+    return QFile::remove(object->path);
+}
+
+void OpenWebAddress(const QString &address)
+{
+    openUrl(QUrl(address));
+}
+
+void setDesktopHandlers(DesktopHandlers h)
+{
+    handlers() = std::move(h);
+}
+
+} // namespace platform

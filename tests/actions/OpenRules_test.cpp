@@ -1,0 +1,73 @@
+#include "actions/OpenRules.h"
+
+#include "support/TempTree.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace actions;
+
+TEST(OpenRules, ExtensionAndRowPath)
+{
+    struct Case {
+        const char *path;
+        const char *extension;
+    } cases[] = {
+        {"/data/a.txt", ".txt"},
+        {"/data/a.tar.GZ", ".GZ"},
+        {"/data/README", ""},
+        {"/my.dir/README", ".dir/README"},
+        {"/data/a.", "."},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PathExtension(c.path), QString(c.extension)) << c.path;
+    EXPECT_EQ(RowPath("/a b/c.txt|01.01.2020| | | 1.024"), "/a b/c.txt");
+    EXPECT_EQ(RowPath("/a/c.txt| | | | "), "/a/c.txt");
+    EXPECT_EQ(RowPath("/a/c.txt"), "");
+    EXPECT_EQ(AsciiUpper("müller.txt"), QString::fromUtf8("MüLLER.TXT"));
+}
+
+TEST(OpenRules, BlankNotice)
+{
+    EXPECT_TRUE(NeedsBlankNotice("/My Files/a.txt"));
+    EXPECT_FALSE(NeedsBlankNotice("/DATA/a.txt"));
+    EXPECT_FALSE(NeedsBlankNotice("/DATA/a.txt "));
+    EXPECT_TRUE(NeedsBlankNotice("/DATA/a b "));
+}
+
+TEST(OpenRules, ProgramFiles)
+{
+    TempTree t;
+    const QString script = t.file("run.sh", "#!/bin/sh\n");
+    QFile::setPermissions(script, QFile::permissions(script) | QFile::ExeOwner);
+    const QString text = t.file("notes.txt");
+    EXPECT_TRUE(IsProgramFile("/x/SETUP.exe", false));
+    EXPECT_TRUE(IsProgramFile("/x/start.Cmd", false));
+    EXPECT_TRUE(IsProgramFile("/x/a.COM", true));
+    EXPECT_TRUE(IsProgramFile(script, false));
+    EXPECT_FALSE(IsProgramFile(text, false));
+    EXPECT_FALSE(IsProgramFile(t.dir("tools"), true));
+}
+
+TEST(OpenRules, FolderAndName)
+{
+    EXPECT_EQ(EntryFolder("/data/report.txt", false), "/data");
+    EXPECT_EQ(EntryFolder("/report.txt", false), "/");
+    EXPECT_EQ(EntryFolder("/data/sub", true), "/data/sub");
+    EXPECT_EQ(EntryName("/data/REPORT.TXT"), "REPORT.TXT");
+    EXPECT_EQ(EntryName("REPORT.TXT"), "REPORT.TXT");
+}
+
+TEST(OpenRules, DirectoryAccessible)
+{
+    TempTree t;
+    const QString folder = t.dir("sub dir");
+    const QString file = t.file("a.txt");
+    QFile::link(folder, t.path("link"));
+    EXPECT_TRUE(DirectoryAccessible(folder));
+    EXPECT_FALSE(DirectoryAccessible(file));
+    EXPECT_FALSE(DirectoryAccessible(t.path("missing")));
+    EXPECT_FALSE(DirectoryAccessible(t.path("link")));
+    EXPECT_FALSE(DirectoryAccessible(""));
+}

@@ -1,0 +1,139 @@
+#include "actions/gui/DesktopWindowTest.h"
+
+#include "actions/Viewers.h"
+#include "platform/IniFile.h"
+
+using platform::MsgResult;
+
+namespace {
+
+class ProgramTableTest : public DesktopWindowTest {
+protected:
+    platform::IniFile &ini() { return *w().ProgramIniFile(); }
+    void store(const QString &key, const QString &value) { ini().writeString("Def", key, value); }
+};
+
+} // namespace
+
+TEST_F(ProgramTableTest, FreshProfileGivesTheDefaults)
+{
+    const QString editor = standIn("featherpad");
+    ScriptedAnswers answers;
+    w().SB_neu_einlesenOnClick();
+    EXPECT_TRUE(answers.asked().isEmpty());
+    ASSERT_EQ(w().Grid1->rowCount(), 21);
+    const QStringList &defaults = actions::ExtensionTable();
+    for (int row = 1; row <= 18; ++row) {
+        EXPECT_EQ(cell(row, 0), defaults.at(row - 1));
+        const bool edited = QStringList({".BAT", ".CMD", ".DOC", ".TXT", ".INI"}).contains(cell(row, 0));
+        EXPECT_EQ(cell(row, 1), edited ? editor : QString("(System)")) << row;
+    }
+    for (int row : {19, 20}) {
+        EXPECT_EQ(cell(row, 0), "");
+        EXPECT_EQ(cell(row, 1), "");
+    }
+}
+
+TEST_F(ProgramTableTest, StoredRowsAndTheBlankLastRow)
+{
+    store("AnzCells", "3");
+    store("Ext1", "");
+    store("Pgm1", "/opt/ignored");
+    store("Ext2", ".txt");
+    store("Pgm2", "/opt/view");
+    store("Ext3", ".WPI");
+    // The grid first shrinks to one entry row, which keeps its program cell.
+    setTable({{"", "kept"}, {".X", "gone"}});
+    w().SB_neu_einlesenOnClick();
+    ASSERT_EQ(w().Grid1->rowCount(), 5);
+    EXPECT_EQ(cell(1, 0), "");
+    EXPECT_EQ(cell(1, 1), "kept");
+    EXPECT_EQ(cell(2, 0), ".txt");
+    EXPECT_EQ(cell(2, 1), "/opt/view");
+    EXPECT_EQ(cell(3, 1), "(System)");
+    EXPECT_EQ(cell(4, 0), "");
+
+    // A table whose last row is blank keeps its count.
+    store("Ext3", "");
+    w().SB_neu_einlesenOnClick();
+    EXPECT_EQ(w().Grid1->rowCount(), 4);
+}
+
+TEST_F(ProgramTableTest, ReloadAsksOnceActivated)
+{
+    w().SB_neu_einlesenOnClick();
+    w().Activated = true;
+    store("Ext1", ".NEW");
+    for (MsgResult answer : {MsgResult::No, MsgResult::Cancel}) {
+        ScriptedAnswers answers({answer});
+        w().SB_neu_einlesenOnClick();
+        EXPECT_EQ(answers.texts(), QStringList {"Alle Definitionen vor Programm-Start neu einlesen ?"});
+        EXPECT_EQ(cell(1, 0), ".BAT");
+    }
+    ScriptedAnswers yes({MsgResult::Yes});
+    w().SB_neu_einlesenOnClick();
+    EXPECT_EQ(cell(1, 0), ".NEW");
+}
+
+TEST_F(ProgramTableTest, InsertRow)
+{
+    setTable({{".A", "a"}, {".B", "b"}});
+    w().Grid1->setCurrentCell(0, 0);
+    w().Insert_GridZeileOnClick();
+    EXPECT_EQ(w().Grid1->rowCount(), 3);
+    w().Grid1->setCurrentCell(1, 1);
+    w().Insert_GridZeileOnClick();
+    ASSERT_EQ(w().Grid1->rowCount(), 4);
+    EXPECT_EQ(w().Grid1->currentRow(), 1);
+    EXPECT_EQ(cell(1, 0), "");
+    EXPECT_EQ(cell(1, 1), "");
+    EXPECT_EQ(cell(2, 0), ".A");
+    EXPECT_EQ(cell(3, 1), "b");
+}
+
+TEST_F(ProgramTableTest, DeleteRow)
+{
+    setTable({{".A", "a"}, {"", ""}, {".C", "c"}});
+    ScriptedAnswers answers({MsgResult::No, MsgResult::Yes});
+    w().Grid1->setCurrentCell(2, 1);
+    w().Delete_GridZeileOnClick();
+    EXPECT_TRUE(answers.asked().isEmpty());
+    ASSERT_EQ(w().Grid1->rowCount(), 3);
+    EXPECT_EQ(cell(2, 0), ".C");
+
+    w().Grid1->setCurrentCell(1, 0);
+    w().Delete_GridZeileOnClick();
+    EXPECT_EQ(answers.texts(), QStringList {"Eintrag .A wirklich löschen ?"});
+    EXPECT_EQ(w().Grid1->rowCount(), 3);
+    w().Delete_GridZeileOnClick();
+    ASSERT_EQ(w().Grid1->rowCount(), 2);
+    EXPECT_EQ(cell(1, 0), ".C");
+    EXPECT_EQ(cell(1, 1), "c");
+
+    // The last row deleted: the row before it becomes current.
+    w().Text.set(26, "Eintrag löschen ?");
+    ScriptedAnswers again({MsgResult::Yes});
+    w().Grid1->setCurrentCell(1, 0);
+    w().Delete_GridZeileOnClick();
+    EXPECT_EQ(again.texts(), QStringList {"Eintrag löschen ?"});
+    EXPECT_EQ(w().Grid1->rowCount(), 1);
+    EXPECT_EQ(w().Grid1->currentRow(), 0);
+    w().Delete_GridZeileOnClick();
+    EXPECT_EQ(w().Grid1->rowCount(), 1);
+}
+
+TEST_F(ProgramTableTest, WrittenTableReadsBackEmptyExtensionsStayEmpty)
+{
+    setTable({{".TXT", "/opt/t"}, {"", "/opt/orphan"}, {"", ""}});
+    w().WriteProgramTable();
+    EXPECT_EQ(ini().readInteger("Def", "AnzCells", 0), 3);
+    EXPECT_EQ(ini().readString("Def", "Ext1"), ".TXT");
+    EXPECT_EQ(ini().readString("Def", "Pgm2"), "/opt/orphan");
+    EXPECT_TRUE(ini().hasKey("Def", "Ext2"));
+    w().Grid1->setRowCount(1);
+    w().SB_neu_einlesenOnClick();
+    ASSERT_EQ(w().Grid1->rowCount(), 4);
+    EXPECT_EQ(cell(1, 1), "/opt/t");
+    EXPECT_EQ(cell(2, 0), "");
+    EXPECT_EQ(cell(2, 1), "");
+}
