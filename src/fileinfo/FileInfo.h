@@ -158,9 +158,9 @@ public:
     bool create(const QString &baseDir, const QString &fileName);
     QString fileName() const { return m_fileName; }
 
-    // Runs the program (a full path) with its arguments and waits for it, its
-    // standard output going into the file. The exit code, or -1 when it cannot
-    // be started or crashes.
+    // Runs the outside program (a name of the platform's program table) with
+    // its arguments and waits for it, its standard output going into the file.
+    // The exit code; negative when it cannot be started or crashes.
     int run(const QString &program, const QStringList &arguments);
 
 private:
@@ -184,9 +184,6 @@ QStringList BldLevelOutputLines(const QString &outputFile);
 // "getfattr -d -m -": a heading and the program's output lines. Empty when
 // the entry does not exist, the program is missing or fails (exit code above 1).
 QStringList ExtendedAttributeLines(const QString &fileName);
-
-// The outside program's full path: looked up on PATH, then beside the program.
-QString FindProgram(const QString &name);
 
 // The attribute lines of the report for an attribute word.
 QStringList AttributeLines(int attr, const QString &noneText, const QString &attrText);

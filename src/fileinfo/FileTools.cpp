@@ -1,10 +1,5 @@
 #include "fileinfo/FileInfo.h"
 
-#include "platform/System.h"
-
-#include <QDir>
-#include <QFileInfo>
-
 #include <cstring>
 
 EFileStreamError::EFileStreamError(const QString &fileName)
@@ -51,18 +46,4 @@ std::int64_t FindInStream(QIODevice &stream, const QByteArray &pattern)
             return 0;
         stream.seek(stream.pos() - (pattern.size() - 1));
     }
-}
-
-QString FindProgram(const QString &name)
-{
-    const QStringList dirs = qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    for (const QString &dir : dirs) {
-        const QFileInfo candidate(QDir(dir).filePath(name));
-        if (candidate.isFile() && candidate.isExecutable())
-            return candidate.absoluteFilePath();
-    }
-    const QFileInfo beside(platform::ProgramDir() + name);
-    if (beside.isFile() && beside.isExecutable())
-        return beside.absoluteFilePath();
-    return {};
 }

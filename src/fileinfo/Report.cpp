@@ -2,12 +2,12 @@
 
 #include "lang/Language.h"
 #include "platform/Attributes.h"
+#include "platform/Process.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -261,15 +261,7 @@ int ProgramOutput::run(const QString &program, const QStringList &arguments)
 {
     if (!m_folder)
         return -1;
-    QProcess process;
-    process.setStandardOutputFile(m_fileName, QIODevice::Truncate);
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(program, arguments, QIODevice::ReadOnly);
-    if (!process.waitForStarted(-1) || !process.waitForFinished(-1))
-        return -1;
-    if (process.exitStatus() != QProcess::NormalExit)
-        return -1;
-    return process.exitCode();
+    return platform::RunProgram(program, arguments, platform::RunMode::Wait, m_fileName);
 }
 
 QString TempDirFromEnvironment()
@@ -288,8 +280,8 @@ int RunBldLevel(const QString &fileName, ProgramOutput &output)
     const QString tempDir = TempDirFromEnvironment();
     if (tempDir.isEmpty() || !output.create(tempDir, QStringLiteral("BLDLEVEL.TXT")))
         return -1;
-    const QString tool = FindProgram(QStringLiteral("bldlevel"));
-    if (tool.isEmpty())
+    const QString tool = QStringLiteral("BLDLEVEL.EXE");
+    if (!platform::FindProgram(tool).found())
         return -1;
     return output.run(tool, {fileName});
 }
@@ -324,11 +316,10 @@ QStringList ExtendedAttributeLines(const QString &fileName)
     ProgramOutput output;
     if (!output.create(TempDirFromEnvironment(), QStringLiteral("EADump.tmp")))
         return {};
-    const QString program = FindProgram(QStringLiteral("getfattr"));
-    if (program.isEmpty())
+    const QString lister = QStringLiteral("EADUMP.CMD");
+    if (!platform::FindProgram(lister).found())
         return {};
-    const int rc = output.run(program,
-        {QStringLiteral("-d"), QStringLiteral("-m"), QStringLiteral("-"), QStringLiteral("--"), fileName});
+    const int rc = output.run(lister, {QStringLiteral("--"), fileName});
     if (unsigned(rc) > 1)
         return {};
     QStringList lines {QString(), QStringLiteral("extended attributes :"),

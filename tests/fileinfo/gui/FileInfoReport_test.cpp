@@ -58,17 +58,20 @@ protected:
         const std::function<void()> &show, const std::function<void()> &inside = {})
     {
         std::optional<QString> memo;
+        // Polls, since the report itself processes pending events before the
+        // dialog comes up.
         QTimer timer;
-        timer.setSingleShot(true);
+        timer.setInterval(5);
         QObject::connect(&timer, &QTimer::timeout, [&] {
             if (!Dialog_Info->isVisible())
                 return;
+            timer.stop();
             if (inside)
                 inside();
             memo = Dialog_Info->Memo->toPlainText();
             Dialog_Info->Button_zurueck->click();
         });
-        timer.start(0);
+        timer.start();
         show();
         return memo;
     }
