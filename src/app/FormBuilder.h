@@ -21,6 +21,8 @@ constexpr int kFormMinHeight = 560;
 // Designed size of a page of the main notebook.
 constexpr int kPageWidth = 808;
 constexpr int kPageHeight = 598;
+// Designed height of the drive group on the page "Laufwerke".
+constexpr int kDriveGroupHeight = 192;
 
 // Which corner of its parent a control keeps its distance to.
 enum class Anchor { TopLeft, BottomLeft, TopRight, BottomRight };

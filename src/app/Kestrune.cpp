@@ -157,17 +157,7 @@ void TKestrune::KestruneOnActivate()
     if (CB_Vorgabe_Ort->isChecked() && !directory.isEmpty())
         DirectoryListBox->setDirectory(directory);
     DirectoryListBoxOnChange();
-    const QString dir = DirectoryListBox->directory();
-    for (int i = 0; i < DriveComboBox->count(); ++i) {
-        const QString item = DriveComboBox->itemText(i);
-        if (!item.isEmpty()
-            && dir.startsWith(DriveComboBox->itemData(i).toString().isEmpty()
-                    ? item
-                    : DriveComboBox->itemData(i).toString())) {
-            DriveComboBox->setCurrentIndex(i);
-            break;
-        }
-    }
+    DriveComboBox->SelectDrive(DirectoryListBox->DriveLetter());
     show();
     UpdateDriveCheckBoxes(1);
     // 20-22: grid columns, debug memo, info text
@@ -211,6 +201,7 @@ void TKestrune::TabbedNotebookOnPageChanged()
 }
 void TKestrune::TabbedNotebook_LaufwerkOnPageChanged()
 {
+    DirectoryListBoxOnChange();
 }
 
 bool TKestrune::event(QEvent *e)

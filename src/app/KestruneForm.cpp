@@ -209,22 +209,25 @@ void TKestrune::BuildSearchPage()
     DriveComboBox->setObjectName(QStringLiteral("DriveComboBox"));
     DriveComboBox->setGeometry(5, 0, 285, 22);
     DriveComboBox->setMaxVisibleItems(12);
-    GroupBox_Laufwerke = new QGroupBox(drivesPage);
-    GroupBox_Laufwerke->setObjectName(QStringLiteral("GroupBox_Laufwerke"));
-    GroupBox_Laufwerke->setGeometry(2, 2, 290, 205);
-    CB_alle_LW = new QCheckBox(QStringLiteral("all fixed disk"), GroupBox_Laufwerke);
-    CB_alle_LW->setObjectName(QStringLiteral("CB_alle_LW"));
-    CB_alle_LW->setGeometry(8, 6, 150, 20);
+    // The drive boxes: A and B beside "all fixed disk", then C to Z in rows
+    // of five from the top; "refresh" at the right of the last row.
+    constexpr int G = kDriveGroupHeight;
+    GroupBox_Laufwerke = Make<QGroupBox>(drivesPage, "GroupBox_Laufwerke", G + 4, 2, 2, 292, G);
+    CB_alle_LW = Make<QCheckBox>(GroupBox_Laufwerke, "CB_alle_LW", G, 7, 167, 120, 20);
+    CB_alle_LW->setText(QStringLiteral("all fixed disk"));
+    const int lefts[] = {7, 62, 117, 172, 227};
+    const int bottoms[] = {135, 103, 71, 39, 7};
     for (int i = 0; i < 26; ++i) {
         const QChar letter(char16_t(u'A' + i));
-        auto *box = new QCheckBox(QString(letter), GroupBox_Laufwerke);
-        box->setObjectName(QStringLiteral("CB_") + letter);
-        box->setGeometry(8 + (i % 3) * 94, 28 + (i / 3) * 19, 92, 19);
+        const int left = i < 2 ? (i == 0 ? 173 : 228) : lefts[(i - 2) % 5];
+        const int bottom = i < 2 ? 167 : bottoms[(i - 2) / 5];
+        const QByteArray name = "CB_" + QByteArray(1, char('A' + i));
+        auto *box = Make<QCheckBox>(GroupBox_Laufwerke, name.constData(), G, left, bottom, 54, 20);
+        box->setText(QString(letter) + QLatin1Char(':'));
         CB_Drive[size_t(i)] = box;
     }
-    Button_refresh = new QPushButton(QStringLiteral("refresh"), GroupBox_Laufwerke);
-    Button_refresh->setObjectName(QStringLiteral("Button_refresh"));
-    Button_refresh->setGeometry(196, 6, 86, 20);
+    Button_refresh = Make<QPushButton>(GroupBox_Laufwerke, "Button_refresh", G, 222, 2, 59, 22);
+    Button_refresh->setText(QStringLiteral("refresh"));
 
     _MultiColumnList = Make<QWidget>(p, "_MultiColumnList", H, 5, 43, 800, 227);
     _MultiColumnList->setToolTip(QStringLiteral("Menue: rechte Maustaste"));

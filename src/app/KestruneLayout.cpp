@@ -116,7 +116,7 @@ void TKestrune::ApplySearchLayout()
     // hidden options in the simple layout.
     const QRect nb = platform::PmRect(kPageHeight, 5, 353 - growth, 305, 243 + growth);
     TabbedNotebook_Laufwerk->setGeometry(nb);
-    GroupBox_Laufwerke->resize(GroupBox_Laufwerke->width(), 205 + growth);
+    // The drive group keeps its place below the notebook's upper edge.
     DriveComboBox->move(DriveComboBox->x(), 0);
     DirectoryListBox->setGeometry(DirectoryListBox->x(), 23, DirectoryListBox->width(), 175 + growth);
 }

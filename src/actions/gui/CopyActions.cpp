@@ -13,6 +13,7 @@
 #include "platform/Copy.h"
 #include "platform/FileSearch.h"
 #include "platform/System.h"
+#include "platform/gui/Desktop.h"
 #include "search/gui/DriveWidgets.h"
 #include "search/gui/QZMultiColumnList.h"
 
@@ -198,6 +199,16 @@ QString SelectedFolder(const TDirectoryListBox *list)
 
 void TKestrune::Ordner_oeffnen_OnClick()
 {
+    const QString dir = copyactions::SelectedFolder(DirectoryListBox);
+    if (dir.isEmpty()) {
+        MessageBoxError(Err[1]);
+        return;
+    }
+    // Two requests in a row, as the desktop wants them; it reports nothing.
+    if (const platform::ObjectHandle handle = platform::WinQueryObject(dir)) {
+        platform::WinOpenObject(handle, platform::OpenDefault, true);
+        platform::WinOpenObject(handle, platform::OpenDefault, true);
+    }
 }
 
 void TKestrune::neuer_Ordner_OnClick()

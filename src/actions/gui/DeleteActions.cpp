@@ -9,7 +9,9 @@
 #include "actions/gui/Dialog_speichern.h"
 #include "app/Boxes.h"
 #include "app/Forms.h"
+#include "actions/OpenRules.h"
 #include "app/Kestrune.h"
+#include "lang/Language.h"
 #include "platform/Attributes.h"
 #include "platform/FileOps.h"
 #include "platform/IniFile.h"
@@ -156,24 +158,11 @@ QString ElapsedSuffix(std::uint32_t t0, std::uint32_t t1)
 
 } // namespace
 
-QString PathOfRow(const QString &row)
-{
-    const int bar = row.indexOf(QLatin1Char('|'));
-    return bar < 0 ? QString() : row.left(bar);
-}
-
 bool FillPlaceholders(const QString &message, const QStringList &values, QString &out)
 {
-    if (message.count(kPlaceholder) != values.size())
+    if (!PlaceholdersFit(message, int(values.size())))
         return false;
-    QString text;
-    int from = 0;
-    for (const QString &value : values) {
-        const int at = message.indexOf(kPlaceholder, from);
-        text += message.mid(from, at - from) + value;
-        from = at + kPlaceholder.size();
-    }
-    out = text + message.mid(from);
+    out = FormatMessage(message, values);
     return true;
 }
 
@@ -182,7 +171,7 @@ void DeleteSelectedEntry(TKestrune &w, QObject *sender)
     const int index = w.NEWMULTICOLUMNLIST->itemIndex();
     if (index < 0)
         return;
-    const QString path = PathOfRow(w.NEWMULTICOLUMNLIST->item(index));
+    const QString path = actions::RowPath(w.NEWMULTICOLUMNLIST->item(index));
     w.DeleteDone = true;
     // A link to a folder is deleted as the link it is.
     if (platform::IsRealDirectory(path)) {
@@ -215,7 +204,7 @@ public:
     {
     }
     int count() const override { return m_w.NEWMULTICOLUMNLIST->count(); }
-    QString pathAt(int row) const override { return PathOfRow(m_w.NEWMULTICOLUMNLIST->item(row)); }
+    QString pathAt(int row) const override { return actions::RowPath(m_w.NEWMULTICOLUMNLIST->item(row)); }
     void removeAt(int row) override { m_w.NEWMULTICOLUMNLIST->deleteItem(row); }
     void select(int row) override { m_w.NEWMULTICOLUMNLIST->setItemIndex(row); }
     void showCount(int rows) override
@@ -383,7 +372,7 @@ void TKestrune::Menu_alle_loeschen_OnClick()
     list->setItemIndex(0);
     while (list->itemIndex() >= 0 && list->count() > list->itemIndex()) {
         const int index = list->itemIndex();
-        const QString path = PathOfRow(list->item(index));
+        const QString path = actions::RowPath(list->item(index));
         // Read-only files go too; a link keeps what it points to untouched.
         if (!platform::IsRealDirectory(path))
             platform::FileSetAttr(path, platform::faArchive);
@@ -412,7 +401,7 @@ void TKestrune::Menu_Vernichten_OnClick()
 {
     if (!Idle || !CheckSelection())
         return;
-    const QString path = PathOfRow(NEWMULTICOLUMNLIST->item(NEWMULTICOLUMNLIST->itemIndex()));
+    const QString path = actions::RowPath(NEWMULTICOLUMNLIST->item(NEWMULTICOLUMNLIST->itemIndex()));
     Dialog_Loeschen->setWindowTitle(Menu_vernichten->text());
     Dialog_Loeschen->Button_abbrechen->setText(Text[59]);
     if (!FillPlaceholders(Text[27], {Framed(path)}, Dialog_Loeschen->Question))

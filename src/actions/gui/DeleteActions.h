@@ -11,10 +11,6 @@ class TKestrune;
 // entry is gone. DeleteDone tells the caller the outcome.
 void DeleteSelectedEntry(TKestrune &w, QObject *sender);
 
-// The full path of a result row: its text before the first "|" (empty
-// for a row without one).
-QString PathOfRow(const QString &row);
-
 // The message formatted with the values when it holds exactly as many "%s";
 // otherwise nothing.
 bool FillPlaceholders(const QString &message, const QStringList &values, QString &out);

@@ -1,16 +1,88 @@
 #include "search/gui/DriveWidgets.h"
 
+#include "platform/Drives.h"
+#include "platform/System.h"
+
 #include <QDir>
+#include <QSignalBlocker>
+
+namespace {
+
+// A network mount that hangs must not hold the window for more than this.
+constexpr int kEnterTimeoutMs = 300;
+
+QString plainPath(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    return clean.isEmpty() ? QStringLiteral("/") : clean;
+}
+
+bool enterable(const QString &dir)
+{
+    return platform::QueryAttachment(dir, kEnterTimeoutMs) == platform::kDriveAttached
+        && platform::DirExists(dir);
+}
+
+QString childPath(const QString &dir, const QString &name)
+{
+    return dir == QLatin1String("/") ? dir + name : dir + QLatin1Char('/') + name;
+}
+
+} // namespace
 
 TDriveComboBox::TDriveComboBox(QWidget *parent)
     : QComboBox(parent)
 {
+    Refresh();
+}
+
+QChar TDriveComboBox::Drive() const
+{
+    const QString mountPoint = currentData().toString();
+    const platform::DriveSlots &drives = platform::RunDrives();
+    for (int i = 0; i < 26; ++i) {
+        const QChar letter(char16_t(u'A' + i));
+        if (!mountPoint.isEmpty() && drives.mountPoint(letter) == mountPoint)
+            return letter;
+    }
+    return {};
+}
+
+void TDriveComboBox::SelectDrive(QChar letter)
+{
+    const QString mountPoint = platform::RunDrives().mountPoint(letter);
+    const int i = mountPoint.isEmpty() ? -1 : findData(mountPoint);
+    if (i >= 0)
+        setCurrentIndex(i);
+}
+
+void TDriveComboBox::Refresh()
+{
+    const QSignalBlocker blocker(this);
+    const QString selected = currentData().toString();
+    clear();
+    platform::RefreshDrives();
+    const platform::DriveSlots &drives = platform::RunDrives();
+    for (QChar letter : drives.letters())
+        addItem(drives.mountPoint(letter), drives.mountPoint(letter));
+    const int i = findData(selected);
+    setCurrentIndex(i >= 0 ? i : (count() > 0 ? 0 : -1));
+}
+
+void TDriveComboBox::showPopup()
+{
+    // Drives come and go while the program runs.
+    Refresh();
+    QComboBox::showPopup();
 }
 
 TDirectoryListBox::TDirectoryListBox(QWidget *parent)
     : QListWidget(parent)
-    , m_directory(QDir::currentPath())
+    , m_directory(plainPath(QDir::currentPath()))
 {
+    connect(this, &QListWidget::itemClicked, this, &TDirectoryListBox::onItemChosen);
+    connect(this, &QListWidget::itemActivated, this, &TDirectoryListBox::onItemChosen);
+    Rebuild();
 }
 
 QString TDirectoryListBox::directory() const
@@ -20,6 +92,56 @@ QString TDirectoryListBox::directory() const
 
 void TDirectoryListBox::setDirectory(const QString &path)
 {
-    m_directory = path;
-    emit directoryChanged();
+    const QString dir = plainPath(QDir(m_directory).absoluteFilePath(path));
+    if (enterable(dir))
+        moveTo(dir);
+}
+
+QChar TDirectoryListBox::DriveLetter() const
+{
+    return platform::DriveOfPath(m_directory);
+}
+
+void TDirectoryListBox::SelectDrive(QChar letter)
+{
+    platform::RefreshDrives();
+    if (!platform::RunDrives().present(letter))
+        return;
+    const QString dir = plainPath(platform::DirCurrentOf(letter));
+    if (dir != m_directory && enterable(dir))
+        moveTo(dir);
+}
+
+void TDirectoryListBox::Rebuild()
+{
+    const QSignalBlocker blocker(this);
+    clear();
+    const QString root = plainPath(platform::RunDrives().mountPoint(DriveLetter()));
+    // The root, then every level down to the current directory.
+    QString level = root;
+    addItem(level);
+    const QString below = m_directory.mid(root.size());
+    for (const QString &part : below.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        level = childPath(level, part);
+        addItem(level);
+    }
+    setCurrentRow(count() - 1);
+    for (const QString &name : platform::SubDirectories(m_directory))
+        addItem(childPath(m_directory, name));
+}
+
+void TDirectoryListBox::moveTo(const QString &dir)
+{
+    const bool changed = dir != m_directory;
+    m_directory = dir;
+    platform::SetDirCurrentOf(DriveLetter(), dir);
+    Rebuild();
+    if (changed)
+        emit directoryChanged();
+}
+
+void TDirectoryListBox::onItemChosen(QListWidgetItem *item)
+{
+    if (item)
+        setDirectory(item->text());
 }

@@ -3,16 +3,28 @@
 #include <QComboBox>
 #include <QListWidget>
 
-// The drive box: one entry per drive (mount point).
+// The drive box: one entry per present drive in letter order, shown by its
+// mount point, which is also the entry's data.
 class TDriveComboBox : public QComboBox {
     Q_OBJECT
 
 public:
     explicit TDriveComboBox(QWidget *parent = nullptr);
+
+    // The selected drive's letter, a null QChar when none.
+    QChar Drive() const;
+    // Makes the drive the selected entry; an unknown drive changes nothing.
+    void SelectDrive(QChar letter);
+    // Reads the drives again, keeping the selected one where it still exists.
+    void Refresh();
+
+protected:
+    void showPopup() override;
 };
 
-// The directory list: the root, each level of the current directory, then
-// its sub-folders; choosing an entry moves there.
+// The directory list: the root of the current directory's drive, each level
+// down to the current directory, then its sub-folders. The text of each entry
+// is the folder's full path; a click or Enter on an entry moves there.
 class TDirectoryListBox : public QListWidget {
     Q_OBJECT
 
@@ -21,11 +33,23 @@ public:
 
     // The current directory, without a trailing "/" except for the root.
     QString directory() const;
+    // Moves to the directory when it can be entered (relative paths are taken
+    // from the current one) and reports the change; otherwise stays.
     void setDirectory(const QString &path);
+    // The letter of the current directory's drive.
+    QChar DriveLetter() const;
+    // Moves to the current directory of the drive; nothing happens when the
+    // drive is gone or that directory cannot be read.
+    void SelectDrive(QChar letter);
+    // Reads the current directory's entries again.
+    void Rebuild();
 
 signals:
     void directoryChanged();
 
 private:
+    void moveTo(const QString &dir);
+    void onItemChosen(QListWidgetItem *item);
+
     QString m_directory;
 };

@@ -1,12 +1,49 @@
 #pragma once
 
+#include <QAbstractTableModel>
 #include <QStringList>
 #include <QWidget>
 
+class QHeaderView;
 class QMenu;
-class QListWidget;
+class QTableView;
 
-// The sortable result list: one text row per found entry, its columns split at "|".
+// The rows of the result list as texts; the cells are their "|" fields.
+class ResultRowModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    explicit ResultRowModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    const QStringList &rows() const { return m_rows; }
+    void setRows(const QStringList &rows);
+    // Appended rows reach the views together, a few times a second, so that a
+    // search that appends thousands of rows does not repaint for each.
+    void appendRow(const QString &row);
+    void showPendingRows();
+    void setRow(int index, const QString &row);
+    void insertRow(int index, const QString &row);
+    void removeRow(int index);
+
+    void setSectionText(int section, const QString &text);
+    void setSectionAlignment(int section, Qt::Alignment alignment);
+
+private:
+    QStringList m_rows;
+    int m_shown = 0;
+    QTimer *m_pending;
+    QStringList m_sectionTexts;
+    QList<Qt::Alignment> m_alignments;
+};
+
+// The sortable result list: a header with six sections above the rows, one
+// text row per found entry, its columns split at "|". A click on a header
+// section sorts all rows ascending by that column.
 class tQZMultiColumnList : public QWidget {
     Q_OBJECT
 
@@ -21,6 +58,8 @@ public:
     void insertItem(int index, const QString &row);
     void deleteItem(int index);
     void clear();
+    // Replaces every row at once.
+    void setItems(const QStringList &rows);
 
     // The selected row, -1 for none.
     int itemIndex() const;
@@ -35,15 +74,24 @@ public:
     void setSectionText(int section, const QString &text);
     int sectionWidth(int section) const;
     void setSectionWidth(int section, int width);
+    // The header's own hint, shown over the header instead of the list's.
+    void setHeaderHint(const QString &hint);
+    QHeaderView *Header() const;
 
     void setPopupMenu(QMenu *menu);
+
+    // Sorts the rows ascending by a column; the row selected before stays selected.
+    void SortByColumn(int column);
 
 signals:
     void itemDoubleClicked();
 
 private:
-    QListWidget *m_view;
-    QStringList m_sectionTexts;
-    QList<int> m_sectionWidths;
+    void HeaderSectionClick(int section);
+
+    ResultRowModel *m_model;
+    QTableView *m_view;
+    QStringList SortList;
+    QString SelectedText;
     QMenu *m_popup = nullptr;
 };

@@ -349,6 +349,7 @@ TEST_F(CopyWindow, CopyTargetDialogInSingleFileMode)
 TEST_F(CopyWindow, CopyTargetDialogStartsAtTheSourceFolderWithoutProposal)
 {
     TempTree t;
+    t.file("A/x.txt");
     TDialog_speichern &d = *Dialog_speichern;
     d.SourcePath = t.path("A/x.txt");
     d.AllFiles = false;
@@ -361,6 +362,7 @@ TEST_F(CopyWindow, CopyTargetDialogStartsAtTheSourceFolderWithoutProposal)
 TEST_F(CopyWindow, CopyTargetDialogInAllFilesMode)
 {
     TempTree t;
+    t.dir("B");
     TDialog_speichern &d = *Dialog_speichern;
     d.SourcePath.clear();
     d.AllFiles = true;

@@ -1,3 +1,4 @@
+#include "actions/OpenRules.h"
 #include "actions/gui/DeleteActions.h"
 
 #include "actions/TreeFixtures.h"
@@ -64,7 +65,7 @@ protected:
     {
         QStringList out;
         for (int i = 0; i < w->NEWMULTICOLUMNLIST->count(); ++i)
-            out << PathOfRow(w->NEWMULTICOLUMNLIST->item(i));
+            out << actions::RowPath(w->NEWMULTICOLUMNLIST->item(i));
         return out;
     }
 
@@ -92,8 +93,6 @@ TEST(DeleteTexts, PlaceholdersAreFilledOnlyWhenTheCountFits)
     EXPECT_FALSE(FillPlaceholders("no placeholder", {"1"}, out));
     EXPECT_FALSE(FillPlaceholders("%s %s", {"1"}, out));
     EXPECT_EQ(out, "unchanged");
-    EXPECT_EQ(PathOfRow("/a/b| 1 | 2"), "/a/b");
-    EXPECT_EQ(PathOfRow("/no/bar"), "");
 }
 
 TEST_F(DeleteWindow, FolderGoesAfterTwoQuestionsAndTheNextRowIsSelected)

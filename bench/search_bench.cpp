@@ -1,0 +1,170 @@
+// Times nothing itself: runs one search over a tree and prints the number of
+// rows, so that the whole process can be timed beside find and grep.
+//   search_bench TREE MODE            the engine alone
+//   search_bench --window TREE MODE   the search button of an offscreen window
+//   search_bench --abort TREE MODE    the same, stopped after 300 ms; prints
+//                                     how long the stop took to take effect
+// MODE: names, details (filter "*.c", sub-folders), content, icontent
+// (filter "*.*", the text "Zitronenfalter", with or without case).
+
+#include "app/Kestrune.h"
+#include "platform/System.h"
+#include "search/FileFinder.h"
+#include "search/gui/DriveWidgets.h"
+#include "search/gui/QZMultiColumnList.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr const char *kText = "Zitronenfalter";
+
+struct Mode {
+    const char *name;
+    const char *filter;
+    bool details;
+    bool content;
+    bool caseSensitive;
+};
+
+constexpr Mode kModes[] = {
+    {"names", "*.c", false, false, false},
+    {"details", "*.c", true, false, false},
+    {"content", "*.*", false, true, true},
+    {"icontent", "*.*", false, true, false},
+};
+
+const Mode *findMode(const char *name)
+{
+    for (const Mode &m : kModes) {
+        if (std::strcmp(m.name, name) == 0)
+            return &m;
+    }
+    return nullptr;
+}
+
+class RowList : public search::SearchSink {
+public:
+    void addRow(const QString &row) override { m_rows.push_back(row); }
+    int rowCount() const override { return int(m_rows.size()); }
+
+private:
+    std::vector<QString> m_rows;
+};
+
+QString rootOf(const QString &tree)
+{
+    return tree.endsWith(QLatin1Char('/')) ? tree : tree + QLatin1Char('/');
+}
+
+int runEngine(const QString &tree, const Mode &mode)
+{
+    search::SearchOptions options;
+    options.subDirs = true;
+    options.details = mode.details;
+    options.caseSensitive = mode.caseSensitive;
+    if (mode.content) {
+        options.text1 = QString::fromLatin1(kText);
+        options.textSearch = true;
+    }
+    options.formats = search::NationalFormats::system();
+    RowList rows;
+    bool abort = false;
+    search::FileFinder finder(options, rows, &abort);
+    finder.FindFile(rootOf(tree) + QLatin1String(mode.filter), 0x37);
+    return rows.rowCount();
+}
+
+// The whole search run through the search button of a shown offscreen
+// window. With abortAfterMs the stop button is pressed that long after the
+// start, and the time from then until the run has ended is printed.
+int runWindow(const QString &tree, const Mode &mode, int abortAfterMs)
+{
+    QTemporaryDir profileDir;
+    TKestrune::setProfilePathForTests(profileDir.filePath(QStringLiteral("bench.INI")));
+    TKestrune w;
+    w.show();
+    w.KestruneOnActivate();
+    w.TabbedNotebook_Laufwerk->setCurrentIndex(0);
+    w.DirectoryListBox->setDirectory(tree);
+    w.Label_Pfad->setText(rootOf(tree));
+    w.Edit_Filter->setText(QLatin1String(mode.filter));
+    w.Edit_Text1->setText(mode.content ? QString::fromLatin1(kText) : QString());
+    w.Edit_Text2->clear();
+    w.CB_inSubDirs->setChecked(true);
+    w.CB_gr_kl_beachten->setChecked(mode.caseSensitive);
+    w.CB_Vorgabe_Details->setChecked(mode.details);
+    w.CB_erw_Suche->setChecked(false);
+    w.CB_Info_suche->setChecked(false);
+    std::uint32_t pressedAt = 0;
+    if (abortAfterMs > 0) {
+        QTimer::singleShot(abortAfterMs, &w, [&] {
+            pressedAt = platform::MsCount();
+            w.Button_abbrechen->click();
+        });
+    }
+    const std::uint32_t start = platform::MsCount();
+    w.Button_suchen_OnClick();
+    const std::uint32_t end = platform::MsCount();
+    if (abortAfterMs > 0) {
+        // The press was due at start + abortAfterMs: a late timer counts too.
+        const std::uint32_t due = start + std::uint32_t(abortAfterMs);
+        std::printf(
+            "abort-latency-ms %u%s\n", pressedAt ? end - due : 0u, pressedAt ? "" : " (run ended first)");
+    }
+    return w.NEWMULTICOLUMNLIST->count();
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: search_bench [--window] TREE names|details|content|icontent\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    int first = 1;
+    bool window = false;
+    int abortAfterMs = 0;
+    if (argc > first && std::strcmp(argv[first], "--window") == 0) {
+        window = true;
+        ++first;
+    } else if (argc > first && std::strcmp(argv[first], "--abort") == 0) {
+        window = true;
+        abortAfterMs = 300;
+        ++first;
+    }
+    if (argc != first + 2)
+        return usage();
+    const Mode *mode = findMode(argv[first + 1]);
+    if (!mode)
+        return usage();
+    const QString tree = QString::fromLocal8Bit(argv[first]);
+    int rows = 0;
+    if (window) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The window reads the program's command line: give it none.
+        int appArgc = 1;
+        QApplication app(appArgc, argv);
+        rows = runWindow(tree, *mode, abortAfterMs);
+    } else {
+        QCoreApplication app(argc, argv);
+        rows = runEngine(tree, *mode);
+    }
+    std::printf("%d\n", rows);
+    return 0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace actions {
+
+// zip's exit code when it found nothing it could add.
+constexpr int kZipNothingToDo = 12;
+
+// The names of packing one found entry into the program's zip folder.
+struct PackJob {
+    QString path; // the entry, without a trailing "/"
+    bool folder = false;
+    QString name; // the entry's name: the text after the last "/"
+    QString base; // the archive's name without ".zip"
+    QString entryDir; // the folder that holds the entry, with a trailing "/"
+    QString zipDir; // the program's zip folder, without a trailing "/"
+    QString archive; // zipDir + "/" + base + ".zip"
+    QString programDir;
+};
+
+// A folder's archive is named like the folder, a file's like the file without
+// its extension (the text from its last "."; a leading "." of a hidden name
+// starts no extension, so ".profile" packs into ".profile.zip").
+PackJob MakePackJob(const QString &path, bool folder, const QString &programDir);
+
+// True when the zip folder exists, creating it with its missing levels first.
+bool EnsureZipFolder(const QString &zipDir);
+
+// What zip adds for the job, relative to the entry's folder: the file's name,
+// or "folder/entry" for each entry of a folder, hidden ones included, without
+// descending into sub-folders.
+QStringList PackEntries(const PackJob &job);
+
+// zip's arguments: no wildcards of its own, the archive, then the entries after
+// "--", so no name is taken for an option or a pattern.
+QStringList ZipArguments(const QString &archive, const QStringList &entries);
+
+// Runs zip with the arguments in the current directory and waits for its end;
+// its exit code, or the process layer's code for a zip that did not run.
+int RunZip(const QStringList &arguments);
+
+// Packs the entry from its own folder. A file that zip could not add (exit
+// code 12) is packed once more from a private copy inside the zip folder.
+// The current directory is the same afterwards.
+void PackEntry(const PackJob &job);
+
+} // namespace actions

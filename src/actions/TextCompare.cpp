@@ -1,0 +1,168 @@
+#include "actions/TextCompare.h"
+
+#include <QFileInfo>
+
+namespace actions {
+namespace {
+
+constexpr char kCR = 0x0D;
+constexpr char kLF = 0x0A;
+constexpr unsigned char kFirstShownByte = 0x14;
+
+bool isUtf8Continuation(unsigned char b)
+{
+    return (b & 0xC0) == 0x80;
+}
+
+// A folder opens as a file on some systems; it is no file to compare.
+bool openForReading(QFile &file, const QString &path, QString *error)
+{
+    file.setFileName(path);
+    if (!QFileInfo(path).isDir() && file.open(QIODevice::ReadOnly))
+        return true;
+    if (error)
+        *error = QStringLiteral("Datei %1 kann nicht geöffnet werden (%2)")
+                     .arg(path, QFileInfo(path).isDir() ? QStringLiteral("Verzeichnis") : file.errorString());
+    file.close();
+    return false;
+}
+
+bool sameBytes(QFile &a, QFile &b)
+{
+    constexpr qint64 kChunk = 64 * 1024;
+    while (!a.atEnd()) {
+        const QByteArray x = a.read(kChunk);
+        const QByteArray y = b.read(x.size());
+        if (x.isEmpty() || x != y)
+            return false;
+    }
+    return true;
+}
+
+// Cuts a text after n characters without splitting a surrogate pair.
+QString cutCharacters(const QString &text, int n)
+{
+    int units = 0;
+    for (int chars = 0; chars < n && units < text.size(); ++chars)
+        units += (text.at(units).isHighSurrogate() && units + 1 < text.size()) ? 2 : 1;
+    return text.left(units);
+}
+
+} // namespace
+
+bool FilesIdentical(const QString &path1, const QString &path2, QString *openError)
+{
+    QFile a;
+    QFile b;
+    if (!openForReading(a, path1, openError) || !openForReading(b, path2, openError))
+        return false;
+    return a.size() == b.size() && sameBytes(a, b);
+}
+
+QByteArray ReadTextLine(QIODevice &stream)
+{
+    QByteArray line;
+    int chars = 0;
+    char c = 0;
+    while (stream.getChar(&c)) {
+        const auto b = static_cast<unsigned char>(c);
+        if (!isUtf8Continuation(b)) {
+            if (chars == kMaxCompareLine) {
+                stream.ungetChar(c);
+                return line;
+            }
+            if (c == kCR) {
+                char next = 0;
+                if (stream.getChar(&next) && next != kLF)
+                    stream.ungetChar(next);
+                return line;
+            }
+            ++chars;
+        }
+        line.append(b < kFirstShownByte ? '.' : c);
+    }
+    return line;
+}
+
+void ContextWindow::clear()
+{
+    m_entries.fill(QString());
+}
+
+void ContextWindow::push(int lineNumber, const QByteArray &line)
+{
+    for (int k = 0; k + 1 < kSize; ++k)
+        m_entries[k] = m_entries[k + 1];
+    const QString entry = QString::number(lineNumber) + QLatin1Char(':') + QString::fromUtf8(line);
+    m_entries[kSize - 1] = cutCharacters(entry, kMaxCompareLine);
+}
+
+QStringList ContextWindow::entries() const
+{
+    return QStringList(m_entries.begin(), m_entries.end());
+}
+
+TextComparison::TextComparison() = default;
+
+TextComparison::~TextComparison()
+{
+    close();
+}
+
+bool TextComparison::open(const QString &path1, const QString &path2, QString *error)
+{
+    close();
+    m_counter1 = m_counter2 = 0;
+    m_line1.clear();
+    m_line2.clear();
+    m_window1.clear();
+    m_window2.clear();
+    if (openForReading(m_file1, path1, error) && openForReading(m_file2, path2, error))
+        return true;
+    close();
+    return false;
+}
+
+void TextComparison::close()
+{
+    m_file1.close();
+    m_file2.close();
+}
+
+void TextComparison::NextLine1()
+{
+    m_line1 = ReadTextLine(m_file1);
+    m_window1.push(++m_counter1, m_line1);
+}
+
+void TextComparison::NextLine2()
+{
+    m_line2 = ReadTextLine(m_file2);
+    m_window2.push(++m_counter2, m_line2);
+}
+
+QString TextComparison::lineStatus(const LineStatusTexts &texts) const
+{
+    const QString n1 = QString::number(m_counter1);
+    const QString n2 = QString::number(m_counter2);
+    const bool sameNumber = m_counter1 == m_counter2;
+    if (currentLinesEqual())
+        return sameNumber ? FormatPercentS(texts.equal1, {n1}) : FormatPercentS(texts.equal2, {n1, n2});
+    return sameNumber ? FormatPercentS(texts.differ1, {n1}) : FormatPercentS(texts.differ2, {n1, n2});
+}
+
+QString FormatPercentS(const QString &text, const QStringList &values)
+{
+    QString out;
+    int from = 0;
+    for (const QString &value : values) {
+        const int at = text.indexOf(QLatin1String("%s"), from);
+        if (at < 0)
+            break;
+        out += text.mid(from, at - from) + value;
+        from = at + 2;
+    }
+    return out + text.mid(from);
+}
+
+} // namespace actions

@@ -1,0 +1,483 @@
+#include "platform/Drives.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+const char *const kPseudoTypes[] = {
+    "proc",
+    "sysfs",
+    "devtmpfs",
+    "devpts",
+    "cgroup",
+    "cgroup2",
+    "securityfs",
+    "debugfs",
+    "tracefs",
+    "pstore",
+    "bpf",
+    "mqueue",
+    "hugetlbfs",
+    "configfs",
+    "fusectl",
+    "autofs",
+    "binfmt_misc",
+    "squashfs",
+};
+
+const char *const kHiddenTrees[] = {"/proc", "/sys", "/dev", "/run"};
+const char *const kKeptTrees[] = {"/run/media"};
+
+struct TypeKind {
+    const char *fsType;
+    int kind;
+};
+
+const TypeKind kTypeKinds[] = {
+    {"iso9660", DriveCdRom},
+    {"udf", DriveCdRom},
+    {"tmpfs", DriveRamDisk},
+    {"ramfs", DriveRamDisk},
+    {"nfs", DriveRemote},
+    {"nfs4", DriveRemote},
+    {"cifs", DriveRemote},
+    {"smb3", DriveRemote},
+    {"9p", DriveRemote},
+    {"fuse.sshfs", DriveRemote},
+    {"davfs", DriveRemote},
+};
+
+int letterIndex(QChar letter)
+{
+    const int i = letter.toUpper().unicode() - 'A';
+    return i >= 0 && i < 26 ? i : -1;
+}
+
+bool inTree(const QString &path, const char *tree)
+{
+    const QString t = QLatin1String(tree);
+    return path == t || path.startsWith(t + QLatin1Char('/'));
+}
+
+// "\040" and the like, as the kernel writes blanks, tabs and backslashes.
+QByteArray unescapeField(const QByteArray &field)
+{
+    QByteArray out;
+    out.reserve(field.size());
+    for (int i = 0; i < field.size(); ++i) {
+        const char c = field[i];
+        if (c == '\\' && i + 3 < field.size()) {
+            const QByteArray oct = field.mid(i + 1, 3);
+            bool ok = false;
+            const int v = oct.toInt(&ok, 8);
+            if (ok && oct.size() == 3) {
+                out += char(v);
+                i += 3;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+QByteArray readWholeFile(const char *path)
+{
+    QByteArray text;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    char buf[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        text.append(buf, int(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+QString readFirstLine(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(f.readLine()).trimmed();
+}
+
+// The whole disk of a block device ("sdb" for "sdb1"), found through sysfs.
+QString diskOf(const QString &deviceName, const QString &sysRoot)
+{
+    const QString node
+        = QFileInfo(sysRoot + QStringLiteral("/class/block/") + deviceName).canonicalFilePath();
+    if (node.isEmpty())
+        return {};
+    if (QFileInfo::exists(node + QStringLiteral("/partition")))
+        return QFileInfo(QFileInfo(node).path()).fileName();
+    return QFileInfo(node).fileName();
+}
+
+bool blockDeviceRemovable(const QString &device, const QString &sysRoot)
+{
+    if (!device.startsWith(QLatin1String("/dev/")))
+        return false;
+    QString resolved = QFileInfo(device).canonicalFilePath();
+    if (resolved.isEmpty())
+        resolved = device;
+    const QString disk = diskOf(QFileInfo(resolved).fileName(), sysRoot);
+    if (disk.isEmpty())
+        return false;
+    const QString blockDir = sysRoot + QStringLiteral("/block/") + disk;
+    if (readFirstLine(blockDir + QStringLiteral("/removable")) == QLatin1String("1"))
+        return true;
+    return QFileInfo(blockDir).canonicalFilePath().contains(QLatin1String("/usb"));
+}
+
+// One statvfs that may hang; the thread that runs it owns a share of this.
+struct PendingQuery {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    int rc = kDriveNotReady;
+};
+
+// Paths whose statvfs has not come back yet. Never destroyed, since a hung
+// thread may still touch it while the program ends.
+struct QueriesInFlight {
+    std::mutex mutex;
+    std::set<std::string> paths;
+};
+
+QueriesInFlight &inFlight()
+{
+    static auto *queries = new QueriesInFlight;
+    return *queries;
+}
+
+std::shared_ptr<PendingQuery> startQuery(const QString &path)
+{
+    const std::string native = QFile::encodeName(path).toStdString();
+    QueriesInFlight &flight = inFlight();
+    {
+        std::lock_guard<std::mutex> lock(flight.mutex);
+        if (!flight.paths.insert(native).second)
+            return nullptr;
+    }
+    auto query = std::make_shared<PendingQuery>();
+    try {
+        std::thread([query, native] {
+            struct statvfs info;
+            const int rc = ::statvfs(native.c_str(), &info) == 0 ? kDriveAttached : kDriveNotReady;
+            {
+                std::lock_guard<std::mutex> lock(query->mutex);
+                query->finished = true;
+                query->rc = rc;
+            }
+            query->done.notify_all();
+            QueriesInFlight &f = inFlight();
+            std::lock_guard<std::mutex> lock(f.mutex);
+            f.paths.erase(native);
+        }).detach();
+    } catch (const std::system_error &) {
+        std::lock_guard<std::mutex> lock(flight.mutex);
+        flight.paths.erase(native);
+        return nullptr;
+    }
+    return query;
+}
+
+int awaitQuery(const std::shared_ptr<PendingQuery> &query, std::chrono::steady_clock::time_point deadline)
+{
+    if (!query)
+        return kDriveNotReady;
+    std::unique_lock<std::mutex> lock(query->mutex);
+    query->done.wait_until(lock, deadline, [&] { return query->finished; });
+    return query->finished ? query->rc : kDriveNotReady;
+}
+
+std::array<QString, 26> &currentDirs()
+{
+    static std::array<QString, 26> dirs;
+    return dirs;
+}
+
+bool g_runDrivesRead = false;
+QString g_mountTable = QStringLiteral("/proc/self/mounts");
+QString g_sysRoot = QStringLiteral("/sys");
+
+void readRunDrives(DriveSlots &drives)
+{
+    drives.update(ParseMountTable(readWholeFile(QFile::encodeName(g_mountTable).constData())), g_sysRoot);
+}
+
+} // namespace
+
+std::vector<MountEntry> ParseMountTable(const QByteArray &text)
+{
+    std::vector<MountEntry> mounts;
+    for (const QByteArray &line : text.split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 3)
+            continue;
+        mounts.push_back({QFile::decodeName(unescapeField(fields[0])),
+            QFile::decodeName(unescapeField(fields[1])), QString::fromLatin1(fields[2])});
+    }
+    return mounts;
+}
+
+bool IsPseudoMount(const MountEntry &mount)
+{
+    for (const char *type : kPseudoTypes)
+        if (mount.fsType == QLatin1String(type))
+            return true;
+    for (const char *tree : kKeptTrees)
+        if (inTree(mount.mountPoint, tree))
+            return false;
+    for (const char *tree : kHiddenTrees)
+        if (inTree(mount.mountPoint, tree))
+            return true;
+    return false;
+}
+
+int MountKind(const MountEntry &mount, const QString &sysRoot)
+{
+    for (const TypeKind &tk : kTypeKinds)
+        if (mount.fsType == QLatin1String(tk.fsType))
+            return tk.kind;
+    return blockDeviceRemovable(mount.device, sysRoot) ? DriveRemovable : DriveFixed;
+}
+
+void DriveSlots::update(const std::vector<MountEntry> &mounts, const QString &sysRoot)
+{
+    // The last line of a mount point is the file system that is seen there.
+    QMap<QString, MountEntry> byPoint;
+    for (const MountEntry &m : mounts)
+        if (!IsPseudoMount(m) && m.mountPoint.startsWith(QLatin1Char('/')))
+            byPoint.insert(QDir::cleanPath(m.mountPoint), m);
+    if (!byPoint.contains(QStringLiteral("/")))
+        byPoint.insert(QStringLiteral("/"), MountEntry {QString(), QStringLiteral("/"), QString()});
+
+    for (Slot &s : m_slots) {
+        s.present = false;
+        s.kind = DriveNotPresent;
+    }
+    for (auto it = byPoint.cbegin(); it != byPoint.cend(); ++it) {
+        int free = -1;
+        int index = -1;
+        for (int i = 2; i < 26 && index < 0; ++i) {
+            if (m_slots[i].mountPoint == it.key())
+                index = i;
+            else if (free < 0 && m_slots[i].mountPoint.isEmpty()
+                && (i != 2 || it.key() == QLatin1String("/")))
+                free = i;
+        }
+        if (index < 0)
+            index = free;
+        if (index < 0)
+            continue; // more file systems than letters
+        Slot &s = m_slots[index];
+        s.mountPoint = it.key();
+        s.fsType = it.value().fsType;
+        s.device = it.value().device;
+        s.present = true;
+        s.kind = MountKind(it.value(), sysRoot);
+    }
+}
+
+const DriveSlots::Slot *DriveSlots::slot(QChar letter) const
+{
+    const int i = letterIndex(letter);
+    return i < 0 ? nullptr : &m_slots[i];
+}
+
+int DriveSlots::kind(QChar letter) const
+{
+    const Slot *s = slot(letter);
+    return s && s->present ? s->kind : DriveNotPresent;
+}
+
+bool DriveSlots::present(QChar letter) const
+{
+    const Slot *s = slot(letter);
+    return s && s->present;
+}
+
+QString DriveSlots::mountPoint(QChar letter) const
+{
+    const Slot *s = slot(letter);
+    return s ? s->mountPoint : QString();
+}
+
+QString DriveSlots::root(QChar letter) const
+{
+    const QString mp = mountPoint(letter);
+    if (mp.isEmpty() || mp.endsWith(QLatin1Char('/')))
+        return mp;
+    return mp + QLatin1Char('/');
+}
+
+QChar DriveSlots::driveOf(const QString &path) const
+{
+    const QString clean = QDir::cleanPath(path);
+    QChar best;
+    int bestLength = -1;
+    for (int i = 0; i < 26; ++i) {
+        const Slot &s = m_slots[i];
+        if (!s.present || s.mountPoint.size() <= bestLength)
+            continue;
+        const bool under = s.mountPoint == QLatin1String("/") || clean == s.mountPoint
+            || clean.startsWith(s.mountPoint + QLatin1Char('/'));
+        if (under && clean.startsWith(QLatin1Char('/'))) {
+            best = QChar('A' + i);
+            bestLength = s.mountPoint.size();
+        }
+    }
+    return best;
+}
+
+QList<QChar> DriveSlots::letters() const
+{
+    QList<QChar> out;
+    for (int i = 0; i < 26; ++i)
+        if (m_slots[i].present)
+            out << QChar('A' + i);
+    return out;
+}
+
+static DriveSlots &runSlots()
+{
+    static DriveSlots table;
+    return table;
+}
+
+DriveSlots &RunDrives()
+{
+    if (!g_runDrivesRead) {
+        g_runDrivesRead = true;
+        readRunDrives(runSlots());
+    }
+    return runSlots();
+}
+
+void RefreshDrives()
+{
+    if (!g_runDrivesRead)
+        RunDrives();
+    else
+        readRunDrives(runSlots());
+}
+
+void UseMountTable(const QString &mountTable, const QString &sysRoot)
+{
+    g_mountTable = mountTable.isEmpty() ? QStringLiteral("/proc/self/mounts") : mountTable;
+    g_sysRoot = sysRoot.isEmpty() ? QStringLiteral("/sys") : sysRoot;
+    runSlots() = DriveSlots();
+    currentDirs().fill(QString());
+    g_runDrivesRead = false;
+}
+
+QString DriveRoot(QChar letter)
+{
+    return RunDrives().root(letter);
+}
+
+QChar DriveOfPath(const QString &path)
+{
+    return RunDrives().driveOf(QFileInfo(path).absoluteFilePath());
+}
+
+QString DirCurrentOf(QChar letter)
+{
+    const int i = letterIndex(letter);
+    if (i < 0)
+        return {};
+    const QString &dir = currentDirs()[i];
+    return dir.isEmpty() ? DriveRoot(letter) : dir;
+}
+
+void SetDirCurrentOf(QChar letter, const QString &dir)
+{
+    const int i = letterIndex(letter);
+    if (i >= 0)
+        currentDirs()[i] = dir;
+}
+
+int QueryAttachment(const QString &path, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    return awaitQuery(startQuery(path), deadline);
+}
+
+QStringList SubDirectories(const QString &dir)
+{
+    QStringList names;
+    const QByteArray native = QFile::encodeName(dir);
+    DIR *d = ::opendir(native.constData());
+    if (!d)
+        return names;
+    while (const dirent *e = ::readdir(d)) {
+        const QByteArray name(e->d_name);
+        if (name == "." || name == "..")
+            continue;
+        bool isDir = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat st;
+            isDir = ::lstat((native + '/' + name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (isDir)
+            names << QFile::decodeName(name);
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
+}
+
+tcDisc::tcDisc(int timeoutMs)
+{
+    m_attachment.fill(kInvalidDrive);
+    RefreshDrives();
+    const DriveSlots &drives = RunDrives();
+    std::shared_ptr<PendingQuery> queries[26];
+    for (QChar letter : drives.letters())
+        queries[letterIndex(letter)] = startQuery(drives.mountPoint(letter));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (QChar letter : drives.letters())
+        m_attachment[letterIndex(letter)] = awaitQuery(queries[letterIndex(letter)], deadline);
+}
+
+int tcDisc::DriveKind(QChar letter) const
+{
+    return RunDrives().kind(letter);
+}
+
+int tcDisc::DriveAttachment(QChar letter) const
+{
+    const int i = letterIndex(letter);
+    return i < 0 ? kInvalidDrive : m_attachment[i];
+}
+
+} // namespace platform

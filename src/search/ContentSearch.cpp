@@ -1,0 +1,272 @@
+#include "search/ContentSearch.h"
+
+#include "platform/System.h"
+
+#include <QChar>
+#include <QFile>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include <cerrno>
+#include <fcntl.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace search {
+namespace {
+
+// Upper case of every code point of a UTF-8 length class (two or three
+// bytes), where the upper case stays in the same class; else the code point
+// itself. Built once, on first use.
+struct FoldTables {
+    std::array<unsigned char, 256> ascii {};
+    std::vector<char16_t> two; // U+0080 .. U+07FF, indexed by the code point
+    std::vector<char16_t> three; // U+0800 .. U+FFFF, indexed by the code point
+
+    FoldTables()
+        : two(0x800)
+        , three(0x10000)
+    {
+        for (int c = 0; c < 256; ++c)
+            ascii[c] = (c >= 'a' && c <= 'z') ? (unsigned char)(c - 'a' + 'A') : (unsigned char)c;
+        for (char32_t cp = 0; cp < 0x800; ++cp)
+            two[cp] = char16_t(sameClass(cp, 0x80, 0x7FF));
+        for (char32_t cp = 0; cp < 0x10000; ++cp)
+            three[cp] = char16_t(sameClass(cp, 0x800, 0xFFFF));
+    }
+
+    static char32_t sameClass(char32_t cp, char32_t lo, char32_t hi)
+    {
+        if (cp < lo || (cp >= 0xD800 && cp <= 0xDFFF))
+            return cp;
+        const char32_t up = QChar::toUpper(cp);
+        return (up >= lo && up <= hi && !(up >= 0xD800 && up <= 0xDFFF)) ? up : cp;
+    }
+};
+
+const FoldTables &foldTables()
+{
+    static const FoldTables tables;
+    return tables;
+}
+
+bool isContinuation(unsigned char c)
+{
+    return (c & 0xC0) == 0x80;
+}
+
+// Folds one sequence starting with a lead byte at p (at most left bytes
+// valid); returns its length, or 1 when it is no complete sequence.
+int foldSequence(const FoldTables &t, unsigned char *p, int left)
+{
+    const unsigned char b = p[0];
+    if (b >= 0xC2 && b <= 0xDF && left >= 2 && isContinuation(p[1])) {
+        const char32_t cp = (char32_t(b & 0x1F) << 6) | (p[1] & 0x3F);
+        const char32_t up = t.two[cp];
+        p[0] = (unsigned char)(0xC0 | (up >> 6));
+        p[1] = (unsigned char)(0x80 | (up & 0x3F));
+        return 2;
+    }
+    if (b >= 0xE0 && b <= 0xEF && left >= 3 && isContinuation(p[1]) && isContinuation(p[2])) {
+        const char32_t cp = (char32_t(b & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+        if (cp < 0x800)
+            return 1;
+        const char32_t up = t.three[cp];
+        p[0] = (unsigned char)(0xE0 | (up >> 12));
+        p[1] = (unsigned char)(0x80 | ((up >> 6) & 0x3F));
+        p[2] = (unsigned char)(0x80 | (up & 0x3F));
+        return 3;
+    }
+    if (b >= 0xF0 && b <= 0xF4 && left >= 4 && isContinuation(p[1]) && isContinuation(p[2])
+        && isContinuation(p[3])) {
+        const char32_t cp = (char32_t(b & 0x07) << 18) | (char32_t(p[1] & 0x3F) << 12)
+            | (char32_t(p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+        if (cp < 0x10000 || cp > 0x10FFFF)
+            return 1;
+        const char32_t up = QChar::toUpper(cp);
+        if (up >= 0x10000 && up <= 0x10FFFF) {
+            p[0] = (unsigned char)(0xF0 | (up >> 18));
+            p[1] = (unsigned char)(0x80 | ((up >> 12) & 0x3F));
+            p[2] = (unsigned char)(0x80 | ((up >> 6) & 0x3F));
+            p[3] = (unsigned char)(0x80 | (up & 0x3F));
+        }
+        return 4;
+    }
+    return 1;
+}
+
+// Upper-cases the ASCII letters among 16 bytes; bytes from 0x80 up stay as
+// they are. The mask of those bytes is the result.
+unsigned upperAscii16(unsigned char *p)
+{
+#ifdef __SSE2__
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    // Compared as signed bytes, every byte from 0x80 up is below 'a'.
+    const __m128i lower
+        = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i *>(p), _mm_sub_epi8(v, _mm_and_si128(lower, _mm_set1_epi8(0x20))));
+    return unsigned(_mm_movemask_epi8(v));
+#else
+    unsigned high = 0;
+    for (int i = 0; i < 16; ++i) {
+        if (p[i] >= 'a' && p[i] <= 'z')
+            p[i] = (unsigned char)(p[i] - 0x20);
+        high |= unsigned(p[i] >> 7) << i;
+    }
+    return high;
+#endif
+}
+
+class FileHandle {
+public:
+    explicit FileHandle(const char *name)
+        : m_fd(::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY))
+    {
+    }
+    ~FileHandle()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileHandle(const FileHandle &) = delete;
+    FileHandle &operator=(const FileHandle &) = delete;
+
+    // Only regular files are searched: a pipe, a device or a folder would
+    // block, never end or not read at all.
+    bool isRegularFile() const
+    {
+        struct stat st;
+        return m_fd >= 0 && ::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode);
+    }
+    // Bytes read at the offset, -1 on a read error.
+    int readAt(unsigned char *buffer, int size, off_t offset) const
+    {
+        for (;;) {
+            const ssize_t n = ::pread(m_fd, buffer, std::size_t(size), offset);
+            if (n >= 0 || errno != EINTR)
+                return int(n);
+        }
+    }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+int FindPattern(const char *pattern, const unsigned char *buffer, int length)
+{
+    const int m = int(std::strlen(pattern));
+    if (m == 0)
+        return 0;
+    const auto *pat = reinterpret_cast<const unsigned char *>(pattern);
+    std::int16_t skip[256];
+    for (std::int16_t &s : skip)
+        s = std::int16_t(m);
+    for (int i = 0; i <= m - 2; ++i)
+        skip[pat[i]] = std::int16_t(m - 1 - i);
+    int k = m - 1;
+    while (k < length) {
+        int j = m - 1;
+        int b = k;
+        while (j >= 0 && pat[j] == buffer[b]) {
+            --j;
+            --b;
+        }
+        if (j < 0)
+            return k - (m - 1);
+        k += skip[buffer[k]];
+    }
+    return -1;
+}
+
+unsigned char UpCaseChar(unsigned char c)
+{
+    return foldTables().ascii[c];
+}
+
+void UpCaseBuffer(unsigned char *bytes, int length)
+{
+    const FoldTables &t = foldTables();
+    // ASCII letters sixteen at a time; the UTF-8 sequences (the only bytes
+    // from 0x80 up) are then folded one by one where they start.
+    int next = 0; // the first byte not yet folded
+    int i = 0;
+    for (; i + 16 <= length; i += 16) {
+        unsigned high = upperAscii16(bytes + i);
+        while (high) {
+            const int at = i + __builtin_ctz(high);
+            high &= high - 1;
+            if (at >= next)
+                next = at + foldSequence(t, bytes + at, length - at);
+        }
+    }
+    for (; i < length; ++i) {
+        const unsigned char b = bytes[i];
+        if (b < 0x80)
+            bytes[i] = t.ascii[b];
+        else if (i >= next)
+            next = i + foldSequence(t, bytes + i, length - i);
+    }
+}
+
+QByteArray UpperText(const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+    UpCaseBuffer(reinterpret_cast<unsigned char *>(bytes.data()), int(bytes.size()));
+    return bytes;
+}
+
+ContentPattern MakeContentPattern(const QString &text, bool caseSensitive)
+{
+    ContentPattern p;
+    p.caseSensitive = caseSensitive;
+    p.bytes = caseSensitive ? text.toUtf8() : UpperText(text);
+    return p;
+}
+
+bool FileContainsPattern(const ContentPattern &pattern, const char *nativeName, const bool *abortFlag)
+{
+    const int overlap = int(pattern.bytes.size()) - 1;
+    // A text longer than a block can never lie within one.
+    if (overlap >= kContentBlockSize)
+        return false;
+    FileHandle file(nativeName);
+    if (!file.isRegularFile())
+        return false;
+    unsigned char buffer[kContentBlockSize];
+    off_t offset = 0;
+    bool found = false;
+    for (;;) {
+        const int n = file.readAt(buffer, kContentBlockSize, offset);
+        if (n < 0)
+            return false;
+        if (!pattern.caseSensitive)
+            UpCaseBuffer(buffer, n);
+        if (FindPattern(pattern.bytes.constData(), buffer, n) >= 0)
+            found = true;
+        else if (n == kContentBlockSize)
+            offset += n - (overlap > 0 ? overlap : 0);
+        platform::ProcessMessages();
+        if (found || n < kContentBlockSize || (abortFlag && *abortFlag))
+            break;
+    }
+    return found;
+}
+
+bool FileContainsText(const QString &text, const QString &fileName, bool caseSensitive, const bool *abortFlag)
+{
+    const QByteArray native = QFile::encodeName(fileName);
+    if (native.isEmpty())
+        return false;
+    return FileContainsPattern(MakeContentPattern(text, caseSensitive), native.constData(), abortFlag);
+}
+
+} // namespace search

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace search {
+
+// Size of the block that the content search reads at a time.
+constexpr int kContentBlockSize = 3072;
+
+// Boyer-Moore-Horspool search of a zero-terminated pattern in the first
+// length bytes of buffer. The index of the leftmost occurrence, -1 when there
+// is none, 0 for an empty pattern. Bytes are compared exactly.
+int FindPattern(const char *pattern, const unsigned char *buffer, int length);
+
+// The upper-case form of one byte: ASCII letters; every other byte as it is.
+unsigned char UpCaseChar(unsigned char c);
+// Folds the bytes to upper case in place: ASCII letters, and each complete
+// UTF-8 letter whose upper case has the same length in bytes (so "müller"
+// becomes "MÜLLER"). Anything else, broken sequences included, stays.
+void UpCaseBuffer(unsigned char *bytes, int length);
+// The text in UTF-8 and upper case by the same rules.
+QByteArray UpperText(const QString &text);
+
+// A search text ready for many files: its bytes, upper-cased when the search
+// ignores case.
+struct ContentPattern {
+    QByteArray bytes;
+    bool caseSensitive = true;
+};
+ContentPattern MakeContentPattern(const QString &text, bool caseSensitive);
+
+// True when the file contains the text. The file is read in blocks of
+// kContentBlockSize bytes that overlap by the text's length less one byte,
+// with pending messages processed after each block; the search ends after the
+// block in which *abortFlag is found set. A file that cannot be opened, is no
+// regular file or fails to read does not contain the text.
+bool FileContainsText(
+    const QString &text, const QString &fileName, bool caseSensitive, const bool *abortFlag);
+// The same for a prepared text and a path in the file system's encoding.
+bool FileContainsPattern(const ContentPattern &pattern, const char *nativeName, const bool *abortFlag);
+
+} // namespace search

@@ -1,0 +1,225 @@
+#include "search/FileFinder.h"
+
+#include "platform/Attributes.h"
+
+#include <QFile>
+
+#include <cmath>
+
+namespace search {
+namespace {
+
+struct UnitFactor {
+    const char *unit; // upper case
+    double factor;
+};
+
+// The unit box's texts and what they multiply the size bounds by; any other
+// text leaves the bounds in bytes.
+constexpr UnitFactor kUnitFactors[] = {
+    {"KB", 1024.0},
+    {"MB", 1048576.0},
+    {"GB", 1073741824.0},
+};
+
+double unitFactor(const QString &unitText)
+{
+    const QString upper = unitText.toLatin1().toUpper();
+    for (const UnitFactor &u : kUnitFactors) {
+        if (upper == QLatin1String(u.unit))
+            return u.factor;
+    }
+    return 1.0;
+}
+
+double numberOf(const QString &text)
+{
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+    return ok ? v : 0.0;
+}
+
+bool dayWithin(platform::DateTime stamp, int from, int to)
+{
+    const double day = stamp > 0 ? std::floor(stamp) : 0.0;
+    return day >= from && day <= to;
+}
+
+QString decoded(const std::string &native)
+{
+    return QFile::decodeName(QByteArray::fromRawData(native.data(), qsizetype(native.size())));
+}
+
+} // namespace
+
+struct FileFinder::Level {
+    platform::FolderScan scan;
+};
+
+FileFinder::FileFinder(const SearchOptions &options, SearchSink &sink, bool *abortFlag)
+    : m_options(options)
+    , m_sink(sink)
+    , m_abort(abortFlag)
+{
+    m_needInfo = options.details || options.createdFilter || options.modifiedFilter || options.sizeFilter;
+    m_text1 = MakeContentPattern(options.text1, options.caseSensitive);
+    m_text2 = MakeContentPattern(options.text2, options.caseSensitive);
+}
+
+FileFinder::~FileFinder() = default;
+
+QString FileFinder::CurrentFile() const
+{
+    return decoded(m_current);
+}
+
+FileFinder::Level &FileFinder::level(std::size_t depth)
+{
+    while (m_levels.size() <= depth)
+        m_levels.push_back(std::make_unique<Level>());
+    return *m_levels[depth];
+}
+
+void FileFinder::prepareSizeRange()
+{
+    SizeFrom = numberOf(m_options.sizeFromText);
+    SizeTo = numberOf(m_options.sizeToText);
+    if (SizeFrom < 0)
+        SizeFrom = 0;
+    if (SizeTo < 0)
+        SizeTo = 0;
+    if (SizeFrom > SizeTo)
+        SizeTo = SizeFrom;
+    m_sink.showSizeBounds(NumberText(SizeFrom), NumberText(SizeTo));
+    const double factor = unitFactor(m_options.unitText);
+    SizeFrom *= factor;
+    SizeTo *= factor;
+}
+
+void FileFinder::FindFile(const QString &path, unsigned attributes)
+{
+    if (m_options.extendedSearch && m_options.sizeFilter)
+        prepareSizeRange();
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    m_pattern = platform::NamePattern(path.mid(slash + 1));
+    m_mask = attributes;
+    if (m_options.debug)
+        m_sink.debugLine(QStringLiteral("  RFindFile..."));
+    const QByteArray folder = QFile::encodeName(path.left(slash + 1));
+    m_path.assign(folder.constData(), std::size_t(folder.size()));
+    try {
+        RFindFile(m_path.size(), m_options.subDirs, 0);
+    } catch (...) {
+        // A failure after a stop request ends the walk quietly.
+        if (!aborted())
+            throw;
+    }
+    if (m_options.debug)
+        m_sink.debugLine(QStringLiteral("  TotSize... =") + NumberText(TotSize));
+    m_sink.showTotalLine(TotalLine(TotSize, m_options.totalCaption, m_options.formats));
+}
+
+void FileFinder::RFindFile(std::size_t folderLength, bool subFolders, std::size_t depth)
+{
+    m_sink.processMessages();
+    if (aborted())
+        return;
+    platform::FolderScan &scan = level(depth).scan;
+    // One pass over the folder serves both its own entries and its
+    // sub-folders, in the same order.
+    if (scan.read(m_path, platform::FolderScan::maskNeedsStoredAttr(m_mask)) != 0)
+        return;
+
+    for (std::size_t i = 0; i < scan.count(); ++i) {
+        if (!platform::FolderScan::passesMask(scan.entry(i), m_mask) || !m_pattern.matches(scan.name(i)))
+            continue;
+        m_path.append(scan.name(i));
+        CheckEntry();
+        m_path.resize(folderLength);
+        m_sink.processMessages();
+        if (aborted())
+            return;
+        m_sink.processMessages();
+    }
+    if (aborted() || !subFolders)
+        return;
+
+    const unsigned folderMask = m_mask | platform::faDirectory;
+    for (std::size_t i = 0; i < scan.count(); ++i) {
+        const platform::FolderScan::Entry &e = scan.entry(i);
+        if (!platform::FolderScan::passesMask(e, folderMask))
+            continue;
+        if (e.attr & platform::faDirectory) {
+            m_path.append(scan.name(i));
+            m_path += '/';
+            RFindFile(m_path.size(), subFolders, depth + 1);
+            m_path.resize(folderLength);
+        }
+        m_sink.processMessages();
+        if (aborted())
+            return;
+    }
+}
+
+bool FileFinder::contentMatches(const char *nativeName) const
+{
+    const bool has1 = !m_text1.bytes.isEmpty();
+    const bool has2 = !m_text2.bytes.isEmpty();
+    if (!has1)
+        return FileContainsPattern(m_text2, nativeName, m_abort);
+    const bool first = FileContainsPattern(m_text1, nativeName, m_abort);
+    if (!has2)
+        return first;
+    if (m_options.andMode)
+        return first && FileContainsPattern(m_text2, nativeName, m_abort);
+    return first || FileContainsPattern(m_text2, nativeName, m_abort);
+}
+
+void FileFinder::CheckEntry()
+{
+    // 1. The entry under test, shown at once or by the window's timer.
+    if (m_options.infoSearch)
+        m_sink.showEntry(decoded(m_path));
+    else
+        m_current.assign(m_path);
+
+    // 2. File information, only when a column or a filter needs it.
+    platform::DateTime created = 0, lastAccess = 0, lastWrite = 0;
+    std::uint64_t size = 0;
+    if (m_needInfo && !platform::GetFileTimesNative(m_path.c_str(), created, lastAccess, lastWrite, size))
+        return;
+
+    // 3. The filters, in this order.
+    if (m_options.extendedSearch) {
+        if (m_options.createdFilter && !dayWithin(created, m_options.createdFrom, m_options.createdTo))
+            return;
+        if (m_options.modifiedFilter && !dayWithin(lastWrite, m_options.modifiedFrom, m_options.modifiedTo))
+            return;
+        if (m_options.sizeFilter && !(SizeFrom <= double(size) && double(size) <= SizeTo))
+            return;
+    }
+
+    // 4. The content test comes last: it is the dearest.
+    if (m_options.textSearch && !contentMatches(m_path.c_str()))
+        return;
+
+    // 5. The row.
+    if (m_options.details) {
+        m_sink.addRow(ResultRow(decoded(m_path), created, lastWrite, lastAccess, size, m_options.formats));
+        TotSize += double(size);
+    } else {
+        m_sink.addRow(ShortResultRow(decoded(m_path)));
+    }
+    const int count = m_sink.rowCount();
+    if (m_options.infoSearch)
+        m_sink.showCount(count);
+    m_sink.processMessages();
+
+    // 6. The maximum number of rows ends the walk.
+    if (count == m_options.maxCount) {
+        m_sink.maxCountReached(count);
+        *m_abort = true;
+    }
+}
+
+} // namespace search

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/PathInfo.h"
+
+#include <QChar>
+#include <QLocale>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace search {
+
+// The national formats the result rows and the totals are written in.
+struct NationalFormats {
+    enum class DateOrder { DayMonthYear, MonthDayYear, YearMonthDay };
+    DateOrder dateOrder = DateOrder::DayMonthYear;
+    QChar dateSeparator = QLatin1Char('.');
+    QString thousandsSeparator = QStringLiteral(".");
+    QChar decimalSeparator = QLatin1Char(',');
+
+    // The order and separator of the locale's short date, and its number
+    // separators.
+    static NationalFormats fromLocale(const QLocale &locale);
+    static NationalFormats system();
+};
+
+// A date as two-digit day and month and four-digit year in the national
+// order and separator; the empty text for a value not greater than 0.
+QString DateText(platform::DateTime value, const NationalFormats &formats);
+// The time of day as "hh:nn:ss"; the empty text for a value not greater than 0.
+QString TimeText(platform::DateTime value);
+// A whole number with the national thousands separator.
+QString WholeNumberText(double value, const NationalFormats &formats);
+// A number as general text of up to 15 significant digits.
+QString NumberText(double value);
+
+// One result row: the full path, then creation, last write and last access
+// (date and time, a single blank where the stamp is missing), then the size.
+QString ResultRow(const QString &fullPath, platform::DateTime created, platform::DateTime lastWrite,
+    platform::DateTime lastAccess, std::uint64_t size, const NationalFormats &formats);
+// The row without details: the full path and four empty columns.
+QString ShortResultRow(const QString &fullPath);
+// The full path of a row: its text before the first "|".
+QString RowPath(const QString &row);
+
+// A byte count in readable units: "512 Bytes", "1,5 kB", "1,0 MB" ... "TB";
+// the empty text from 1024 TB on.
+QString SizeText(double value, const NationalFormats &formats);
+// The total line below the list: empty for nothing found, else a line break,
+// the caption and the total.
+QString TotalLine(double totalSize, const QString &caption, const NationalFormats &formats);
+
+// A millisecond difference of two counter readings (modulo 2^32) as mm:ss,
+// or as h:mm:ss from 61 minutes on.
+QString ElapsedText(std::uint32_t t0, std::uint32_t t1);
+
+// The path broken after "/" with a blank at each break, so that a
+// word-wrapping label of the given width shows one piece per line. width
+// measures a text as the label would draw it.
+QString ShortenPathForLabel(
+    const QString &path, const std::function<int(const QString &)> &width, int labelWidth);
+
+} // namespace search

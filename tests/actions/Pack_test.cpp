@@ -1,0 +1,203 @@
+#include "actions/Pack.h"
+
+#include "platform/Process.h"
+#include "platform/System.h"
+
+#include "support/TempTree.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+using namespace actions;
+
+void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+// Puts PATH back when the test ends.
+class PathGuard {
+public:
+    PathGuard()
+        : m_saved(qgetenv("PATH"))
+    {
+    }
+    ~PathGuard() { qputenv("PATH", m_saved); }
+    void set(const QString &path) { qputenv("PATH", QFile::encodeName(path)); }
+
+private:
+    QByteArray m_saved;
+};
+
+QStringList archiveNames(const QString &archive)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), archive});
+    unzip.waitForFinished(-1);
+    QStringList names = QString::fromUtf8(unzip.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    names.sort();
+    return names;
+}
+
+QString realZip()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("zip"));
+}
+
+} // namespace
+
+TEST(MakePackJob, ArchiveNamesForFilesAndFolders)
+{
+    struct Case {
+        const char *path;
+        bool folder;
+        const char *name;
+        const char *archive;
+        const char *entryDir;
+    } cases[] = {
+        {"/data/report.txt", false, "report.txt", "/prog/zip/report.zip", "/data/"},
+        {"/data/Fotos", true, "Fotos", "/prog/zip/Fotos.zip", "/data/"},
+        {"/data/Fotos/", true, "Fotos", "/prog/zip/Fotos.zip", "/data/"},
+        {"/data/README", false, "README", "/prog/zip/README.zip", "/data/"},
+        {"/data/a.tar.gz", false, "a.tar.gz", "/prog/zip/a.tar.zip", "/data/"},
+        {"/data/my.dir", true, "my.dir", "/prog/zip/my.dir.zip", "/data/"},
+        {"/home/u/.profile", false, ".profile", "/prog/zip/.profile.zip", "/home/u/"},
+        {"/x", false, "x", "/prog/zip/x.zip", "/"},
+    };
+    for (const Case &c : cases) {
+        const PackJob job = MakePackJob(c.path, c.folder, "/prog/");
+        EXPECT_EQ(job.name, c.name) << c.path;
+        EXPECT_EQ(job.archive, c.archive) << c.path;
+        EXPECT_EQ(job.entryDir, c.entryDir) << c.path;
+        EXPECT_EQ(job.zipDir, "/prog/zip");
+    }
+}
+
+TEST(PackEntries, AFolderListsItsEntriesWithoutDescending)
+{
+    TempTree t;
+    t.file("data/Fotos/b.jpg");
+    t.file("data/Fotos/.hidden");
+    t.file("data/Fotos/sub/deep.txt");
+    t.file("data/other.txt");
+    const PackJob folder = MakePackJob(t.path("data/Fotos"), true, t.path("prog/"));
+    EXPECT_EQ(PackEntries(folder), (QStringList {"Fotos/.hidden", "Fotos/b.jpg", "Fotos/sub"}));
+    const PackJob file = MakePackJob(t.path("data/other.txt"), false, t.path("prog/"));
+    EXPECT_EQ(PackEntries(file), QStringList {"other.txt"});
+    EXPECT_EQ(
+        ZipArguments("/p/zip/x.zip", {"-a", "b"}), (QStringList {"-nw", "/p/zip/x.zip", "--", "-a", "b"}));
+}
+
+TEST(EnsureZipFolder, CreatesMissingLevels)
+{
+    TempTree t;
+    const QString zipDir = t.path("prog/deeper/zip");
+    EXPECT_TRUE(EnsureZipFolder(zipDir));
+    EXPECT_TRUE(QFileInfo(zipDir).isDir());
+    EXPECT_TRUE(EnsureZipFolder(zipDir));
+    t.file("blocked");
+    EXPECT_FALSE(EnsureZipFolder(t.path("blocked/zip")));
+}
+
+TEST(PackEntry, NamesWithShellAndWildcardCharactersArePackedAsThemselves)
+{
+    ASSERT_FALSE(realZip().isEmpty());
+    const char *names[] = {"with blank.txt", "quote\"and'.txt", "dollar$HOME;ls.txt", "-option.txt",
+        "[x].txt", "star*.txt", "ümlaut.txt", "-"};
+    for (const char *n : names) {
+        TempTree t;
+        const QString name = QString::fromUtf8(n);
+        t.file("data/" + name, "content");
+        t.file("data/x.txt", "decoy"); // a wildcard reading of "[x].txt" would pick this
+        const PackJob job = MakePackJob(t.path("data/") + name, false, t.path("prog/"));
+        ASSERT_TRUE(EnsureZipFolder(job.zipDir));
+        PackEntry(job);
+        EXPECT_EQ(archiveNames(job.archive), QStringList {name}) << n;
+    }
+}
+
+TEST(PackEntry, AFolderIsPackedOneLevelDeepWithHiddenEntries)
+{
+    TempTree t;
+    t.file("data/Fotos/b.jpg", "b");
+    t.file("data/Fotos/.hidden", "h");
+    t.file("data/Fotos/sub/deep.txt", "d");
+    const PackJob job = MakePackJob(t.path("data/Fotos"), true, t.path("prog/"));
+    ASSERT_TRUE(EnsureZipFolder(job.zipDir));
+    PackEntry(job);
+    EXPECT_EQ(archiveNames(job.archive), (QStringList {"Fotos/.hidden", "Fotos/b.jpg", "Fotos/sub/"}));
+}
+
+TEST(PackEntry, AnExistingArchiveGetsTheEntryAdded)
+{
+    TempTree t;
+    t.file("one/report.txt", "1");
+    t.file("two/report.doc", "2");
+    const PackJob first = MakePackJob(t.path("one/report.txt"), false, t.path("prog/"));
+    const PackJob second = MakePackJob(t.path("two/report.doc"), false, t.path("prog/"));
+    ASSERT_EQ(first.archive, second.archive);
+    ASSERT_TRUE(EnsureZipFolder(first.zipDir));
+    PackEntry(first);
+    PackEntry(second);
+    EXPECT_EQ(archiveNames(first.archive), (QStringList {"report.doc", "report.txt"}));
+}
+
+TEST(PackEntry, ZipMissingLeavesNoArchive)
+{
+    TempTree t;
+    PathGuard path;
+    path.set(t.dir("emptybin"));
+    t.file("data/a.txt", "a");
+    const PackJob job = MakePackJob(t.path("data/a.txt"), false, t.path("prog/"));
+    ASSERT_TRUE(EnsureZipFolder(job.zipDir));
+    EXPECT_EQ(RunZip(ZipArguments(job.archive, {"a.txt"})), platform::RunStartFailed);
+    PackEntry(job);
+    EXPECT_FALSE(QFileInfo::exists(job.archive));
+}
+
+TEST(PackEntry, NothingToDoForAFilePacksItFromACopy)
+{
+    const QString zip = realZip();
+    ASSERT_FALSE(zip.isEmpty());
+    TempTree t;
+    // A zip that cannot read files outside the program's zip folder.
+    const QString stand = t.file("bin/zip",
+        "#!/bin/sh\n"
+        "case \"$(pwd)\" in \""
+            + t.path("prog/zip").toUtf8() + "\"/*) exec \"" + zip.toUtf8() + "\" \"$@\";; esac\nexit 12\n");
+    QFile::setPermissions(stand, QFile::permissions(stand) | QFileDevice::ExeOwner);
+
+    t.file("data/report.zip", "the entry");
+    const PackJob job = MakePackJob(t.path("data/report.zip"), false, t.path("prog/"));
+    ASSERT_EQ(job.archive, t.path("prog/zip/report.zip"));
+    ASSERT_TRUE(EnsureZipFolder(job.zipDir));
+    t.file("prog/zip/keep.txt", "mine");
+    const QString before = platform::CurrentDir();
+    {
+        PathGuard path;
+        path.set(t.path("bin"));
+        PackEntry(job);
+    }
+
+    EXPECT_EQ(archiveNames(job.archive), QStringList {"report.zip"});
+    QDir zipDir(job.zipDir);
+    EXPECT_EQ(zipDir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        (QStringList {"keep.txt", "report.zip"}));
+}
+
+TEST(PackEntry, NothingToDoForAFolderGetsNoRetry)
+{
+    TempTree t;
+    t.dir("data/Empty");
+    const PackJob job = MakePackJob(t.path("data/Empty"), true, t.path("prog/"));
+    ASSERT_TRUE(EnsureZipFolder(job.zipDir));
+    PackEntry(job);
+    EXPECT_FALSE(QFileInfo::exists(job.archive));
+}

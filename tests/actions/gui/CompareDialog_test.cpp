@@ -1,0 +1,339 @@
+#include "actions/gui/CompareAndPack.h"
+#include "actions/gui/Dialog_Datei_vergleichen.h"
+
+#include "CompareWindow.h"
+#include "search/gui/QZMultiColumnList.h"
+#include "support/ScriptedAnswers.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using platform::MsgResult;
+
+void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+using Step = std::function<void(TDialog_Datei_vergleichen &)>;
+
+// Plays the user at each pause: one step per pass of the wait; when the
+// script is used up, stops the comparison so that no test waits for ever.
+class PauseScript {
+public:
+    PauseScript(TDialog_Datei_vergleichen &d, QList<Step> steps)
+        : m_dialog(d)
+        , m_steps(std::move(steps))
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { play(); });
+        m_timer.start();
+    }
+    bool usedUp() const { return m_steps.isEmpty(); }
+
+private:
+    void play()
+    {
+        if (!m_dialog.waitingAtDifference())
+            return;
+        if (m_steps.isEmpty())
+            m_dialog.Button4->click();
+        else
+            m_steps.takeFirst()(m_dialog);
+    }
+
+    TDialog_Datei_vergleichen &m_dialog;
+    QList<Step> m_steps;
+    QTimer m_timer;
+};
+
+QByteArray numberedLines(int from, int to)
+{
+    QByteArray out;
+    for (int i = from; i <= to; ++i)
+        out += "line " + QByteArray::number(i) + "\r\n";
+    return out;
+}
+
+const QString kNotIdentical = "*** Dateien sind NICHT identisch ***";
+const QString kAllCompared = "*** alle Zeilen verglichen ***";
+const QString kNoMore = "*** keine weiteren Unterschiede gefunden. ***";
+
+class CompareDialogTest : public ::testing::Test {
+protected:
+    TDialog_Datei_vergleichen &dialog() { return *Dialog_Datei_vergleichen; }
+
+    // Sets both files and presses start, as the user does in the dialog.
+    void start(const QByteArray &bytes1, const QByteArray &bytes2)
+    {
+        dialog().File1 = m.tree().file("eins.txt", bytes1);
+        dialog().Edit_Datei->setText(m.tree().file("zwei.txt", bytes2));
+        dialog().Button_start->click();
+    }
+
+    CompareWindow m;
+};
+
+} // namespace
+
+TEST_F(CompareDialogTest, IdenticalFilesAreReportedInMemo1Only)
+{
+    ScriptedAnswers answers;
+    start("a\r\nb\r\n", "a\r\nb\r\n");
+    EXPECT_EQ(dialog().Memo1->Lines(), QStringList {"*** Dateien sind identisch ***"});
+    EXPECT_TRUE(dialog().Memo2->Lines().isEmpty());
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+TEST_F(CompareDialogTest, MissingFilesAndAnEmptyEntryField)
+{
+    ScriptedAnswers answers;
+    dialog().File1 = m.tree().path("fehlt.txt");
+    dialog().Edit_Datei->setText(m.tree().file("zwei.txt", "x"));
+    dialog().Button_start->click();
+    EXPECT_EQ(dialog().Memo1->Lines(), QStringList {"*** Datei nicht gefunden ***"});
+
+    dialog().File1 = m.tree().file("eins.txt", "x");
+    dialog().Edit_Datei->setText(m.tree().path("fehlt.txt"));
+    dialog().Button_start->click();
+    EXPECT_TRUE(dialog().Memo1->Lines().isEmpty());
+    EXPECT_EQ(dialog().Memo2->Lines(), QStringList {"*** Datei nicht gefunden ***"});
+
+    dialog().Edit_Datei->clear();
+    dialog().Button_start->click();
+    EXPECT_EQ(dialog().Memo2->Lines(), QStringList {"*** Datei nicht gefunden ***"});
+    EXPECT_TRUE(answers.asked().isEmpty());
+    EXPECT_TRUE(dialog().Button_start->isEnabled());
+}
+
+TEST_F(CompareDialogTest, NoToTheQuestionKeepsTheNoticeAndComparesNothing)
+{
+    ScriptedAnswers answers({MsgResult::No});
+    start("a", "b");
+    ASSERT_EQ(answers.texts(), QStringList {"Dateien sind NICHT identisch !\n\nZeilenweise vergleichen ?"});
+    EXPECT_EQ(answers.asked().first().kind, platform::MsgKind::Question);
+    EXPECT_EQ(dialog().Memo1->Lines(), QStringList {kNotIdentical});
+    EXPECT_EQ(dialog().Memo2->Lines(), QStringList {kNotIdentical});
+    EXPECT_TRUE(dialog().Label_Info1->isHidden());
+}
+
+TEST_F(CompareDialogTest, FilesThatDifferOnlyInWhatShowsAlikeCompareToTheEnd)
+{
+    struct Case {
+        const char *what;
+        QByteArray one;
+        QByteArray two;
+    } cases[] = {
+        {"line ends", "a\r\nb\r\nc", "a\rb\rc"},
+        {"control bytes", "a\tb\r\n",
+            "a\x01"
+            "b\r\n"},
+        {"a longer copy", "a\r\nb\r\n", "a\r\nb\r\nc\r\nd\r\n"},
+        {"an empty file", "", "a\r\nb\r\n"},
+    };
+    for (const Case &c : cases) {
+        ScriptedAnswers answers({MsgResult::Yes});
+        PauseScript script(dialog(), {});
+        start(c.one, c.two);
+        const QStringList expected1 {
+            kNotIdentical, "Datei-Grösse : " + QString::number(c.one.size()), "", "", kAllCompared, kNoMore};
+        EXPECT_EQ(dialog().Memo1->Lines(), expected1) << c.what;
+        EXPECT_EQ(dialog().Memo2->Lines().at(1), "Datei-Grösse : " + QString::number(c.two.size())) << c.what;
+        EXPECT_EQ(dialog().Label_Info1->text(), "Vergleich beendet.") << c.what;
+        EXPECT_FALSE(dialog().Label_Info1->isHidden()) << c.what;
+        EXPECT_EQ(dialog().Label_Datei1->text(), "Datei 1 :  " + QString::number(c.one.size()) + " Bytes");
+        EXPECT_EQ(dialog().width(), TDialog_Datei_vergleichen::kNarrowWidth) << c.what;
+        EXPECT_TRUE(dialog().Button_start->isEnabled());
+        EXPECT_TRUE(dialog().Button_zurueck->isEnabled());
+    }
+}
+
+TEST_F(CompareDialogTest, ADifferenceAtLine2ShowsTheContextThenContinues)
+{
+    ScriptedAnswers answers({MsgResult::Yes});
+    QStringList memo1AtPause;
+    QStringList memo2AtPause;
+    QString status;
+    int width = 0;
+    bool buttonsDisabled = false;
+    PauseScript script(dialog(),
+        {[&](TDialog_Datei_vergleichen &d) {
+             memo1AtPause = d.Memo1->Lines();
+             memo2AtPause = d.Memo2->Lines();
+             status = d.Label_Info1->text();
+             width = d.width();
+             buttonsDisabled = !d.Button_start->isEnabled() && !d.Button_zurueck->isEnabled();
+             EXPECT_EQ(d.GroupBox->title(), status);
+             EXPECT_FALSE(d.GroupBox->isHidden());
+         },
+            [](TDialog_Datei_vergleichen &d) { d.Button5->click(); }});
+    start("eins\r\nzwei\r\ndrei\r\n", "eins\r\nZWEI\r\ndrei\r\n");
+
+    EXPECT_TRUE(script.usedUp());
+    EXPECT_EQ(memo1AtPause,
+        (QStringList {kNotIdentical, "Datei-Grösse : 18", "", "", "", "", "", "1:eins", "2:zwei"}));
+    EXPECT_EQ(memo2AtPause.mid(3), (QStringList {"", "", "", "", "1:eins", "2:ZWEI"}));
+    EXPECT_EQ(status, "Zeile 2 nicht identisch");
+    EXPECT_EQ(width, TDialog_Datei_vergleichen::kWideWidth);
+    EXPECT_TRUE(buttonsDisabled);
+    // Continue cleared the memos; the rest compared equal.
+    EXPECT_EQ(dialog().Memo1->Lines(), (QStringList {"", kAllCompared, kNoMore}));
+    EXPECT_EQ(dialog().width(), TDialog_Datei_vergleichen::kNarrowWidth);
+}
+
+TEST_F(CompareDialogTest, SteppingFile2OnAndStopping)
+{
+    ScriptedAnswers answers({MsgResult::Yes});
+    const QByteArray one = numberedLines(1, 20);
+    const QByteArray two = numberedLines(1, 9) + "neu A\r\nneu B\r\n" + numberedLines(10, 20);
+    QStringList statuses;
+    QStringList memo2;
+    auto noteStatus = [&](TDialog_Datei_vergleichen &d) { statuses << d.Label_Info1->text(); };
+    PauseScript script(dialog(),
+        {noteStatus, [](auto &d) { d.Button3->click(); }, noteStatus, [](auto &d) { d.Button3->click(); },
+            noteStatus,
+            [&](auto &d) {
+                memo2 = d.Memo2->Lines();
+                d.Button4->click();
+            }});
+    start(one, two);
+
+    EXPECT_EQ(statuses,
+        (QStringList {
+            "Zeile 10 nicht identisch", "Zeile 10 und 11 nicht identisch", "Zeile 10 und 12 identisch"}));
+    EXPECT_EQ(memo2.mid(memo2.size() - 3), (QStringList {"10:neu A", "11:neu B", "12:line 10"}));
+    const QStringList end {"", "*** Abbruch nach 10 bzw 12 Zeilen ***"};
+    EXPECT_EQ(dialog().Memo1->Lines(), end);
+    EXPECT_EQ(dialog().Memo2->Lines(), end);
+    EXPECT_EQ(dialog().width(), TDialog_Datei_vergleichen::kNarrowWidth);
+    EXPECT_EQ(dialog().Label_Info1->text(), "Vergleich beendet.");
+}
+
+TEST_F(CompareDialogTest, AnOffsetSetUpByStepsHoldsAfterContinue)
+{
+    ScriptedAnswers answers({MsgResult::Yes});
+    const QByteArray one = numberedLines(1, 5) + numberedLines(7, 12);
+    const QByteArray two = numberedLines(1, 12);
+    int pauses = 0;
+    PauseScript script(dialog(),
+        {[&](auto &d) {
+             ++pauses;
+             d.Button3->click(); // file 2 skips its line 6
+         },
+            [](auto &d) { d.Button5->click(); }});
+    start(one, two);
+    EXPECT_EQ(pauses, 1);
+    EXPECT_TRUE(script.usedUp());
+    EXPECT_EQ(dialog().Memo1->Lines(), (QStringList {"", kAllCompared, kNoMore}));
+}
+
+TEST_F(CompareDialogTest, StepBothAndStopWithEqualCounters)
+{
+    ScriptedAnswers answers({MsgResult::Yes});
+    QString status;
+    PauseScript script(dialog(),
+        {[](auto &d) { d.Button2->click(); },
+            [&](auto &d) {
+                status = d.Label_Info1->text();
+                d.Button4->click();
+            }});
+    start("a\r\nx\r\ny\r\nd\r\n", "a\r\nX\r\nY\r\nd\r\n");
+    EXPECT_EQ(status, "Zeile 3 nicht identisch");
+    EXPECT_EQ(dialog().Memo1->Lines(), (QStringList {"", "*** Abbruch nach 3 Zeilen ***"}));
+}
+
+TEST_F(CompareDialogTest, ClosingTheDialogWhilePausedEndsTheComparisonAsStop)
+{
+    ScriptedAnswers answers({MsgResult::Yes});
+    PauseScript script(dialog(), {[](auto &d) { d.close(); }});
+    const QString one = m.tree().file("eins.txt", "a\r\nb\r\n");
+    const QString two = m.tree().file("zwei.txt", "a\r\nB\r\n");
+    QTimer::singleShot(0, [&] {
+        dialog().Edit_Datei->setText(two);
+        dialog().Button_start->click();
+    });
+    ShowCompareDialog(m.window(), one);
+
+    EXPECT_TRUE(dialog().isHidden());
+    EXPECT_EQ(dialog().Memo1->Lines(), (QStringList {"", "*** Abbruch nach 2 Zeilen ***"}));
+    EXPECT_TRUE(dialog().Button_start->isEnabled());
+    EXPECT_TRUE(dialog().Button_zurueck->isEnabled());
+}
+
+TEST_F(CompareDialogTest, AFileThatCannotBeReadIsReportedAndTheDialogStaysUsable)
+{
+    ScriptedAnswers answers;
+    const QString one = m.tree().file("eins.txt", "a");
+    const QString folder = m.tree().dir("ordner");
+    QTimer::singleShot(0, [&] {
+        dialog().Edit_Datei->setText(folder);
+        dialog().Button_start->click();
+    });
+    ShowCompareDialog(m.window(), one);
+
+    ASSERT_EQ(answers.asked().size(), 1);
+    EXPECT_EQ(answers.asked().first().kind, platform::MsgKind::Error);
+    EXPECT_TRUE(answers.texts().first().contains(folder));
+    EXPECT_TRUE(dialog().isHidden());
+    EXPECT_TRUE(dialog().Button_start->isEnabled());
+    EXPECT_TRUE(dialog().Button_zurueck->isEnabled());
+}
+
+TEST_F(CompareDialogTest, TheCallerFillsTheDialogAndItOpensAtItsComputedPlace)
+{
+    TKestrune &w = m.window();
+    w.move(100, 50);
+    w.resize(842, 691);
+    dialog().Memo1->AddString("alt");
+    QPoint first;
+    QPoint second;
+    QTimer::singleShot(0, [&] {
+        first = dialog().pos();
+        dialog().move(0, 0);
+        dialog().hide();
+        dialog().show();
+        second = dialog().pos();
+        dialog().Button_zurueck->click();
+    });
+    ShowCompareDialog(w, "/data/a.txt");
+
+    // A third of the spare width in from the left, centred vertically.
+    const QPoint expected(100 + (842 - 533) / 3, 50 + (691 - 508) / 2);
+    EXPECT_EQ(first, expected);
+    EXPECT_EQ(second, expected);
+    EXPECT_EQ(dialog().windowTitle(), "vergleichen");
+    EXPECT_EQ(dialog().GroupBox1->title(), " vergleiche Datei 1 ");
+    EXPECT_EQ(dialog().GroupBox2->title(), " mit Datei 2 ");
+    EXPECT_EQ(dialog().Button_zurueck->text(), "zurück");
+    EXPECT_EQ(dialog().Label_info->text(), "/data/a.txt");
+    EXPECT_EQ(dialog().Label_Datei2->text(), "Datei 2 :  ");
+    EXPECT_EQ(dialog().Button6->text(), "Datei 1 : eine Zeile weiter");
+    EXPECT_TRUE(dialog().Memo1->Lines().isEmpty());
+    EXPECT_TRUE(dialog().Edit_Datei->text().isEmpty());
+}
+
+TEST_F(CompareDialogTest, TheMenuComparesTheSelectedRow)
+{
+    ScriptedAnswers answers;
+    const QString path = m.tree().file("daten/a.txt", "a");
+    m.window().NEWMULTICOLUMNLIST->addItem(path + "|01.01.2024 10:00| | |1");
+    m.window().NEWMULTICOLUMNLIST->setItemIndex(0);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        shown = dialog().Label_info->text();
+        dialog().Button_zurueck->click();
+    });
+    m.window().Datei_vergleichenOnClick();
+    EXPECT_EQ(shown, path);
+    EXPECT_EQ(dialog().File1, path);
+    EXPECT_TRUE(answers.asked().isEmpty());
+}

@@ -1,0 +1,180 @@
+#include "actions/gui/CompareAndPack.h"
+
+#include "CompareWindow.h"
+#include "platform/gui/Desktop.h"
+#include "search/gui/QZMultiColumnList.h"
+#include "support/ScriptedAnswers.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using platform::MsgKind;
+using platform::MsgResult;
+
+void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+QStringList archiveNames(const QString &archive)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), archive});
+    unzip.waitForFinished(-1);
+    QStringList names = QString::fromUtf8(unzip.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    names.sort();
+    return names;
+}
+
+class PackTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window().ProgramDir = m.tree().path("prog/deep/");
+        platform::setDesktopHandlers({[this](const QUrl &url) {
+                                          m_opened.append(url.toLocalFile());
+                                          return true;
+                                      },
+            [](const QString &) {}, [this](platform::ObjectHandle, int view) { m_requests.append(view); }});
+    }
+    void TearDown() override { platform::setDesktopHandlers({}); }
+
+    TKestrune &window() { return m.window(); }
+    QString file(const QString &relative, const QByteArray &bytes = "x")
+    {
+        return m.tree().file(relative, bytes);
+    }
+    QString archive(const QString &base) { return window().ProgramDir + "zip/" + base + ".zip"; }
+
+    CompareWindow m;
+    QStringList m_opened;
+    QList<int> m_requests;
+};
+
+} // namespace
+
+TEST_F(PackTest, AFileIsPackedIntoTheNewZipFolder)
+{
+    ScriptedAnswers answers;
+    PackIntoZip(window(), file("data/report.txt"));
+    EXPECT_EQ(archiveNames(archive("report")), QStringList {"report.txt"});
+    EXPECT_TRUE(answers.asked().isEmpty());
+    EXPECT_EQ(window().Label_gefunden->text(), "bitte warten...");
+    EXPECT_EQ(window().cursor().shape(), Qt::ArrowCursor);
+    // The zip folder's view, asked for twice in a row.
+    EXPECT_EQ(m_requests, (QList<int> {0, 0}));
+    EXPECT_EQ(m_opened, QStringList {window().ProgramDir + "zip"});
+}
+
+TEST_F(PackTest, TheMenuPacksTheSelectedRow)
+{
+    ScriptedAnswers answers;
+    const QString path = file("data/notiz.txt");
+    window().NEWMULTICOLUMNLIST->addItem(path + "| | | | ");
+    window().NEWMULTICOLUMNLIST->setItemIndex(0);
+    window().Menu_packen_OnClick();
+    EXPECT_EQ(archiveNames(archive("notiz")), QStringList {"notiz.txt"});
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+TEST_F(PackTest, AFolderIsPackedUnderItsOwnName)
+{
+    ScriptedAnswers answers;
+    file("data/Fotos/a.jpg");
+    file("data/Fotos/.b");
+    PackIntoZip(window(), m.tree().path("data/Fotos"));
+    EXPECT_EQ(archiveNames(archive("Fotos")), (QStringList {"Fotos/.b", "Fotos/a.jpg"}));
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+TEST_F(PackTest, AnExistingArchiveIsUpdatedOnYesAndMadeAfreshOtherwise)
+{
+    const struct {
+        MsgResult answer;
+        QStringList names;
+    } cases[] = {
+        {MsgResult::Yes, {"report.doc", "report.txt"}},
+        {MsgResult::No, {"report.txt"}},
+        {MsgResult::Cancel, {"report.txt"}},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(archive("report"));
+        {
+            ScriptedAnswers none;
+            PackIntoZip(window(), file("old/report.doc"));
+        }
+        ScriptedAnswers answers({c.answer});
+        m_requests.clear();
+        PackIntoZip(window(), file("data/report.txt"));
+        EXPECT_EQ(m_requests.size(), 4); // before the question and after packing
+        EXPECT_EQ(answers.texts(),
+            QStringList {"Datei report.txt in bereits bestehender zip-Datei report.zip updaten/anhängen ?"});
+        EXPECT_EQ(archiveNames(archive("report")), c.names);
+    }
+}
+
+TEST_F(PackTest, ATranslationWithoutPlaceholdersIsAskedUnformatted)
+{
+    window().Text.set(32, "Update?");
+    {
+        ScriptedAnswers none;
+        PackIntoZip(window(), file("data/a.txt"));
+    }
+    ScriptedAnswers answers({MsgResult::Yes});
+    PackIntoZip(window(), file("data/a.txt"));
+    EXPECT_EQ(answers.texts(), QStringList {"Update?"});
+}
+
+TEST_F(PackTest, NoArchiveAfterwardsIsReported)
+{
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(m.tree().dir("emptybin")));
+    ScriptedAnswers answers;
+    PackIntoZip(window(), file("data/a b.txt"));
+    qputenv("PATH", savedPath);
+
+    ASSERT_EQ(answers.asked().size(), 1);
+    EXPECT_EQ(answers.asked().first().kind, MsgKind::Information);
+    EXPECT_EQ(answers.texts().first(),
+        "zip-Datei  a b.zip  konnte nicht in  " + window().ProgramDir
+            + "zip\\  erstellt werden.\n(a b.txt möglicherweise gesperrt)");
+    EXPECT_TRUE(QFileInfo(window().ProgramDir + "zip").isDir());
+    EXPECT_FALSE(QFileInfo::exists(archive("a b")));
+}
+
+TEST_F(PackTest, AnEmptyFolderLeavesNoArchiveAndATranslationIsShownUnformatted)
+{
+    window().Err.set(31, "(gesperrt)");
+    ScriptedAnswers answers;
+    PackIntoZip(window(), m.tree().dir("data/Leer"));
+    EXPECT_EQ(answers.texts(),
+        QStringList {"zip-Datei  %s.zip  konnte nicht in  %szip\\  erstellt werden.\n(gesperrt)"});
+}
+
+TEST_F(PackTest, AZipFolderThatCannotBeMadeIsAnError)
+{
+    file("prog/blocked", "a file, no folder");
+    window().ProgramDir = m.tree().path("prog/blocked/");
+    ScriptedAnswers answers;
+    PackIntoZip(window(), file("data/a.txt"));
+    ASSERT_EQ(answers.asked().size(), 1);
+    EXPECT_EQ(answers.asked().first().kind, MsgKind::Error);
+    EXPECT_EQ(answers.texts().first(),
+        "Verzeichnis " + m.tree().path("prog/blocked/zip") + " konnte nicht erstellt werden.");
+}
+
+TEST_F(PackTest, TheMenuDoesNothingWhileTheWindowIsBusy)
+{
+    ScriptedAnswers answers;
+    window().Idle = false;
+    window().Menu_packen_OnClick();
+    window().Datei_vergleichenOnClick();
+    EXPECT_FALSE(QFileInfo::exists(window().ProgramDir + "zip"));
+    EXPECT_TRUE(answers.asked().isEmpty());
+}

@@ -1,0 +1,147 @@
+#include "search/ContentSearch.h"
+
+#include "support/TempTree.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace search;
+
+namespace {
+
+int find(const char *pattern, const QByteArray &buffer, int length = -1)
+{
+    return FindPattern(pattern, reinterpret_cast<const unsigned char *>(buffer.constData()),
+        length < 0 ? int(buffer.size()) : length);
+}
+
+QByteArray upper(const char *utf8)
+{
+    QByteArray b(utf8);
+    UpCaseBuffer(reinterpret_cast<unsigned char *>(b.data()), int(b.size()));
+    return b;
+}
+
+} // namespace
+
+TEST(FindPattern, LeftmostOccurrenceOrNone)
+{
+    struct Case {
+        const char *pattern;
+        const char *buffer;
+        int length; // -1: the whole buffer
+        int result;
+    } cases[] = {
+        {"ABCAB", "XXABCABX", -1, 2}, // the skip table's example
+        {"", "anything", -1, 0},
+        {"", "", -1, 0},
+        {"abc", "abcxxxabc", -1, 0},
+        {"abc", "xxxxxxabc", -1, 6}, // at the very end
+        {"abc", "xxxxxxab", -1, -1}, // cut by the end
+        {"abc", "xxabcx", 4, -1}, // beyond the given length
+        {"abc", "ab", -1, -1}, // longer than the buffer
+        {"aab", "aaaab", -1, 2},
+        {"x", "x", -1, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(find(c.pattern, c.buffer, c.length), c.result) << c.pattern << " in " << c.buffer;
+}
+
+TEST(CaseFolding, LettersOfTheSameLengthFold)
+{
+    struct Case {
+        const char *in;
+        const char *out;
+    } cases[] = {
+        {"abc xyz 019", "ABC XYZ 019"}, {"müller", "MÜLLER"}, {"Müller", "MÜLLER"},
+        {"ÿ", "Ÿ"}, // two bytes both ways, another lead byte
+        {"жук αβγ", "ЖУК ΑΒΓ"}, // Cyrillic and Greek
+        {"ⓐ", "Ⓐ"}, // three bytes
+        {"straße", "STRAßE"}, // no upper case of the same length
+        {"ı", "ı"}, // its upper case is one byte
+        {"\xC3", "\xC3"}, // a broken sequence stays
+        {"\xA4x", "\xA4X"},
+        {"0123456789abcdeä0123456789abcdef", "0123456789ABCDEÄ0123456789ABCDEF"}, // across 16 bytes
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(upper(c.in), QByteArray(c.out)) << c.in;
+    EXPECT_EQ(UpCaseChar('q'), 'Q');
+    EXPECT_EQ(UpCaseChar(0xE4), 0xE4);
+    EXPECT_EQ(UpperText(QString::fromUtf8("müller")), QByteArray("MÜLLER"));
+}
+
+class FileContainsTextTest : public ::testing::Test {
+protected:
+    bool contains(const QString &text, const QString &file, bool caseSensitive = true)
+    {
+        return FileContainsText(text, file, caseSensitive, &m_abort);
+    }
+    TempTree m_tree;
+    bool m_abort = false;
+};
+
+TEST_F(FileContainsTextTest, TextAcrossTheBlockBoundary)
+{
+    QByteArray bytes(kContentBlockSize * 2, '.');
+    bytes.replace(kContentBlockSize - 3, 6, "needle");
+    EXPECT_TRUE(contains("needle", m_tree.file("span.txt", bytes)));
+}
+
+TEST_F(FileContainsTextTest, BlockEdgesAndShortFiles)
+{
+    QByteArray exact(kContentBlockSize, '.');
+    exact[kContentBlockSize - 1] = 'Q';
+    const QString exactFile = m_tree.file("exact.txt", exact);
+    EXPECT_TRUE(contains("Q", exactFile));
+    EXPECT_FALSE(contains("QQQ", exactFile));
+    EXPECT_TRUE(contains("..Q", exactFile));
+
+    const QString empty = m_tree.file("empty.txt");
+    EXPECT_FALSE(contains("a", empty));
+    EXPECT_FALSE(contains("longer than the file", m_tree.file("short.txt", "longer")));
+    EXPECT_FALSE(contains("x", m_tree.dir("folder.txt")));
+    EXPECT_FALSE(contains("x", m_tree.path("missing.txt")));
+
+    QByteArray late(kContentBlockSize * 5 + 17, '-');
+    late.append("end");
+    EXPECT_TRUE(contains("end", m_tree.file("late.txt", late)));
+}
+
+TEST_F(FileContainsTextTest, CaseOption)
+{
+    const QString abc = m_tree.file("abc.txt", "xxABCxx");
+    EXPECT_TRUE(contains("abc", abc, false));
+    EXPECT_TRUE(contains("ABC", abc, false));
+    EXPECT_FALSE(contains("abc", abc, true));
+    EXPECT_TRUE(contains("ABC", abc, true));
+
+    const QString upperName = m_tree.file("u.txt", "Herr MÜLLER kam");
+    const QString mixed = m_tree.file("m.txt", "Frau Müller ging");
+    EXPECT_TRUE(contains(QString::fromUtf8("müller"), upperName, false));
+    EXPECT_TRUE(contains(QString::fromUtf8("müller"), mixed, false));
+    EXPECT_FALSE(contains(QString::fromUtf8("müller"), mixed, true));
+}
+
+TEST_F(FileContainsTextTest, StopRequestEndsAfterTheCurrentBlock)
+{
+    QByteArray bytes(kContentBlockSize * 40, 'a');
+    bytes.append("needle");
+    const QString file = m_tree.file("long.txt", bytes);
+    m_abort = true;
+    EXPECT_FALSE(contains("needle", file));
+    m_abort = false;
+    EXPECT_TRUE(contains("needle", file));
+    // Found in the block in which the request is seen: still found.
+    m_abort = true;
+    EXPECT_TRUE(contains("aaa", file));
+}
+
+TEST_F(FileContainsTextTest, PipesAreNotWaitedFor)
+{
+    const QString fifo = m_tree.path("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(contains("x", fifo));
+}

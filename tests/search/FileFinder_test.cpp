@@ -1,0 +1,353 @@
+#include "search/FileFinder.h"
+
+#include "platform/PathInfo.h"
+#include "support/TempTree.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace search;
+
+namespace {
+
+class Rows : public SearchSink {
+public:
+    void addRow(const QString &row) override { rows << row; }
+    int rowCount() const override { return int(rows.size()); }
+    void showSizeBounds(const QString &from, const QString &to) override { bounds = {from, to}; }
+    void showTotalLine(const QString &line) override { total = line; }
+    void maxCountReached(int count) override { maxReached << count; }
+    void processMessages() override
+    {
+        if (onMessages)
+            onMessages();
+    }
+
+    QStringList paths() const
+    {
+        QStringList out;
+        for (const QString &r : rows)
+            out << RowPath(r);
+        return out;
+    }
+
+    QStringList rows;
+    QStringList bounds;
+    QString total = QStringLiteral("untouched");
+    QList<int> maxReached;
+    std::function<void()> onMessages;
+};
+
+class FileFinderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("TZ", "UTC", 1);
+        tzset();
+        options.subDirs = true;
+    }
+
+    QStringList run(const QString &pattern)
+    {
+        FileFinder finder(options, sink, &abort);
+        finder.FindFile(tree.root() + pattern, 0x37);
+        totSize = finder.TotSize;
+        sizeFrom = finder.SizeFrom;
+        sizeTo = finder.SizeTo;
+        return relative(sink.paths());
+    }
+    QStringList relative(QStringList paths) const
+    {
+        for (QString &p : paths)
+            p.remove(0, tree.root().size());
+        return paths;
+    }
+    QStringList sorted(QStringList l) const
+    {
+        l.sort();
+        return l;
+    }
+    void setWriteTime(const QString &relativePath, const QDateTime &local)
+    {
+        struct timespec times[2]
+            = {{time_t(local.toSecsSinceEpoch()), 0}, {time_t(local.toSecsSinceEpoch()), 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(tree.path(relativePath)).constData(), times, 0), 0);
+    }
+
+    TempTree tree;
+    SearchOptions options;
+    Rows sink;
+    bool abort = false;
+    double totSize = 0;
+    double sizeFrom = 0;
+    double sizeTo = 0;
+};
+
+int indexOf(const QStringList &l, const char *s)
+{
+    return int(l.indexOf(QString::fromUtf8(s)));
+}
+
+} // namespace
+
+TEST_F(FileFinderTest, FolderOwnMatchesComeBeforeItsSubFolders)
+{
+    tree.file("a.txt");
+    tree.file("e.txt");
+    tree.file("sub1/b.txt");
+    tree.file("sub1/deep/c.txt");
+    tree.file("sub2/d.txt");
+    tree.file("nomatch/x/y.txt"); // a folder without matches is still walked
+    tree.file("other.dat");
+    const QStringList rows = run("*.txt");
+    ASSERT_EQ(sorted(rows),
+        (QStringList {"a.txt", "e.txt", "nomatch/x/y.txt", "sub1/b.txt", "sub1/deep/c.txt", "sub2/d.txt"}));
+    for (const char *sub : {"sub1/b.txt", "sub1/deep/c.txt", "sub2/d.txt", "nomatch/x/y.txt"}) {
+        EXPECT_LT(indexOf(rows, "a.txt"), indexOf(rows, sub));
+        EXPECT_LT(indexOf(rows, "e.txt"), indexOf(rows, sub));
+    }
+    EXPECT_LT(indexOf(rows, "sub1/b.txt"), indexOf(rows, "sub1/deep/c.txt"));
+    // A sub-tree's rows stay together.
+    EXPECT_EQ(indexOf(rows, "sub1/deep/c.txt"), indexOf(rows, "sub1/b.txt") + 1);
+}
+
+TEST_F(FileFinderTest, SubFoldersOff)
+{
+    tree.file("a.txt");
+    tree.file("sub/b.txt");
+    options.subDirs = false;
+    EXPECT_EQ(run("*.txt"), QStringList {"a.txt"});
+}
+
+TEST_F(FileFinderTest, FoldersHiddenEntriesAndLinks)
+{
+    tree.dir("folder.txt/inner");
+    tree.file("folder.txt/inner/in.txt");
+    tree.file(".hidden.txt");
+    tree.file(".hiddendir/h.txt");
+    tree.dir("target");
+    tree.file("target/t.txt");
+    ASSERT_TRUE(QFile::link(tree.path("target"), tree.path("link.txt")));
+    ASSERT_TRUE(QFile::link(tree.root(), tree.path("target/loop")));
+    EXPECT_EQ(sorted(run("*.txt")),
+        (QStringList {".hidden.txt", ".hiddendir/h.txt", "folder.txt", "folder.txt/inner/in.txt", "link.txt",
+            "target/t.txt"}));
+}
+
+TEST_F(FileFinderTest, MaximumStopsTheWalkExactly)
+{
+    for (int i = 0; i < 10; ++i)
+        tree.file(QStringLiteral("d%1/f.txt").arg(i));
+    options.maxCount = 4;
+    EXPECT_EQ(run("*.txt").size(), 4);
+    EXPECT_EQ(sink.maxReached, QList<int> {4});
+    EXPECT_TRUE(abort);
+    // A further root of the same run returns at once.
+    FileFinder again(options, sink, &abort);
+    again.FindFile(tree.root() + "*.txt", 0x37);
+    EXPECT_EQ(sink.rows.size(), 4);
+}
+
+TEST_F(FileFinderTest, StopRequestDuringTheWalk)
+{
+    for (int i = 0; i < 10; ++i)
+        tree.file(QStringLiteral("f%1.txt").arg(i));
+    sink.onMessages = [this] { abort = abort || !sink.rows.isEmpty(); };
+    EXPECT_EQ(run("*.txt").size(), 1);
+}
+
+TEST_F(FileFinderTest, WriteDateRangeIncludesBothDays)
+{
+    tree.file("late.txt");
+    tree.file("next.txt");
+    tree.file("before.txt");
+    setWriteTime("late.txt", QDateTime(QDate(2010, 5, 20), QTime(23, 59, 59)));
+    setWriteTime("next.txt", QDateTime(QDate(2010, 5, 21), QTime(0, 0, 0)));
+    setWriteTime("before.txt", QDateTime(QDate(2010, 5, 19), QTime(23, 59, 59)));
+    options.extendedSearch = true;
+    options.modifiedFilter = true;
+    options.modifiedFrom = options.modifiedTo = platform::DayNumber(QDate(2010, 5, 20));
+    EXPECT_EQ(run("*.txt"), QStringList {"late.txt"});
+}
+
+TEST_F(FileFinderTest, FiltersNeedTheExtendedSearch)
+{
+    tree.file("a.txt", "123");
+    options.sizeFilter = true;
+    options.sizeFromText = "100";
+    options.sizeToText = "200";
+    EXPECT_EQ(run("*.txt"), QStringList {"a.txt"});
+    EXPECT_TRUE(sink.bounds.isEmpty());
+}
+
+TEST_F(FileFinderTest, SizeBoundsWithUnits)
+{
+    for (int size : {1023, 1024, 1500, 2048, 2049})
+        tree.file(QStringLiteral("s%1.bin").arg(size), QByteArray(size, 'x'));
+    options.extendedSearch = true;
+    options.sizeFilter = true;
+    options.sizeFromText = "1";
+    options.sizeToText = "2";
+    options.unitText = "kB";
+    EXPECT_EQ(sorted(run("*.bin")), (QStringList {"s1024.bin", "s1500.bin", "s2048.bin"}));
+    EXPECT_EQ(sink.bounds, (QStringList {"1", "2"}));
+    EXPECT_EQ(sizeFrom, 1024.0);
+    EXPECT_EQ(sizeTo, 2048.0);
+}
+
+TEST_F(FileFinderTest, SizeBoundsAreNormalised)
+{
+    tree.file("five.bin", QByteArray(5, 'x'));
+    tree.file("nine.bin", QByteArray(9, 'x'));
+    options.extendedSearch = true;
+    options.sizeFilter = true;
+    struct Case {
+        const char *from;
+        const char *to;
+        const char *unit;
+        QStringList bounds;
+        QStringList found;
+    } cases[] = {
+        {"5", "3", "Bytes", {"5", "5"}, {"five.bin"}},
+        {"-3", "", "", {"0", "0"}, {}},
+        {"abc", "9", "bytes", {"0", "9"}, {"five.bin", "nine.bin"}},
+    };
+    for (const Case &c : cases) {
+        sink.rows.clear();
+        options.sizeFromText = c.from;
+        options.sizeToText = c.to;
+        options.unitText = c.unit;
+        EXPECT_EQ(sorted(run("*.bin")), c.found) << c.from << "-" << c.to;
+        EXPECT_EQ(sink.bounds, c.bounds) << c.from << "-" << c.to;
+    }
+}
+
+TEST_F(FileFinderTest, LargeFilesShowFilterAndAddUpWhole)
+{
+    const QString big = tree.file("big.iso");
+    const int fd = ::open(QFile::encodeName(big).constData(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const bool sparse = ::ftruncate(fd, off_t(5) << 30) == 0;
+    ::close(fd);
+    if (!sparse)
+        GTEST_SKIP() << "no sparse files here";
+    tree.file("small.iso", "abc");
+    options.details = true;
+    options.extendedSearch = true;
+    options.sizeFilter = true;
+    options.sizeFromText = "4";
+    options.sizeToText = "6";
+    options.unitText = "GB";
+    EXPECT_EQ(run("*.iso"), QStringList {"big.iso"});
+    EXPECT_TRUE(sink.rows.at(0).endsWith("|5.368.709.120"));
+    EXPECT_EQ(totSize, 5368709120.0);
+    EXPECT_EQ(sink.total, "\nTotal gefunden :  5,0 GB   (5.368.709.120 Bytes)");
+}
+
+TEST_F(FileFinderTest, DetailsRowAndTotal)
+{
+    tree.file("a.txt", QByteArray(1500, 'x'));
+    tree.file("b.txt", QByteArray(100, 'x'));
+    setWriteTime("a.txt", QDateTime(QDate(2003, 12, 24), QTime(12, 34, 56)));
+    options.details = true;
+    run("a.txt");
+    ASSERT_EQ(sink.rows.size(), 1);
+    const QStringList cols = sink.rows.at(0).split('|');
+    ASSERT_EQ(cols.size(), 5);
+    EXPECT_EQ(cols.at(0), tree.path("a.txt"));
+    EXPECT_EQ(cols.at(2), "24.12.2003 12:34:56");
+    EXPECT_EQ(cols.at(4), "1.500");
+    EXPECT_TRUE(cols.at(1) == " " || cols.at(1).size() == 19) << cols.at(1).toStdString();
+    EXPECT_EQ(sink.total, "\nTotal gefunden :  1,5 kB   (1.500 Bytes)");
+}
+
+TEST_F(FileFinderTest, NoDetailsNoTotal)
+{
+    tree.file("a.txt", QByteArray(1500, 'x'));
+    run("*.txt");
+    EXPECT_EQ(sink.rows, QStringList {tree.path("a.txt") + "| | | | "});
+    EXPECT_EQ(sink.total, "");
+}
+
+TEST_F(FileFinderTest, ContentTextsWithAndOr)
+{
+    tree.file("both.txt", "one ALPHA and one BETA");
+    tree.file("a.txt", "only ALPHA");
+    tree.file("b.txt", "only BETA");
+    tree.file("none.txt", "nothing");
+    tree.dir("dir.txt");
+    options.caseSensitive = true;
+    options.textSearch = true;
+    struct Case {
+        const char *text1;
+        const char *text2;
+        bool andMode;
+        QStringList found;
+    } cases[] = {
+        {"ALPHA", "BETA", true, {"both.txt"}},
+        {"ALPHA", "BETA", false, {"a.txt", "b.txt", "both.txt"}},
+        {"ALPHA", "", true, {"a.txt", "both.txt"}},
+        {"", "BETA", false, {"b.txt", "both.txt"}},
+        {"", "BETA", true, {"b.txt", "both.txt"}},
+        {"alpha", "", true, {}},
+    };
+    for (const Case &c : cases) {
+        sink.rows.clear();
+        options.text1 = c.text1;
+        options.text2 = c.text2;
+        options.andMode = c.andMode;
+        EXPECT_EQ(sorted(run("*.txt")), c.found) << c.text1 << (c.andMode ? " und " : " oder ") << c.text2;
+    }
+}
+
+TEST_F(FileFinderTest, UnreadableFolderGivesNoRows)
+{
+    tree.file("a.txt");
+    tree.file("locked/b.txt");
+    tree.file("locked/sub/c.txt");
+    ::chmod(QFile::encodeName(tree.path("locked")).constData(), 0);
+    if (::access(QFile::encodeName(tree.path("locked")).constData(), R_OK) == 0) {
+        ::chmod(QFile::encodeName(tree.path("locked")).constData(), 0700);
+        GTEST_SKIP() << "permissions do not bind this user";
+    }
+    EXPECT_EQ(run("*.txt"), QStringList {"a.txt"});
+    ::chmod(QFile::encodeName(tree.path("locked")).constData(), 0700);
+}
+
+TEST_F(FileFinderTest, MissingRootAndLongPaths)
+{
+    EXPECT_TRUE(run("gone/*.txt").isEmpty());
+    QString deep;
+    for (int i = 0; i < 6; ++i)
+        deep += QString(60, QLatin1Char('a' + i)) + "/";
+    tree.file(deep + "end.txt");
+    const QStringList rows = run("*.txt");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.at(0), deep + "end.txt");
+    EXPECT_GT(tree.path(rows.at(0)).size(), 255);
+}
+
+TEST_F(FileFinderTest, RowsAddUpOverRoots)
+{
+    tree.file("one/a.txt", "12");
+    tree.file("two/b.txt", "345");
+    options.details = true;
+    FileFinder finder(options, sink, &abort);
+    finder.FindFile(tree.path("one/*.txt"), 0x37);
+    finder.FindFile(tree.path("two/*.txt"), 0x37);
+    EXPECT_EQ(sink.rows.size(), 2);
+    EXPECT_EQ(finder.TotSize, 5.0);
+    EXPECT_EQ(sink.total, "\nTotal gefunden :  5 Bytes");
+    EXPECT_EQ(finder.CurrentFile(), tree.path("two/b.txt"));
+}

@@ -1,0 +1,186 @@
+#include "app/Kestrune.h"
+
+#include "platform/Drives.h"
+#include "search/gui/DriveWidgets.h"
+#include "support/TempTree.h"
+#include "support/WindowFixture.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A window on a stand-in mount table: "/" and, in this order, a fixed disk,
+// a CD, a RAM disk, a network share and a fixed disk whose mount point is
+// gone (its attachment query fails).
+class DrivePage : public ::testing::Test {
+protected:
+    DrivePage()
+    {
+        m_table = m_mounts.path(QStringLiteral("mounts"));
+        for (const char *name : {"a_fixed/sub/deep", "a_fixed/other", "b_cd", "c_ram", "d_net"})
+            m_mounts.dir(QString::fromLatin1(name));
+        writeTable(true);
+        platform::UseMountTable(m_table, m_mounts.path(QStringLiteral("nosys")));
+        m_window = std::make_unique<WindowFixture>();
+    }
+    ~DrivePage() override { platform::UseMountTable(QString()); }
+
+    QString point(const char *name) const
+    {
+        return QDir::cleanPath(m_mounts.path(QString::fromLatin1(name)));
+    }
+
+    void writeTable(bool withFixed)
+    {
+        QByteArray text = "/dev/sda1 / ext4 rw 0 0\n";
+        if (withFixed)
+            text += "/dev/sdx1 " + point("a_fixed").toUtf8() + " ext4 rw 0 0\n";
+        text += "/dev/sr0 " + point("b_cd").toUtf8() + " iso9660 ro 0 0\n";
+        text += "tmpfs " + point("c_ram").toUtf8() + " tmpfs rw 0 0\n";
+        text += "srv:/x " + point("d_net").toUtf8() + " nfs4 rw 0 0\n";
+        text += "/dev/sdy1 " + point("e_gone").toUtf8() + " ext4 rw 0 0\n";
+        QFile f(m_table);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        f.close();
+    }
+
+    TKestrune &w() { return m_window->window(); }
+    QCheckBox *box(char letter) { return w().CB_Drive[size_t(letter - 'A')]; }
+
+    TempTree m_mounts;
+    QString m_table;
+    std::unique_ptr<WindowFixture> m_window;
+};
+
+} // namespace
+
+TEST_F(DrivePage, ResetShowsKindsCaptionsHintsAndAttachment)
+{
+    box('A')->setChecked(true);
+    box('D')->setChecked(true);
+    w().UpdateDriveCheckBoxes(1);
+    const struct {
+        char letter;
+        bool shown;
+        bool enabled;
+        QString caption;
+        const char *hint;
+    } cases[] = {
+        {'A', true, true, QStringLiteral("A:"), ""},
+        {'C', true, true, QStringLiteral("/"), "fixed"},
+        {'D', true, true, point("a_fixed"), "fixed"},
+        {'E', true, true, QStringLiteral(" CD ") + point("b_cd"), " CD/DVD "},
+        {'F', true, true, point("c_ram"), ""},
+        {'G', true, true, point("d_net"), "remote"},
+        {'H', true, false, point("e_gone"), "fixed"},
+        {'I', false, false, QStringLiteral("I:"), ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.letter);
+        EXPECT_EQ(!box(c.letter)->isHidden(), c.shown);
+        EXPECT_FALSE(box(c.letter)->isChecked());
+        if (!c.shown)
+            continue;
+        EXPECT_EQ(box(c.letter)->isEnabled(), c.enabled);
+        EXPECT_EQ(box(c.letter)->text(), c.caption);
+        EXPECT_EQ(box(c.letter)->toolTip(), QLatin1String(c.hint));
+    }
+}
+
+TEST_F(DrivePage, AllFixedDisksTicksExactlyTheFixedOnes)
+{
+    box('A')->setChecked(true);
+    box('E')->setChecked(true);
+    w().CB_alle_LW->setChecked(true);
+    w().CB_alle_LWOnClick();
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const bool fixed
+            = letter == 'C' || letter == 'D' || letter == 'H'; // H: disabled, ticked all the same
+        EXPECT_EQ(box(letter)->isChecked(), fixed) << letter;
+    }
+    w().CB_alle_LW->setChecked(false);
+    w().CB_alle_LWOnClick();
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        EXPECT_FALSE(box(letter)->isChecked()) << letter;
+}
+
+TEST_F(DrivePage, RefreshKeepsTicksAlsoOfAGoneDrive)
+{
+    w().UpdateDriveCheckBoxes(1);
+    box('D')->setChecked(true);
+    box('Z')->setChecked(true);
+    writeTable(false);
+    w().Button_refreshOnClick();
+    EXPECT_TRUE(box('D')->isHidden());
+    EXPECT_TRUE(box('D')->isChecked());
+    EXPECT_TRUE(box('Z')->isChecked());
+    EXPECT_FALSE(box('E')->isChecked());
+    // The refresh examines A and B as well: no such drives.
+    EXPECT_TRUE(box('A')->isHidden());
+    EXPECT_TRUE(w().Button_refresh->isEnabled());
+    // The slots keep their file systems: E is still the CD.
+    EXPECT_EQ(box('E')->text(), QStringLiteral(" CD ") + point("b_cd"));
+}
+
+TEST_F(DrivePage, PathLabelFollowsTheListAndThePage)
+{
+    TKestrune &win = w();
+    win.DirectoryListBox->setDirectory(QStringLiteral("/"));
+    win.DirectoryListBoxOnChange();
+    EXPECT_EQ(win.Label_Pfad->text(), QStringLiteral("/"));
+    win.DirectoryListBox->setDirectory(point("a_fixed/sub"));
+    EXPECT_EQ(win.Label_Pfad->text(), point("a_fixed/sub") + QLatin1Char('/'));
+    win.TabbedNotebook_Laufwerk->setCurrentIndex(1);
+    EXPECT_EQ(win.Label_Pfad->text(), QString());
+    win.TabbedNotebook_Laufwerk->setCurrentIndex(0);
+    EXPECT_EQ(win.Label_Pfad->text(), point("a_fixed/sub") + QLatin1Char('/'));
+}
+
+TEST_F(DrivePage, DirectoryListShowsRootLevelsAndSubFolders)
+{
+    TDirectoryListBox &list = *w().DirectoryListBox;
+    list.setDirectory(point("a_fixed"));
+    QStringList texts;
+    for (int i = 0; i < list.count(); ++i)
+        texts << list.item(i)->text();
+    EXPECT_EQ(texts, (QStringList {point("a_fixed"), point("a_fixed/other"), point("a_fixed/sub")}));
+    EXPECT_EQ(list.DriveLetter(), QLatin1Char('D'));
+    emit list.itemClicked(list.item(2));
+    EXPECT_EQ(list.directory(), point("a_fixed/sub"));
+    texts.clear();
+    for (int i = 0; i < list.count(); ++i)
+        texts << list.item(i)->text();
+    EXPECT_EQ(texts, (QStringList {point("a_fixed"), point("a_fixed/sub"), point("a_fixed/sub/deep")}));
+    EXPECT_EQ(list.currentRow(), 1);
+}
+
+TEST_F(DrivePage, DriveBoxSwitchesDrivesWithTheirOwnCurrentDirectory)
+{
+    TKestrune &win = w();
+    win.DirectoryListBox->setDirectory(point("a_fixed/sub"));
+    EXPECT_EQ(win.DriveComboBox->Drive(), QLatin1Char('D'));
+    win.DriveComboBox->SelectDrive(QLatin1Char('F'));
+    EXPECT_EQ(win.DirectoryListBox->directory(), point("c_ram"));
+    EXPECT_EQ(win.Label_Pfad->text(), point("c_ram") + QLatin1Char('/'));
+    win.DriveComboBox->SelectDrive(QLatin1Char('D'));
+    EXPECT_EQ(win.DirectoryListBox->directory(), point("a_fixed/sub"));
+}
+
+TEST_F(DrivePage, DriveThatCannotBeEnteredLeavesEverythingAsItWas)
+{
+    TKestrune &win = w();
+    win.DirectoryListBox->setDirectory(point("b_cd"));
+    const QString label = win.Label_Pfad->text();
+    win.DriveComboBox->SelectDrive(QLatin1Char('H'));
+    EXPECT_EQ(win.DirectoryListBox->directory(), point("b_cd"));
+    EXPECT_EQ(win.Label_Pfad->text(), label);
+    EXPECT_EQ(win.DriveComboBox->Drive(), QLatin1Char('E'));
+}

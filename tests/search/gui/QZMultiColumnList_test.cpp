@@ -1,0 +1,154 @@
+#include "search/gui/QZMultiColumnList.h"
+
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList paths(const tQZMultiColumnList &list)
+{
+    QStringList out;
+    for (const QString &row : list.items())
+        out << row.section(QLatin1Char('|'), 0, 0);
+    return out;
+}
+
+// A detailed row whose size column holds the number.
+QString row(const char *path, int size)
+{
+    return QString::fromUtf8(path) + QStringLiteral("| | | |") + QString::number(size);
+}
+
+void clickHeader(tQZMultiColumnList &list, int section)
+{
+    emit list.Header()->sectionClicked(section);
+}
+
+} // namespace
+
+TEST(QZMultiColumnList, HeaderSectionsAndCells)
+{
+    tQZMultiColumnList list;
+    EXPECT_EQ(list.objectName(), QStringLiteral("NEWMULTICOLUMNLIST"));
+    ASSERT_EQ(list.sectionCount(), 6);
+    const int widths[] = {340, 130, 130, 130, 50, 800};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(list.sectionWidth(i), widths[i]) << i;
+    list.setSectionText(0, QStringLiteral("Filename"));
+    list.setSectionWidth(1, 20000);
+    EXPECT_EQ(list.sectionText(0), QStringLiteral("Filename"));
+    EXPECT_EQ(list.sectionWidth(1), 10000);
+    EXPECT_EQ(list.Header()->sectionResizeMode(5), QHeaderView::Fixed);
+    EXPECT_EQ(list.Header()->sectionResizeMode(0), QHeaderView::Interactive);
+
+    list.beginUpdate();
+    list.addItem(QStringLiteral("/a/b.txt|01.02.2003 04:05:06|x|y|1.234"));
+    list.endUpdate();
+    QAbstractItemModel *model = list.findChild<QTableView *>()->model();
+    EXPECT_EQ(model->data(model->index(0, 0)).toString(), QStringLiteral("/a/b.txt"));
+    EXPECT_EQ(model->data(model->index(0, 1)).toString(), QStringLiteral("01.02.2003 04:05:06"));
+    EXPECT_EQ(model->data(model->index(0, 4)).toString(), QStringLiteral("1.234"));
+    EXPECT_EQ(model->data(model->index(0, 5)).toString(), QString());
+    EXPECT_TRUE(
+        model->data(model->index(0, 4), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Filename"));
+}
+
+TEST(QZMultiColumnList, RowsAddReplaceInsertDeleteAndSelect)
+{
+    tQZMultiColumnList list;
+    EXPECT_EQ(list.itemIndex(), -1);
+    list.addItem(QStringLiteral("/b| | | | "));
+    list.addItem(QStringLiteral("/c| | | | "));
+    list.insertItem(0, QStringLiteral("/a| | | | "));
+    list.setItem(2, QStringLiteral("/C| | | | "));
+    EXPECT_EQ(paths(list), (QStringList {"/a", "/b", "/C"}));
+    list.setItemIndex(1);
+    EXPECT_EQ(list.itemIndex(), 1);
+    list.deleteItem(0);
+    EXPECT_EQ(paths(list), (QStringList {"/b", "/C"}));
+    EXPECT_EQ(list.item(5), QString());
+    list.setItemIndex(-1);
+    EXPECT_EQ(list.itemIndex(), -1);
+    list.clear();
+    EXPECT_EQ(list.count(), 0);
+}
+
+TEST(QZMultiColumnList, HeaderClickSortsAndKeepsTheSelection)
+{
+    tQZMultiColumnList list;
+    for (const QString &r : {row("/x", 10), row("/y", 9), row("/z", 1000)})
+        list.addItem(r);
+    list.setItemIndex(0);
+    clickHeader(list, 4);
+    EXPECT_EQ(paths(list), (QStringList {"/y", "/x", "/z"}));
+    EXPECT_EQ(list.itemIndex(), 1);
+    EXPECT_TRUE(list.isEnabled());
+    // A second click gives the same ascending order again.
+    clickHeader(list, 4);
+    EXPECT_EQ(paths(list), (QStringList {"/y", "/x", "/z"}));
+    clickHeader(list, 0);
+    EXPECT_EQ(paths(list), (QStringList {"/x", "/y", "/z"}));
+    EXPECT_EQ(list.itemIndex(), 0);
+}
+
+TEST(QZMultiColumnList, WithoutSelectionRowZeroAndTwinsTheFirst)
+{
+    tQZMultiColumnList list;
+    for (const QString &r : {row("/b", 2), row("/a", 1), row("/b", 2)})
+        list.addItem(r);
+    clickHeader(list, 0);
+    EXPECT_EQ(list.itemIndex(), 0);
+    list.setItemIndex(2);
+    clickHeader(list, 4);
+    EXPECT_EQ(paths(list), (QStringList {"/a", "/b", "/b"}));
+    EXPECT_EQ(list.itemIndex(), 1);
+}
+
+TEST(QZMultiColumnList, EmptyListAndLastSectionSortNothing)
+{
+    tQZMultiColumnList list;
+    clickHeader(list, 0);
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_TRUE(list.isEnabled());
+    list.addItem(QStringLiteral("/b|z| | | "));
+    list.addItem(QStringLiteral("/a|y| | | "));
+    clickHeader(list, 5);
+    EXPECT_EQ(paths(list), (QStringList {"/b", "/a"}));
+}
+
+TEST(QZMultiColumnList, FullListSortsWithoutLosingRows)
+{
+    tQZMultiColumnList list;
+    list.beginUpdate();
+    for (int i = 0; i < 32765; ++i)
+        list.addItem(row("/f", (i * 7919) % 32765));
+    list.endUpdate();
+    ASSERT_EQ(list.count(), 32765);
+    list.setItemIndex(5);
+    const QString selected = list.item(5);
+    clickHeader(list, 4);
+    ASSERT_EQ(list.count(), 32765);
+    for (int i = 0; i < list.count(); ++i)
+        ASSERT_EQ(list.item(i), row("/f", i)) << i;
+    EXPECT_EQ(list.item(list.itemIndex()), selected);
+}
+
+TEST(QZMultiColumnList, DoubleClickAndHints)
+{
+    tQZMultiColumnList list;
+    int doubleClicks = 0;
+    QObject::connect(&list, &tQZMultiColumnList::itemDoubleClicked, [&] { ++doubleClicks; });
+    list.beginUpdate();
+    list.addItem(row("/a", 1));
+    list.endUpdate();
+    auto *view = list.findChild<QTableView *>();
+    emit view->doubleClicked(view->model()->index(0, 0));
+    EXPECT_EQ(doubleClicks, 1);
+    list.setHeaderHint(QStringLiteral("Spalte sortieren"));
+    EXPECT_EQ(list.Header()->toolTip(), QStringLiteral("Spalte sortieren"));
+}

@@ -1,0 +1,264 @@
+#include "app/Kestrune.h"
+
+#include "platform/IniFile.h"
+#include "search/gui/DriveWidgets.h"
+#include "search/gui/QZMultiColumnList.h"
+#include "search/gui/SearchRun.h"
+#include "support/ScriptedAnswers.h"
+#include "support/TempTree.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class SearchRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TKestrune::setProfilePathForTests(profile.path("qz.INI"));
+        w = std::make_unique<TKestrune>();
+        w->Err.set(10, "ungültiger Suchbereich: Erstellungsdatum");
+        w->Err.set(11, "ungültiger Suchbereich: Änderungsdatum");
+        w->Err.set(12, "ungültiger Suchbereich: Dateigrösse");
+        w->Err.set(13, "max. Zahl der gefundenen Einträge erreicht.");
+        w->Text.set(5, "Total gefunden");
+        w->Text.set(6, "bitte warten");
+        w->Text.set(16, "Dateien werden kopiert");
+        w->Text.set(69, "Vorgang abgebrochen.");
+        w->TabbedNotebook_Laufwerk->setCurrentIndex(0);
+        w->Label_Pfad->setText(tree.root());
+        w->Edit_Filter->setText("*.txt");
+        w->CB_inSubDirs->setChecked(true);
+    }
+
+    QStringList rows() const { return w->NEWMULTICOLUMNLIST->items(); }
+
+    TempTree profile;
+    TempTree tree;
+    std::unique_ptr<TKestrune> w;
+};
+
+} // namespace
+
+TEST_F(SearchRunTest, SearchFillsTheListAndEndsIdle)
+{
+    tree.file("a.txt", "x");
+    tree.file("sub/b.txt", "y");
+    tree.file("c.dat");
+    w->Button_suchen_OnClick();
+    EXPECT_EQ(rows().size(), 2);
+    EXPECT_EQ(w->Label_Anz->text(), "2");
+    EXPECT_EQ(w->NEWMULTICOLUMNLIST->itemIndex(), 0);
+    EXPECT_EQ(w->Gauge->value(), w->Gauge->maximum());
+    EXPECT_TRUE(w->Idle);
+    EXPECT_FALSE(w->Searching);
+    EXPECT_FALSE(w->Button_abbrechen->isEnabled());
+    EXPECT_TRUE(w->Button_suchen->isEnabled());
+    EXPECT_FALSE(w->Timer->isActive());
+    EXPECT_EQ(w->Label_gefunden->text(), ""); // no details, under a second
+    platform::IniFile *ini = w->ProgramIniFile();
+    EXPECT_EQ(ini->readString("Def", "Filter"), "*.txt");
+    EXPECT_TRUE(ini->readBool("Def", "CB_inSubDirs_Checked", false));
+}
+
+TEST_F(SearchRunTest, ContentAndDetailsReachTheEngine)
+{
+    tree.file("a.txt", "Herr MÜLLER");
+    tree.file("b.txt", "niemand");
+    w->Edit_Text1->setText(QString::fromUtf8("müller"));
+    w->CB_gr_kl_beachten->setChecked(false);
+    w->CB_Vorgabe_Details->setChecked(true);
+    w->Button_suchen_OnClick();
+    ASSERT_EQ(rows().size(), 1);
+    EXPECT_TRUE(rows().at(0).startsWith(tree.path("a.txt") + "|"));
+    EXPECT_TRUE(w->TextSearch);
+    EXPECT_EQ(w->TotSize, 12.0);
+    EXPECT_TRUE(w->Label_gefunden->text().contains("Total gefunden :  12 Bytes"));
+}
+
+TEST_F(SearchRunTest, RefusedRangeKeepsTheOldRows)
+{
+    w->NEWMULTICOLUMNLIST->addItem("/old| | | | ");
+    w->Label_Anz->setText("1");
+    w->CB_erw_Suche->setChecked(true);
+    struct Case {
+        QCheckBox *box;
+        const char *error;
+    } cases[] = {
+        {w->CB_Created, "ungültiger Suchbereich: Erstellungsdatum"},
+        {w->CB_Modified, "ungültiger Suchbereich: Änderungsdatum"},
+        {w->CB_Dateigroesse, "ungültiger Suchbereich: Dateigrösse"},
+    };
+    w->EditDate_Created_von->setDate(QDate(2010, 1, 2));
+    w->EditDate_Created_bis->setDate(QDate(2010, 1, 1));
+    w->EditDate_Modified_von->setDate(QDate(2010, 1, 2));
+    w->EditDate_Modified_bis->setDate(QDate(2010, 1, 1));
+    w->Edit_von->setText("5");
+    w->Edit_bis->setText("3");
+    for (const Case &c : cases) {
+        for (QCheckBox *b : {w->CB_Created, w->CB_Modified, w->CB_Dateigroesse})
+            b->setChecked(b == c.box);
+        w->Button_suchen_OnClick();
+        EXPECT_EQ(w->Label_Msg->text(), QString::fromUtf8(c.error));
+        EXPECT_EQ(rows(), QStringList {"/old| | | | "});
+        EXPECT_EQ(w->Label_Anz->text(), "");
+        EXPECT_TRUE(w->Idle);
+        EXPECT_FALSE(w->Searching);
+    }
+    // Equal bounds pass.
+    w->Edit_von->setText("3");
+    w->Button_suchen_OnClick();
+    EXPECT_EQ(w->Label_Msg->text(), "");
+    EXPECT_TRUE(rows().isEmpty());
+}
+
+TEST_F(SearchRunTest, BusyWindowIgnoresTheButton)
+{
+    tree.file("a.txt");
+    w->NEWMULTICOLUMNLIST->addItem("/old| | | | ");
+    w->Idle = false;
+    w->Button_suchen_OnClick();
+    EXPECT_EQ(rows(), QStringList {"/old| | | | "});
+}
+
+TEST_F(SearchRunTest, MaximumShowsTheBoxAndEndsNormally)
+{
+    for (int i = 0; i < 6; ++i)
+        tree.file(QStringLiteral("f%1.txt").arg(i));
+    w->Edit_max->setText("3");
+    ScriptedAnswers answers({platform::MsgResult::Ok});
+    w->Button_suchen_OnClick();
+    EXPECT_EQ(rows().size(), 3);
+    EXPECT_EQ(answers.texts(), QStringList {"max. Zahl der gefundenen Einträge erreicht."});
+    EXPECT_TRUE(w->Abort);
+    EXPECT_TRUE(w->Idle);
+    EXPECT_EQ(w->NEWMULTICOLUMNLIST->itemIndex(), 0);
+    EXPECT_EQ(w->Label_Anz->text(), "3");
+}
+
+TEST_F(SearchRunTest, DrivesPageWithoutTickedDrive)
+{
+    tree.file("a.txt");
+    w->NEWMULTICOLUMNLIST->addItem("/old| | | | ");
+    for (QCheckBox *b : w->CB_Drive)
+        if (b)
+            b->setChecked(false);
+    w->TabbedNotebook_Laufwerk->setCurrentIndex(1);
+    w->Button_suchen_OnClick();
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_EQ(w->Label_Anz->text(), "0");
+    EXPECT_EQ(w->Label_gefunden->text(), "");
+    EXPECT_EQ(w->Label_Pfad->text(), "");
+}
+
+TEST_F(SearchRunTest, StopInTheFirstDriveLeavesTheOthersEmpty)
+{
+    TempTree second;
+    tree.file("a.txt");
+    tree.file("b.txt");
+    second.file("c.txt");
+    QCheckBox *c = w->CB_Drive[2];
+    QCheckBox *d = w->CB_Drive[3];
+    ASSERT_TRUE(c && d);
+    c->setText(tree.root());
+    d->setText(second.root());
+    c->setChecked(true);
+    d->setChecked(true);
+    w->Edit_max->setText("1");
+    ScriptedAnswers answers({platform::MsgResult::Ok});
+    w->TabbedNotebook_Laufwerk->setCurrentIndex(1);
+    w->Button_suchen_OnClick();
+    EXPECT_EQ(rows().size(), 1);
+    EXPECT_TRUE(rows().at(0).startsWith(tree.root()));
+    EXPECT_EQ(w->Label_Anz->text(), "1");
+}
+
+TEST_F(SearchRunTest, LockAndUnlock)
+{
+    w->Abort = true;
+    w->CurrentFile = "/x";
+    w->LockControls();
+    EXPECT_FALSE(w->Idle);
+    EXPECT_FALSE(w->Abort);
+    EXPECT_TRUE(w->CurrentFile.isEmpty());
+    for (QLineEdit *e : {w->Edit_Filter, w->Edit_Text1, w->Edit_Text2, w->Edit_von, w->Edit_bis})
+        EXPECT_TRUE(e->isReadOnly()) << e->objectName().toStdString();
+    for (QWidget *c : std::initializer_list<QWidget *> {w->CB_Einheit, w->Panel1, w->Panel2, w->Panel3,
+             w->DriveComboBox, w->DirectoryListBox, w->TabbedNotebook_Laufwerk, w->CB_Vorgabe_Details,
+             w->CB_Info_suche, w->Button_suchen, w->CB_and_or, w->CB_Sprache})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_TRUE(w->Button_abbrechen->isEnabled());
+    EXPECT_FALSE(ShowHint(w->Edit_Text1));
+    EXPECT_FALSE(ShowHint(w->NEWMULTICOLUMNLIST));
+
+    w->Button_abbrechen_OnClick();
+    w->UnlockControls();
+    EXPECT_TRUE(w->Idle);
+    EXPECT_TRUE(w->Abort); // kept for the operation to see
+    EXPECT_FALSE(w->Edit_Filter->isReadOnly());
+    EXPECT_TRUE(w->Panel1->isEnabled());
+    EXPECT_TRUE(w->Button_suchen->isEnabled());
+    EXPECT_TRUE(w->Button_suchen->isDefault());
+    EXPECT_FALSE(w->Button_abbrechen->isEnabled());
+    EXPECT_TRUE(ShowHint(w->Edit_Text1));
+}
+
+TEST_F(SearchRunTest, StopButtonDuringACopyAndDuringASearch)
+{
+    w->Button_abbrechen->setEnabled(true);
+    w->Label_Msg->setText("");
+    w->Button_abbrechen_OnClick();
+    EXPECT_TRUE(w->Abort);
+    EXPECT_FALSE(w->Button_abbrechen->isEnabled());
+    EXPECT_EQ(w->Label_Msg->text(), "");
+
+    w->Label_Msg->setText("Dateien werden kopiert: 3");
+    w->Button_abbrechen_OnClick();
+    EXPECT_EQ(w->Label_Msg->text(), "Vorgang abgebrochen.   bitte warten...");
+}
+
+TEST_F(SearchRunTest, TimerCyclesTheGaugeAndShowsTheEntry)
+{
+    w->Gauge->setValue(0);
+    w->CB_Info_suche->setChecked(false);
+    w->CurrentFile = "/a/b.txt";
+    w->NEWMULTICOLUMNLIST->addItem("/a/b.txt| | | | ");
+    QList<int> seen;
+    for (int i = 0; i < 11; ++i) {
+        w->TimerOnTimer();
+        seen << w->Gauge->value();
+    }
+    EXPECT_EQ(seen, (QList<int> {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1}));
+    EXPECT_EQ(w->Label_gefunden->text(), "/a/b.txt");
+    EXPECT_EQ(w->Label_Anz->text(), "1");
+
+    w->CB_Info_suche->setChecked(true);
+    w->CurrentFile = "/other.txt";
+    w->Label_Anz->setText("x");
+    w->TimerOnTimer();
+    EXPECT_EQ(w->Label_gefunden->text(), "/a/b.txt");
+    EXPECT_EQ(w->Label_Anz->text(), "x");
+}
+
+TEST_F(SearchRunTest, LongPathIsBrokenForTheLabel)
+{
+    QLabel label;
+    label.resize(label.fontMetrics().horizontalAdvance("/programme/werkzeuge/") + 2, 40);
+    EXPECT_EQ(PathForLabel("/a/b", &label), "/a/b");
+    const QString shown = PathForLabel("/programme/werkzeuge/suche/liste/datei.txt", &label);
+    EXPECT_TRUE(shown.contains(' '));
+    EXPECT_EQ(QString(shown).remove(' '), "/programme/werkzeuge/suche/liste/datei.txt");
+}
