@@ -140,7 +140,8 @@ QString InfoLine(const QString &label, const char *field, int width)
         --to;
     if (from == to)
         return {};
-    return label + Spaces(kLabelWidth - int(label.size())) + QString::fromLatin1(value.mid(from, to - from));
+    // The bytes are text in the system's code page, UTF-8.
+    return label + Spaces(kLabelWidth - int(label.size())) + QString::fromUtf8(value.mid(from, to - from));
 }
 
 QString ReportDateText(const QDateTime &stamp)

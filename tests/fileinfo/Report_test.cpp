@@ -121,6 +121,7 @@ TEST(InfoLine, AlignsAndTrims)
     EXPECT_EQ(InfoLine("Vendor: ", "  ACME \x01", 32), "Vendor:          ACME");
     EXPECT_EQ(InfoLine("Vendor: ", "ABCDEFGH", 4), "Vendor:          ABCD");
     EXPECT_EQ(InfoLine("Build Machine: ", "    ", 12), "");
+    EXPECT_EQ(InfoLine("Vendor: ", "M\xC3\xBCller", 32), QString::fromUtf8("Vendor:          Müller"));
     EXPECT_EQ(InfoLine("A label of twenty: ", "x", 5), "A label of twenty: x");
     const char noZero[4] = {'1', '2', '3', '4'};
     EXPECT_EQ(InfoLine("Country Code: ", noZero, 4), "Country Code:    1234");
