@@ -2,6 +2,7 @@
 
 #include "lang/Language.h"
 #include "platform/Attributes.h"
+#include "platform/PathInfo.h"
 #include "platform/Process.h"
 
 #include <QDir>
@@ -81,12 +82,23 @@ void AddGifLines(const QString &path, QStringList &lines)
     lines << QString();
 }
 
-void AddTimeLine(const QString &message, const QDateTime &stamp, QStringList &lines)
+// The local date-time of a stamp; invalid for a stamp the file system does
+// not report.
+QDateTime StampDateTime(platform::DateTime stamp)
 {
-    if (!stamp.isValid())
+    platform::DateTimeParts p;
+    if (!platform::SplitDateTime(stamp, p))
+        return {};
+    return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second));
+}
+
+void AddTimeLine(const QString &message, platform::DateTime stamp, QStringList &lines)
+{
+    const QDateTime when = StampDateTime(stamp);
+    if (!when.isValid())
         return;
-    const QString date = ReportDateText(stamp);
-    const QString time = stamp.toString(QStringLiteral("hh:mm:ss"));
+    const QString date = ReportDateText(when);
+    const QString time = when.toString(QStringLiteral("hh:mm:ss"));
     if (CountOf(QStringLiteral("%s"), message) == 2)
         lines << FormatMessage(message, {date, time});
     else
@@ -210,11 +222,12 @@ QStringList AttributeLines(int attr, const QString &noneText, const QString &att
 
 QStringList FileInfoReport(const QString &path, const TextLookup &text, bool *ok)
 {
-    *ok = false;
-    const QFileInfo status(path);
-    if (!status.exists())
+    // The same status as the result rows: a symbolic link answers for itself.
+    platform::DateTime created = 0, lastAccess = 0, lastWrite = 0;
+    std::uint64_t size = 0;
+    *ok = platform::GetFileTimes(path, created, lastAccess, lastWrite, size);
+    if (!*ok)
         return {};
-    *ok = true;
     QStringList lines;
     lines << text(1) + QStringLiteral(" : ") + path << QString();
 
@@ -226,12 +239,12 @@ QStringList FileInfoReport(const QString &path, const TextLookup &text, bool *ok
     if (gif)
         AddGifLines(path, lines);
 
-    AddTimeLine(text(28), status.birthTime(), lines);
-    AddTimeLine(text(29), status.lastModified(), lines);
-    AddTimeLine(text(30), status.lastRead(), lines);
+    AddTimeLine(text(28), created, lines);
+    AddTimeLine(text(29), lastWrite, lines);
+    AddTimeLine(text(30), lastAccess, lines);
     lines << QString();
 
-    AddSizeLine(text(12), std::uint64_t(std::max<qint64>(0, status.size())), lines);
+    AddSizeLine(text(12), size, lines);
 
     if (!zip && !gif && ext != QLatin1String(".DOC"))
         AddBldLevelLines(path, lines);

@@ -1,6 +1,7 @@
 #include "fileinfo/FileInfo.h"
 
 #include "fileinfo/Fixtures.h"
+#include "platform/PathInfo.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -313,6 +314,8 @@ TEST_F(ReportTest, TranslatedTexts)
     const QDateTime when(QDate(2004, 2, 29), QTime(23, 59, 58));
     SetTimes(path, when);
     const auto text = [](int n) {
+        if (n == 28)
+            return QStringLiteral("Created %s:");
         if (n == 29)
             return QStringLiteral("Modified %s:");
         if (n == 30)
@@ -326,6 +329,25 @@ TEST_F(ReportTest, TranslatedTexts)
     EXPECT_TRUE(lines.contains("Modified %s:" + date + "  23:59:58"));
     EXPECT_TRUE(lines.contains("Read:" + date + "  23:59:58"));
     EXPECT_TRUE(lines.contains("Size in %: 4"));
+    // Not every file system reports the creation time.
+    platform::DateTime created = 0, lastAccess = 0, lastWrite = 0;
+    std::uint64_t size = 0;
+    ASSERT_TRUE(platform::GetFileTimes(path, created, lastAccess, lastWrite, size));
+    EXPECT_EQ(lines.indexOf(QRegularExpression(R"(^Created %s:.{10}  \d\d:\d\d:\d\d$)")) >= 0, created > 0);
+}
+
+TEST_F(ReportTest, SymbolicLinkAnswersForItself)
+{
+    standInBldLevel("Tool\nx\n", 1);
+    const QString target = m_files.file("target.txt", QByteArray(5000, 'x'));
+    const QString link = m_files.path("link.txt");
+    ASSERT_TRUE(QFile::link(target, link));
+    EXPECT_TRUE(report(link).contains(
+        "Dateigrösse in Byte    : " + QString::number(QFile::encodeName(target).size())));
+
+    const QString dangling = m_files.path("dangling.txt");
+    ASSERT_TRUE(QFile::link(m_files.path("gone.txt"), dangling));
+    EXPECT_EQ(report(dangling).first(), "Dateiname : " + dangling);
 }
 
 TEST_F(ReportTest, LargeSizesShownWhole)
