@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/Country.h"
 #include "platform/PathInfo.h"
 
 #include <QChar>
-#include <QLocale>
 #include <QString>
 
 #include <cstdint>
@@ -19,9 +19,9 @@ struct NationalFormats {
     QString thousandsSeparator = QStringLiteral(".");
     QChar decimalSeparator = QLatin1Char(',');
 
-    // The order and separator of the locale's short date, and its number
-    // separators.
-    static NationalFormats fromLocale(const QLocale &locale);
+    // The formats of the country settings, so that rows are written in the
+    // form the result list's sort reads back.
+    static NationalFormats fromCountry(const platform::CountryInfo &country);
     static NationalFormats system();
 };
 

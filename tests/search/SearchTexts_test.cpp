@@ -53,15 +53,18 @@ TEST(ResultRow, DateOrdersAndSeparators)
 
 TEST(ResultRow, FormatsFromLocales)
 {
-    const NationalFormats de = NationalFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
+    const auto formatsOf = [](const QLocale &locale) {
+        return NationalFormats::fromCountry(platform::CountryFromLocale(locale));
+    };
+    const NationalFormats de = formatsOf(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(de.dateOrder, NationalFormats::DateOrder::DayMonthYear);
     EXPECT_EQ(de.dateSeparator, QLatin1Char('.'));
     EXPECT_EQ(de.thousandsSeparator, ".");
     EXPECT_EQ(de.decimalSeparator, QLatin1Char(','));
-    const NationalFormats us = NationalFormats::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    const NationalFormats us = formatsOf(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(us.dateOrder, NationalFormats::DateOrder::MonthDayYear);
     EXPECT_EQ(us.dateSeparator, QLatin1Char('/'));
-    const NationalFormats se = NationalFormats::fromLocale(QLocale(QLocale::Swedish, QLocale::Sweden));
+    const NationalFormats se = formatsOf(QLocale(QLocale::Swedish, QLocale::Sweden));
     EXPECT_EQ(se.dateOrder, NationalFormats::DateOrder::YearMonthDay);
     EXPECT_EQ(se.dateSeparator, QLatin1Char('-'));
 }
