@@ -238,4 +238,10 @@ QString ShortenPathForLabel(
     return result;
 }
 
+QString ElapsedSuffix(std::uint32_t t0, std::uint32_t t1)
+{
+    const QString elapsed = ElapsedText(t0, t1);
+    return elapsed == QLatin1String("00:00") ? QString() : QStringLiteral("  (") + elapsed + QLatin1Char(')');
+}
+
 } // namespace search

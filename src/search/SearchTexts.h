@@ -54,6 +54,9 @@ QString TotalLine(double totalSize, const QString &caption, const NationalFormat
 // A millisecond difference of two counter readings (modulo 2^32) as mm:ss,
 // or as h:mm:ss from 61 minutes on.
 QString ElapsedText(std::uint32_t t0, std::uint32_t t1);
+// The elapsed time as it follows a done line: "  (mm:ss)", or the empty text
+// under a second.
+QString ElapsedSuffix(std::uint32_t t0, std::uint32_t t1);
 
 // The path broken after "/" with a blank at each break, so that a
 // word-wrapping label of the given width shows one piece per line. width

@@ -119,6 +119,13 @@ TEST(ElapsedText, MinutesSecondsAndHours)
     EXPECT_EQ(ElapsedText(0xFFFFF000u, 0x00002000u), "00:12");
 }
 
+TEST(ElapsedText, SuffixOfADoneLine)
+{
+    EXPECT_EQ(ElapsedSuffix(1000, 1999), "");
+    EXPECT_EQ(ElapsedSuffix(1000, 84500), "  (01:23)");
+    EXPECT_EQ(ElapsedSuffix(0, 3660000), "  (1:01:00)");
+}
+
 TEST(ShortenPathForLabel, BreaksAfterSlashes)
 {
     const auto width = [](const QString &s) { return int(s.size()) * 10; };

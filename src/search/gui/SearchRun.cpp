@@ -346,9 +346,7 @@ void TKestrune::Button_suchen_OnClick()
     Gauge->setValue(Gauge->maximum());
     debugLine(*this, QStringLiteral("berechne / zeige Laufzeit..."));
     Label_Anz->setText(QString::number(NEWMULTICOLUMNLIST->count()));
-    const QString elapsed = search::ElapsedText(t0, t1);
-    if (elapsed != QLatin1String("00:00"))
-        Label_gefunden->setText(Label_gefunden->text() + QStringLiteral("  (") + elapsed + QLatin1Char(')'));
+    Label_gefunden->setText(Label_gefunden->text() + search::ElapsedSuffix(t0, t1));
 }
 
 void TKestrune::Button_abbrechen_OnClick()
