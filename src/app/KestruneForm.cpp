@@ -2,6 +2,7 @@
 // binding of every event to its handler.
 #include "app/Kestrune.h"
 
+#include "platform/Country.h"
 #include "search/gui/DriveWidgets.h"
 #include "search/gui/QZMultiColumnList.h"
 
@@ -69,6 +70,8 @@ QDateEdit *dateEdit(QWidget *parent, const char *name, int left)
 {
     auto *d = Make<QDateEdit>(parent, name, 25, left, 1, 153, 22);
     d->setCalendarPopup(true);
+    // The national short date, as the result rows show it ("mm" is the month there).
+    d->setDisplayFormat(QString(platform::Country().shortDateFormat).replace(QLatin1String("mm"), QLatin1String("MM")));
     // Every date a file can carry, not just a few years around the design.
     d->setDateRange(QDate(1970, 1, 1), QDate(2100, 12, 31));
     d->setDate(QDate::currentDate());

@@ -1,14 +1,87 @@
 #include "fileinfo/gui/Dialog_Info.h"
 
+#include "app/FormBuilder.h"
+#include "fileinfo/FileInfo.h"
+
+#include <QEvent>
+#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+namespace {
+
+constexpr int kClientWidth = 692;
+constexpr int kClientHeight = 443;
+
+} // namespace
 
 TDialog_Info::TDialog_Info(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("Dialog_Info"));
-    Memo = new QPlainTextEdit(this);
-    Memo->setObjectName(QStringLiteral("Memo"));
-    Button_zurueck = new QPushButton(this);
-    Button_zurueck->setObjectName(QStringLiteral("Button_zurueck"));
+    setWindowTitle(QStringLiteral("Info"));
+    setFixedSize(kClientWidth, kClientHeight);
+    QFont dialogFont = font();
+    dialogFont.setPointSize(9);
+    setFont(dialogFont);
+
+    Memo = Make<QPlainTextEdit>(this, "Memo", kClientHeight, 4, 47, 684, 386);
+    QFont memoFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    memoFont.setPointSize(10);
+    Memo->setFont(memoFont);
+    Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    Button_zurueck = Make<QPushButton>(this, "Button_zurueck", kClientHeight, 7, 6, 100, 30);
+    Button_zurueck->setText(QStringLiteral("zurück"));
+    setTabOrder(Memo, Button_zurueck);
+    connect(Button_zurueck, &QPushButton::clicked, this, &TDialog_Info::Button1OnClick);
+    connect(Button_zurueck, &QPushButton::clicked, this, &QDialog::accept);
+
+    Dialog_InfoOnCreate();
+}
+
+void TDialog_Info::Dialog_InfoOnCreate()
+{
+    EAListed = false;
+}
+
+void TDialog_Info::Dialog_InfoOnActivate()
+{
+    if (EAListed)
+        return;
+    AppendExtendedAttributes();
+    EAListed = true;
+}
+
+void TDialog_Info::Button1OnClick()
+{
+    // The modal result closes the dialog.
+}
+
+void TDialog_Info::AppendExtendedAttributes()
+{
+    AddLines(ExtendedAttributeLines(FileName));
+}
+
+void TDialog_Info::AddLines(const QStringList &lines)
+{
+    for (const QString &line : lines)
+        Memo->appendPlainText(line);
+}
+
+bool TDialog_Info::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        Dialog_InfoOnActivate();
+    return QDialog::event(e);
+}
+
+void TDialog_Info::showEvent(QShowEvent *e)
+{
+    // Coming up counts as the first activation also where the desktop does
+    // not hand the dialog the focus.
+    Dialog_InfoOnActivate();
+    QDialog::showEvent(e);
 }

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 class QPlainTextEdit;
 class QPushButton;
 
+// The report dialog: the file-information report and the copy log. Callers
+// fill Memo, set FileName and EAListed and show it modally; when it comes up
+// with EAListed false, the extended attributes of FileName are appended once.
 class TDialog_Info : public QDialog {
     Q_OBJECT
 
@@ -15,4 +19,22 @@ public:
     QPushButton *Button_zurueck = nullptr;
     QString FileName;
     bool EAListed = false;
+
+    void Dialog_InfoOnCreate();
+    void Dialog_InfoOnActivate();
+    void Button1OnClick();
+    void AppendExtendedAttributes();
+
+    // Appends the lines to Memo, one paragraph each.
+    void AddLines(const QStringList &lines);
+
+protected:
+    bool event(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 };
+
+class TKestrune;
+
+// Fills Dialog_Info with the file-information report for path and shows it;
+// shows nothing when the path's status cannot be read.
+void ShowFileInfoReport(TKestrune &window, const QString &path);

@@ -1,0 +1,334 @@
+#include "fileinfo/FileInfo.h"
+
+#include "lang/Language.h"
+#include "platform/Attributes.h"
+#include "platform/Process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace {
+
+constexpr int kLabelWidth = 17;
+
+struct AttrLine {
+    unsigned bit;
+    const char *text;
+};
+
+// Always shown, with "X" in front when set.
+const AttrLine kAttrLines[] = {
+    {0x20, "   Archive"},
+    {0x01, "   ReadOnly"},
+    {0x04, "   SysFile"},
+    {0x02, "   Hidden"},
+    {0x10, "   Directory"},
+};
+
+// Shown only when set.
+const AttrLine kMustAttrLines[] = {
+    {0x2000, "X  MustArchive"},
+    {0x0100, "X  MustReadOnly"},
+    {0x0400, "X  MustSysFile"},
+    {0x0200, "X  MustHidden"},
+    {0x1000, "X  MustDirectory"},
+};
+
+QString Extension(const QString &path)
+{
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const int dot = int(name.lastIndexOf(QLatin1Char('.')));
+    QString ext = dot < 0 ? QString() : name.mid(dot);
+    // Upper case of a to z only.
+    for (QChar &c : ext)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    return ext;
+}
+
+void AddZipLines(const QString &path, QStringList &lines)
+{
+    TZipInfo zip;
+    ReadZipInfo(path, zip);
+    lines << QStringLiteral("Zip need Version        : ") + zip.Version;
+    if (!zip.HostSystem.isEmpty())
+        lines << QStringLiteral("Zip made by             : ") + zip.HostSystem;
+    lines << QString();
+}
+
+void AddGifLines(const QString &path, QStringList &lines)
+{
+    TGifInfo gif;
+    ReadGifInfo(path, gif);
+    if (gif.Signature.isEmpty())
+        return;
+    lines << QStringLiteral("Version                : ") + QString::fromLatin1(gif.Signature + gif.Version);
+    if (gif.Width > 0) {
+        lines << QStringLiteral("Width                  : ") + QString::number(gif.Width);
+        lines << QStringLiteral("Height                 : ") + QString::number(gif.Height);
+    }
+    lines << QStringLiteral("Colors                 : ") + QString::number(gif.Colors);
+    lines << QStringLiteral("Background Color Index : ") + QString::number(gif.BackgroundIndex);
+    if (gif.Version.toUpper() != "87A") {
+        const bool transparent = std::int32_t(gif.BackgroundColor) > 0;
+        lines << (transparent ? QStringLiteral("Transparent            : yes")
+                              : QStringLiteral("Transparent            : no"));
+    }
+    lines << QString();
+}
+
+void AddTimeLine(const QString &message, const QDateTime &stamp, QStringList &lines)
+{
+    if (!stamp.isValid())
+        return;
+    const QString date = ReportDateText(stamp);
+    const QString time = stamp.toString(QStringLiteral("hh:mm:ss"));
+    if (CountOf(QStringLiteral("%s"), message) == 2)
+        lines << FormatMessage(message, {date, time});
+    else
+        lines << message + date + QStringLiteral("  ") + time;
+}
+
+void AddSizeLine(const QString &message, std::uint64_t size, QStringList &lines)
+{
+    if (message.contains(QLatin1Char('%')))
+        lines << message + QLatin1Char(' ') + QString::number(size);
+    else
+        lines << message + QLatin1Char(' ') + ThousandsText(size);
+    lines << QString();
+}
+
+void AddBldLevelLines(const QString &path, QStringList &lines)
+{
+    TBldLevelInfo info;
+    if (!ReadBldLevel(path, info))
+        return;
+    for (const BldLevelField &f : BldLevelFields(info)) {
+        const QString line = InfoLine(QString::fromLatin1(f.label), f.field, f.width);
+        if (!line.isEmpty())
+            lines << line;
+    }
+    lines << QString();
+}
+
+void AddBldLevelToolLines(const QString &path, QStringList &lines)
+{
+    ProgramOutput output;
+    if (RunBldLevel(path, output) == 0)
+        lines << BldLevelOutputLines(output.fileName());
+}
+
+} // namespace
+
+QString Spaces(int count)
+{
+    return count <= 0 ? QString() : QString(count, QLatin1Char(' '));
+}
+
+QString InfoLine(const QString &label, const char *field, int width)
+{
+    QByteArray value = FieldText(field, std::min(width, 255));
+    int from = 0;
+    int to = int(value.size());
+    while (from < to && uchar(value[from]) <= 32)
+        ++from;
+    while (to > from && uchar(value[to - 1]) <= 32)
+        --to;
+    if (from == to)
+        return {};
+    return label + Spaces(kLabelWidth - int(label.size())) + QString::fromLatin1(value.mid(from, to - from));
+}
+
+QString ReportDateText(const QDateTime &stamp)
+{
+    // The national order and separator of the short date format, with
+    // two-digit day and month and a four-digit year.
+    const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
+    QString order;
+    QChar separator = QLatin1Char('.');
+    bool separatorSeen = false;
+    for (QChar c : format) {
+        const QChar lower = c.toLower();
+        if ((lower == QLatin1Char('d') || lower == QLatin1Char('m') || lower == QLatin1Char('y'))
+            && !order.contains(lower))
+            order += lower;
+        else if (!c.isLetter() && !separatorSeen && !order.isEmpty()) {
+            separator = c;
+            separatorSeen = true;
+        }
+    }
+    if (order.size() != 3)
+        order = QStringLiteral("dmy");
+    QStringList parts;
+    for (QChar c : order)
+        parts << (c == QLatin1Char('d') ? stamp.toString(QStringLiteral("dd"))
+                : c == QLatin1Char('m') ? stamp.toString(QStringLiteral("MM"))
+                                        : stamp.toString(QStringLiteral("yyyy")));
+    return parts.join(separator);
+}
+
+QString ThousandsText(std::uint64_t value)
+{
+    const QString digits = QString::number(value);
+    const QString separator = QLocale::system().groupSeparator();
+    QString text;
+    for (int i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += separator;
+        text += digits[i];
+    }
+    return text;
+}
+
+QStringList AttributeLines(int attr, const QString &noneText, const QString &attrText)
+{
+    if (attr == 0)
+        return {noneText, QString()};
+    const QString word = QString::number(attr);
+    QStringList lines;
+    lines << (CountOf(QStringLiteral("%s"), attrText) == 1 ? FormatMessage(attrText, {word})
+                                                           : QStringLiteral("Attr=") + word);
+    lines << QString();
+    const unsigned bits = unsigned(attr);
+    for (const AttrLine &a : kAttrLines) {
+        QString text = QString::fromLatin1(a.text);
+        if (bits & a.bit)
+            text[0] = QLatin1Char('X');
+        lines << text;
+    }
+    for (const AttrLine &a : kMustAttrLines)
+        if (bits & a.bit)
+            lines << QString::fromLatin1(a.text);
+    lines << QString();
+    return lines;
+}
+
+QStringList FileInfoReport(const QString &path, const TextLookup &text, bool *ok)
+{
+    *ok = false;
+    const QFileInfo status(path);
+    if (!status.exists())
+        return {};
+    *ok = true;
+    QStringList lines;
+    lines << text(1) + QStringLiteral(" : ") + path << QString();
+
+    const QString ext = Extension(path);
+    const bool zip = ext == QLatin1String(".ZIP");
+    const bool gif = ext == QLatin1String(".GIF");
+    if (zip)
+        AddZipLines(path, lines);
+    if (gif)
+        AddGifLines(path, lines);
+
+    AddTimeLine(text(28), status.birthTime(), lines);
+    AddTimeLine(text(29), status.lastModified(), lines);
+    AddTimeLine(text(30), status.lastRead(), lines);
+    lines << QString();
+
+    AddSizeLine(text(12), std::uint64_t(std::max<qint64>(0, status.size())), lines);
+
+    if (!zip && !gif && ext != QLatin1String(".DOC"))
+        AddBldLevelLines(path, lines);
+    if (!zip && !gif)
+        AddBldLevelToolLines(path, lines);
+
+    lines << AttributeLines(platform::FileGetAttr(path), text(4), text(23));
+    return lines;
+}
+
+// --- outside programs ---
+
+ProgramOutput::ProgramOutput() = default;
+ProgramOutput::~ProgramOutput() = default;
+
+bool ProgramOutput::create(const QString &baseDir, const QString &fileName)
+{
+    m_folder = std::make_unique<QTemporaryDir>(QDir(baseDir).filePath(QStringLiteral("qz_vx-XXXXXX")));
+    if (!m_folder->isValid()) {
+        m_folder.reset();
+        return false;
+    }
+    m_fileName = m_folder->filePath(fileName);
+    return true;
+}
+
+int ProgramOutput::run(const QString &program, const QStringList &arguments)
+{
+    if (!m_folder)
+        return -1;
+    return platform::RunProgram(program, arguments, platform::RunMode::Wait, m_fileName);
+}
+
+QString TempDirFromEnvironment()
+{
+    QString dir = qEnvironmentVariable("TMP");
+    if (dir.isEmpty())
+        dir = qEnvironmentVariable("TEMP");
+    // Linux sessions seldom set either; the system's own folder stands last.
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    return dir;
+}
+
+int RunBldLevel(const QString &fileName, ProgramOutput &output)
+{
+    const QString tempDir = TempDirFromEnvironment();
+    if (tempDir.isEmpty() || !output.create(tempDir, QStringLiteral("BLDLEVEL.TXT")))
+        return -1;
+    const QString tool = QStringLiteral("BLDLEVEL.EXE");
+    if (!platform::FindProgram(tool).found())
+        return -1;
+    return output.run(tool, {fileName});
+}
+
+QStringList BldLevelOutputLines(const QString &outputFile)
+{
+    QStringList lines;
+    QFile file(outputFile);
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream in(&file);
+        const QString title = in.readLine();
+        in.readLine();
+        bool first = true;
+        while (!in.atEnd()) {
+            const QString line = in.readLine();
+            if (line.startsWith(QLatin1String("unknown ")))
+                break;
+            if (first)
+                lines << title + QStringLiteral(" :") << QString();
+            first = false;
+            lines << line;
+        }
+    }
+    lines << QString();
+    return lines;
+}
+
+QStringList ExtendedAttributeLines(const QString &fileName)
+{
+    if (fileName.isEmpty() || !QFileInfo::exists(fileName))
+        return {};
+    ProgramOutput output;
+    if (!output.create(TempDirFromEnvironment(), QStringLiteral("EADump.tmp")))
+        return {};
+    const QString lister = QStringLiteral("EADUMP.CMD");
+    if (!platform::FindProgram(lister).found())
+        return {};
+    const int rc = output.run(lister, {QStringLiteral("--"), fileName});
+    if (unsigned(rc) > 1)
+        return {};
+    QStringList lines {QString(), QStringLiteral("extended attributes :"),
+        QStringLiteral("---------------------"), QString()};
+    QFile file(output.fileName());
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream in(&file);
+        while (!in.atEnd())
+            lines << in.readLine();
+    }
+    return lines;
+}

@@ -1,0 +1,404 @@
+#include "fileinfo/FileInfo.h"
+
+#include "fileinfo/Fixtures.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <sys/xattr.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The program's German texts that the report uses.
+QString GermanText(int n)
+{
+    switch (n) {
+    case 1:
+        return QStringLiteral("Dateiname");
+    case 4:
+        return QStringLiteral("Attribute : keine");
+    case 12:
+        return QStringLiteral("Dateigrösse in Byte    :");
+    case 23:
+        return QStringLiteral("Attribute :  (Attr=%s)");
+    case 28:
+        return QStringLiteral("Datum/Zeit Erstellung      : %s  %s");
+    case 29:
+        return QStringLiteral("Datum/Zeit letzte Änderung : %s  %s");
+    case 30:
+        return QStringLiteral("Datum/Zeit letzter Zugriff : %s  %s");
+    case 33:
+        return QStringLiteral("zurück");
+    default:
+        return QString();
+    }
+}
+
+QString Group(const QString &digits)
+{
+    const QString sep = QLocale::system().groupSeparator();
+    QString text;
+    for (int i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += sep;
+        text += digits[i];
+    }
+    return text;
+}
+
+// Outside programs replaced by stand-ins in a folder of their own, which is
+// the only folder on PATH; TMP points at a temporary folder.
+class ReportTest : public ::testing::Test {
+protected:
+    ReportTest()
+        : m_path("PATH", QFile::encodeName(m_tools.root()))
+        , m_tmp("TMP", QFile::encodeName(m_temp.root()))
+        , m_tempVar("TEMP", "")
+        , m_tmpDir("TMPDIR", QFile::encodeName(m_systemTemp.root()))
+    {
+    }
+
+    // A bldlevel stand-in that records its arguments and prints output.
+    void standInBldLevel(const QByteArray &output, int exitCode = 0)
+    {
+        // Shell built-ins only: PATH holds nothing but the stand-ins.
+        StandInProgram(m_tools, "bldlevel",
+            "printf '%s\\n' \"$#\" \"$@\" > '" + QFile::encodeName(m_tools.path("args.txt")) + "'\n"
+                + "while IFS= read -r line; do printf '%s\\n' \"$line\"; done <<'END'\n" + output
+                + "END\nexit " + QByteArray::number(exitCode) + "\n");
+    }
+    QStringList toolArgs() const
+    {
+        QFile f(m_tools.path("args.txt"));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+    QStringList report(const QString &path, const TextLookup &text = GermanText)
+    {
+        bool ok = false;
+        const QStringList lines = FileInfoReport(path, text, &ok);
+        EXPECT_TRUE(ok);
+        return lines;
+    }
+
+    TempTree m_tools;
+    TempTree m_temp;
+    TempTree m_files;
+    TempTree m_systemTemp;
+    EnvGuard m_path;
+    EnvGuard m_tmp;
+    EnvGuard m_tempVar;
+    EnvGuard m_tmpDir;
+};
+
+void SetTimes(const QString &path, const QDateTime &when)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.setFileTime(when, QFileDevice::FileModificationTime);
+    f.setFileTime(when, QFileDevice::FileAccessTime);
+}
+
+} // namespace
+
+TEST(Spaces, Counts)
+{
+    EXPECT_EQ(Spaces(3), "   ");
+    EXPECT_EQ(Spaces(0), "");
+    EXPECT_EQ(Spaces(-4), "");
+}
+
+TEST(InfoLine, AlignsAndTrims)
+{
+    EXPECT_EQ(InfoLine("Vendor: ", "  ACME \x01", 32), "Vendor:          ACME");
+    EXPECT_EQ(InfoLine("Vendor: ", "ABCDEFGH", 4), "Vendor:          ABCD");
+    EXPECT_EQ(InfoLine("Build Machine: ", "    ", 12), "");
+    EXPECT_EQ(InfoLine("A label of twenty: ", "x", 5), "A label of twenty: x");
+    const char noZero[4] = {'1', '2', '3', '4'};
+    EXPECT_EQ(InfoLine("Country Code: ", noZero, 4), "Country Code:    1234");
+}
+
+TEST(AttributeLines, Tables)
+{
+    const QString none = GermanText(4), attr = GermanText(23);
+    EXPECT_EQ(AttributeLines(0, none, attr), QStringList({"Attribute : keine", ""}));
+    EXPECT_EQ(AttributeLines(0x21, none, attr),
+        QStringList({"Attribute :  (Attr=33)", "", "X  Archive", "X  ReadOnly", "   SysFile", "   Hidden",
+            "   Directory", ""}));
+    EXPECT_EQ(AttributeLines(0x3312, none, "Attribute"),
+        QStringList({"Attr=13074", "", "   Archive", "   ReadOnly", "   SysFile", "X  Hidden", "X  Directory",
+            "X  MustArchive", "X  MustReadOnly", "X  MustHidden", "X  MustDirectory", ""}));
+    EXPECT_EQ(AttributeLines(0x04, none, "%s and %s").first(), "Attr=4");
+}
+
+TEST(ReportDateText, TwoDigitDayAndMonthFourDigitYear)
+{
+    const QString text = ReportDateText(QDateTime(QDate(2003, 3, 5), QTime(1, 2, 3)));
+    EXPECT_EQ(text.size(), 10);
+    EXPECT_TRUE(text.contains("05"));
+    EXPECT_TRUE(text.contains("03"));
+    EXPECT_TRUE(text.contains("2003"));
+}
+
+TEST(BldLevelOutputLines, TitleDroppedLineAndUnknownStop)
+{
+    TempTree tree;
+    struct Case {
+        QByteArray output;
+        QStringList lines;
+    } cases[] = {
+        {"Title\nsecond\nline A\nline B\n", {"Title :", "", "line A", "line B", ""}},
+        {"Title\nsecond\n", {""}},
+        {"Title\nsecond\nunknown thing\nline\n", {""}},
+        {"Title\nsecond\nline A\nunknown rest\nline B\n", {"Title :", "", "line A", ""}},
+        {"Title\nsecond\n  unknown indented\n", {"Title :", "", "  unknown indented", ""}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(BldLevelOutputLines(tree.file("BLDLEVEL.TXT", c.output)), c.lines) << c.output.constData();
+}
+
+TEST_F(ReportTest, RunBldLevelPassesThePathAsOneArgument)
+{
+    standInBldLevel("T\nx\n", 0);
+    const QString path = m_files.file("with blank; $(echo x) 'q' \"d\" `x` & | > <.exe", "data");
+    ProgramOutput output;
+    EXPECT_EQ(RunBldLevel(path, output), 0);
+    EXPECT_EQ(toolArgs(), QStringList({"1", path}));
+    EXPECT_TRUE(output.fileName().endsWith("/BLDLEVEL.TXT"));
+    const QFileInfo folder(QFileInfo(output.fileName()).path());
+    EXPECT_EQ(folder.absolutePath(), QDir(m_temp.root()).absolutePath());
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+        | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(folder.permissions() & others, QFile::Permissions());
+}
+
+TEST_F(ReportTest, RunBldLevelOutputGoesWithItsObject)
+{
+    standInBldLevel("T\nx\n", 3);
+    QString file;
+    {
+        ProgramOutput output;
+        EXPECT_EQ(RunBldLevel(m_files.file("a.exe"), output), 3);
+        file = output.fileName();
+        EXPECT_TRUE(QFile::exists(file));
+    }
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(QDir(m_temp.root()).isEmpty());
+}
+
+TEST_F(ReportTest, RunBldLevelNeedsTheTool)
+{
+    ProgramOutput output;
+    EXPECT_EQ(RunBldLevel(m_files.file("a.exe"), output), -1);
+}
+
+TEST_F(ReportTest, TemporaryFolderFromTmpTempOrTheSystem)
+{
+    standInBldLevel("T\nx\n", 0);
+    const QString path = m_files.file("a.exe");
+    const auto folderOfRun = [&] {
+        ProgramOutput output;
+        EXPECT_EQ(RunBldLevel(path, output), 0);
+        return QFileInfo(QFileInfo(output.fileName()).path()).absolutePath();
+    };
+    EXPECT_EQ(folderOfRun(), QDir(m_temp.root()).absolutePath());
+    EnvGuard noTmp("TMP", "");
+    TempTree other;
+    {
+        EnvGuard temp("TEMP", QFile::encodeName(other.root()));
+        EXPECT_EQ(folderOfRun(), QDir(other.root()).absolutePath());
+    }
+    EXPECT_EQ(folderOfRun(), QDir(m_systemTemp.root()).absolutePath());
+}
+
+TEST_F(ReportTest, FolderReport)
+{
+    standInBldLevel("Tool title\nsecond\nTool line\n");
+    const QString folder = m_files.dir("some folder");
+    const QStringList lines = report(folder);
+
+    EXPECT_EQ(lines.mid(0, 2), QStringList({"Dateiname : " + folder, ""}));
+    EXPECT_TRUE(lines.indexOf(QRegularExpression("Datum/Zeit letzte Änderung : .+  ..:..:..")) > 0);
+    EXPECT_FALSE(lines.join('\n').contains("Zip need"));
+    EXPECT_EQ(toolArgs(), QStringList({"1", folder}));
+
+    // size, the empty build-level block, the tool's section, the attributes
+    const int size = int(lines.indexOf(QRegularExpression("Dateigrösse in Byte    : .+")));
+    ASSERT_GT(size, 2);
+    EXPECT_EQ(lines.mid(size + 1),
+        QStringList({"", "", "Tool title :", "", "Tool line", "", "Attribute :  (Attr=16)", "", "   Archive",
+            "   ReadOnly", "   SysFile", "   Hidden", "X  Directory", ""}));
+}
+
+TEST_F(ReportTest, PlainFileWithSignatureAndWordZero)
+{
+    standInBldLevel("T\nx\nunknown signature\n");
+    const QString path = m_files.file("prog.exe", "MZ....@#ACME:1.0#@Nice program\0");
+    SetTimes(path, QDateTime(QDate(2010, 1, 2), QTime(3, 4, 5)));
+    const QStringList lines = report(path);
+    const int size = int(lines.indexOf("Dateigrösse in Byte    : 30"));
+    ASSERT_GT(size, 0);
+    EXPECT_EQ(lines.mid(size + 1),
+        QStringList(
+            {"", "Signature:       @#ACME:1.0#@Nice program", "Vendor:          ACME", "Revision:        1.0",
+                "File Version:    1.0", "Description:     Nice program", "", "", "Attribute : keine", ""}));
+}
+
+TEST_F(ReportTest, DocGetsOnlyTheToolOutput)
+{
+    standInBldLevel("Tool\nx\nVendor line\n");
+    const QString path = m_files.file("letter.Doc", "@#ACME:1.0#@Letter");
+    const QStringList lines = report(path);
+    EXPECT_FALSE(lines.contains("Vendor:          ACME"));
+    EXPECT_TRUE(lines.contains("Vendor line"));
+    EXPECT_EQ(toolArgs(), QStringList({"1", path}));
+}
+
+TEST_F(ReportTest, ZipInLowerCaseGetsZipLinesAndNoBuildLevel)
+{
+    standInBldLevel("Tool\nx\nline\n");
+    QByteArray zip("PK\x03\x04", 4);
+    zip += QByteArray(30, 'x') + QByteArray("PK\x01\x02\x14\x06\x14\x00", 8) + QByteArray(60, '\0');
+    const QStringList lines = report(m_files.file("archive.zip", zip + "@#ACME:1.0#@x"));
+    EXPECT_EQ(lines.mid(2, 3),
+        QStringList({"Zip need Version        : 2.0", "Zip made by             : OS/2", ""}));
+    EXPECT_FALSE(lines.join('\n').contains("Vendor"));
+    EXPECT_TRUE(toolArgs().isEmpty());
+
+    const QStringList noArchive = report(m_files.file("fake.ZIP", "just text"));
+    EXPECT_EQ(noArchive.mid(2, 2), QStringList({"Zip need Version        : ", ""}));
+}
+
+TEST_F(ReportTest, GifLines)
+{
+    standInBldLevel("Tool\nx\nline\n");
+    QByteArray gif = QByteArray("GIF89a") + Bytes({0x40, 0x01, 0xC8, 0x00, 0xF0, 0x01, 0x00});
+    gif += Bytes({0, 0, 0, 0x10, 0x20, 0x30});
+    gif += Bytes({0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B});
+    const QStringList lines = report(m_files.file("pic.gif", gif));
+    EXPECT_EQ(lines.mid(2, 7),
+        QStringList({"Version                : GIF89a", "Width                  : 320",
+            "Height                 : 200", "Colors                 : 256", "Background Color Index : 1",
+            "Transparent            : yes", ""}));
+    EXPECT_TRUE(toolArgs().isEmpty());
+
+    QByteArray old = gif;
+    old.replace(3, 3, "87a");
+    old[10] = char(0x00); // no global table
+    EXPECT_EQ(report(m_files.file("old.GIF", old)).mid(2, 5),
+        QStringList({"Version                : GIF87a", "Width                  : 320",
+            "Height                 : 200", "Colors                 : 2", "Background Color Index : 0"}));
+    EXPECT_EQ(report(m_files.file("old.GIF", old)).at(7), "");
+
+    QByteArray noTable = gif;
+    noTable[10] = char(0x00);
+    EXPECT_EQ(report(m_files.file("plain.gif", noTable)).at(7), "Transparent            : no");
+
+    EXPECT_TRUE(report(m_files.file("tiny.gif", "GIF8")).at(2).startsWith("Datum/Zeit"));
+}
+
+TEST_F(ReportTest, TranslatedTexts)
+{
+    standInBldLevel("Tool\nx\n", 1);
+    const QString path = m_files.file("a.txt", "abcd");
+    const QDateTime when(QDate(2004, 2, 29), QTime(23, 59, 58));
+    SetTimes(path, when);
+    const auto text = [](int n) {
+        if (n == 29)
+            return QStringLiteral("Modified %s:");
+        if (n == 30)
+            return QStringLiteral("Read:");
+        if (n == 12)
+            return QStringLiteral("Size in %:");
+        return GermanText(n);
+    };
+    const QStringList lines = report(path, text);
+    const QString date = ReportDateText(when);
+    EXPECT_TRUE(lines.contains("Modified %s:" + date + "  23:59:58"));
+    EXPECT_TRUE(lines.contains("Read:" + date + "  23:59:58"));
+    EXPECT_TRUE(lines.contains("Size in %: 4"));
+}
+
+TEST_F(ReportTest, LargeSizesShownWhole)
+{
+    standInBldLevel("Tool\nx\n", 1);
+    for (qint64 size : {Q_INT64_C(3000000000), Q_INT64_C(5368709120)}) {
+        const QString path = m_files.file("big.doc");
+        QFile f(path);
+        ASSERT_TRUE(f.resize(size));
+        EXPECT_TRUE(report(path).contains("Dateigrösse in Byte    : " + Group(QString::number(size))))
+            << size;
+        QFile::remove(path);
+    }
+}
+
+TEST_F(ReportTest, MissingPathGivesNoReport)
+{
+    bool ok = true;
+    EXPECT_TRUE(FileInfoReport(m_files.path("gone.txt"), GermanText, &ok).isEmpty());
+    EXPECT_FALSE(ok);
+}
+
+TEST_F(ReportTest, ExtendedAttributesThroughTheLister)
+{
+    const QString record = m_tools.path("ea-args.txt");
+    StandInProgram(m_tools, "getfattr",
+        "printf '%s\\n' \"$#\" \"$@\" > '" + QFile::encodeName(record)
+            + "'\nprintf '# file: x\\nuser.a=\"1\"\\n'\n");
+    const QString path = m_files.file("odd name $x;.txt", "x");
+    EXPECT_EQ(ExtendedAttributeLines(path),
+        QStringList({"", "extended attributes :", "---------------------", "", "# file: x", "user.a=\"1\""}));
+    QFile f(record);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts),
+        QStringList({"5", "-d", "-m", "-", "--", path}));
+    EXPECT_TRUE(QDir(m_temp.root()).isEmpty());
+}
+
+TEST_F(ReportTest, ExtendedAttributesExitCodes)
+{
+    const QString path = m_files.file("a.txt", "x");
+    for (int rc : {0, 1, 2, 255}) {
+        StandInProgram(m_tools, "getfattr", "echo line\nexit " + QByteArray::number(rc) + "\n");
+        EXPECT_EQ(ExtendedAttributeLines(path).isEmpty(), rc > 1) << rc;
+    }
+    EXPECT_TRUE(ExtendedAttributeLines(QString()).isEmpty());
+    EXPECT_TRUE(ExtendedAttributeLines(m_files.path("gone")).isEmpty());
+    QFile::remove(m_tools.path("getfattr"));
+    EXPECT_TRUE(ExtendedAttributeLines(path).isEmpty());
+}
+
+TEST_F(ReportTest, ExtendedAttributesWithoutTmpUseTheSystemFolder)
+{
+    StandInProgram(m_tools, "getfattr", "echo line\n");
+    EnvGuard noTmp("TMP", "");
+    EXPECT_EQ(ExtendedAttributeLines(m_files.file("a.txt")).value(4), "line");
+    EXPECT_TRUE(QDir(m_systemTemp.root()).isEmpty());
+}
+
+TEST_F(ReportTest, RealListerAndTool)
+{
+    const QString lister = QStringLiteral("/usr/bin/getfattr");
+    const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../bldlevel");
+    if (!QFileInfo(lister).isExecutable() || !QFileInfo(tool).isExecutable())
+        GTEST_SKIP() << "getfattr or the bldlevel tool is not built here";
+    QFile::link(lister, m_tools.path("getfattr"));
+    QFile::link(QFileInfo(tool).canonicalFilePath(), m_tools.path("bldlevel"));
+
+    const QString path = m_files.file("lib.dll", "@#Real Vendor:4.5#@Real text");
+    const QStringList lines = report(path);
+    EXPECT_TRUE(lines.contains("Vendor:          Real Vendor"));
+    EXPECT_TRUE(lines.contains("Build level signature of " + path + " :"));
+
+    if (::setxattr(QFile::encodeName(path).constData(), "user.qztest", "hello", 5, 0) != 0)
+        GTEST_SKIP() << "the temporary file system keeps no user attributes";
+    EXPECT_TRUE(ExtendedAttributeLines(path).contains("user.qztest=\"hello\""));
+}
