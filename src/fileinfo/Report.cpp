@@ -1,14 +1,15 @@
 #include "fileinfo/FileInfo.h"
 
 #include "lang/Language.h"
+#include "platform/AsciiCase.h"
 #include "platform/Attributes.h"
 #include "platform/PathInfo.h"
 #include "platform/Process.h"
+#include "search/SearchTexts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -43,12 +44,7 @@ QString Extension(const QString &path)
 {
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     const int dot = int(name.lastIndexOf(QLatin1Char('.')));
-    QString ext = dot < 0 ? QString() : name.mid(dot);
-    // Upper case of a to z only.
-    for (QChar &c : ext)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    return ext;
+    return dot < 0 ? QString() : platform::ShortStrUpperAscii(name.mid(dot));
 }
 
 void AddZipLines(const QString &path, QStringList &lines)
@@ -82,23 +78,13 @@ void AddGifLines(const QString &path, QStringList &lines)
     lines << QString();
 }
 
-// The local date-time of a stamp; invalid for a stamp the file system does
-// not report.
-QDateTime StampDateTime(platform::DateTime stamp)
-{
-    platform::DateTimeParts p;
-    if (!platform::SplitDateTime(stamp, p))
-        return {};
-    return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second));
-}
-
+// The date as in the result rows, then the time of day.
 void AddTimeLine(const QString &message, platform::DateTime stamp, QStringList &lines)
 {
-    const QDateTime when = StampDateTime(stamp);
-    if (!when.isValid())
+    if (!(stamp > 0))
         return;
-    const QString date = ReportDateText(when);
-    const QString time = when.toString(QStringLiteral("hh:mm:ss"));
+    const QString date = search::DateText(stamp, search::NationalFormats::system());
+    const QString time = search::TimeText(stamp);
     if (CountOf(QStringLiteral("%s"), message) == 2)
         lines << FormatMessage(message, {date, time});
     else
@@ -110,7 +96,8 @@ void AddSizeLine(const QString &message, std::uint64_t size, QStringList &lines)
     if (message.contains(QLatin1Char('%')))
         lines << message + QLatin1Char(' ') + QString::number(size);
     else
-        lines << message + QLatin1Char(' ') + ThousandsText(size);
+        lines << message + QLatin1Char(' ')
+                + search::WholeNumberText(double(size), search::NationalFormats::system());
     lines << QString();
 }
 
@@ -154,47 +141,6 @@ QString InfoLine(const QString &label, const char *field, int width)
         return {};
     // The bytes are text in the system's code page, UTF-8.
     return label + Spaces(kLabelWidth - int(label.size())) + QString::fromUtf8(value.mid(from, to - from));
-}
-
-QString ReportDateText(const QDateTime &stamp)
-{
-    // The national order and separator of the short date format, with
-    // two-digit day and month and a four-digit year.
-    const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
-    QString order;
-    QChar separator = QLatin1Char('.');
-    bool separatorSeen = false;
-    for (QChar c : format) {
-        const QChar lower = c.toLower();
-        if ((lower == QLatin1Char('d') || lower == QLatin1Char('m') || lower == QLatin1Char('y'))
-            && !order.contains(lower))
-            order += lower;
-        else if (!c.isLetter() && !separatorSeen && !order.isEmpty()) {
-            separator = c;
-            separatorSeen = true;
-        }
-    }
-    if (order.size() != 3)
-        order = QStringLiteral("dmy");
-    QStringList parts;
-    for (QChar c : order)
-        parts << (c == QLatin1Char('d') ? stamp.toString(QStringLiteral("dd"))
-                : c == QLatin1Char('m') ? stamp.toString(QStringLiteral("MM"))
-                                        : stamp.toString(QStringLiteral("yyyy")));
-    return parts.join(separator);
-}
-
-QString ThousandsText(std::uint64_t value)
-{
-    const QString digits = QString::number(value);
-    const QString separator = QLocale::system().groupSeparator();
-    QString text;
-    for (int i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            text += separator;
-        text += digits[i];
-    }
-    return text;
 }
 
 QStringList AttributeLines(int attr, const QString &noneText, const QString &attrText)

@@ -1,14 +1,15 @@
 #include "fileinfo/FileInfo.h"
 
 #include "fileinfo/Fixtures.h"
+#include "platform/Country.h"
 #include "platform/PathInfo.h"
+#include "search/SearchTexts.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QRegularExpression>
 
 #include <sys/xattr.h>
@@ -44,7 +45,7 @@ QString GermanText(int n)
 
 QString Group(const QString &digits)
 {
-    const QString sep = QLocale::system().groupSeparator();
+    const QString sep = platform::Country().thousandsSeparator;
     QString text;
     for (int i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0)
@@ -141,15 +142,6 @@ TEST(AttributeLines, Tables)
     EXPECT_EQ(AttributeLines(0x04, none, "%s and %s").first(), "Attr=4");
 }
 
-TEST(ReportDateText, TwoDigitDayAndMonthFourDigitYear)
-{
-    const QString text = ReportDateText(QDateTime(QDate(2003, 3, 5), QTime(1, 2, 3)));
-    EXPECT_EQ(text.size(), 10);
-    EXPECT_TRUE(text.contains("05"));
-    EXPECT_TRUE(text.contains("03"));
-    EXPECT_TRUE(text.contains("2003"));
-}
-
 TEST(BldLevelOutputLines, TitleDroppedLineAndUnknownStop)
 {
     TempTree tree;
@@ -244,8 +236,14 @@ TEST_F(ReportTest, PlainFileWithSignatureAndWordZero)
 {
     standInBldLevel("T\nx\nunknown signature\n");
     const QString path = m_files.file("prog.exe", "MZ....@#ACME:1.0#@Nice program\0");
-    SetTimes(path, QDateTime(QDate(2010, 1, 2), QTime(3, 4, 5)));
+    const QDateTime when(QDate(2010, 1, 2), QTime(3, 4, 5));
+    SetTimes(path, when);
     const QStringList lines = report(path);
+    // the date as in the result rows
+    const QString date = search::DateText(
+        platform::DateTimeFromUnixTime(when.toSecsSinceEpoch()), search::NationalFormats::system());
+    EXPECT_TRUE(lines.contains("Datum/Zeit letzte Änderung : " + date + "  03:04:05"));
+    EXPECT_TRUE(lines.contains("Datum/Zeit letzter Zugriff : " + date + "  03:04:05"));
     const int size = int(lines.indexOf("Dateigrösse in Byte    : 30"));
     ASSERT_GT(size, 0);
     EXPECT_EQ(lines.mid(size + 1),
@@ -325,7 +323,8 @@ TEST_F(ReportTest, TranslatedTexts)
         return GermanText(n);
     };
     const QStringList lines = report(path, text);
-    const QString date = ReportDateText(when);
+    const platform::DateTime stamp = platform::DateTimeFromUnixTime(when.toSecsSinceEpoch());
+    const QString date = search::DateText(stamp, search::NationalFormats::system());
     EXPECT_TRUE(lines.contains("Modified %s:" + date + "  23:59:58"));
     EXPECT_TRUE(lines.contains("Read:" + date + "  23:59:58"));
     EXPECT_TRUE(lines.contains("Size in %: 4"));
