@@ -279,7 +279,8 @@ QStringList ExtendedAttributeLines(const QString &fileName)
     const QString lister = QStringLiteral("EADUMP.CMD");
     if (!platform::FindProgram(lister).found())
         return {};
-    const int rc = output.run(lister, {QStringLiteral("--"), fileName});
+    // The listing names the entry by its whole path, leading "/" included.
+    const int rc = output.run(lister, {QStringLiteral("--absolute-names"), QStringLiteral("--"), fileName});
     if (unsigned(rc) > 1)
         return {};
     QStringList lines {QString(), QStringLiteral("extended attributes :"),

@@ -381,7 +381,7 @@ TEST_F(ReportTest, ExtendedAttributesThroughTheLister)
     QFile f(record);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts),
-        QStringList({"5", "-d", "-m", "-", "--", path}));
+        QStringList({"6", "-d", "-m", "-", "--absolute-names", "--", path}));
     EXPECT_TRUE(QDir(m_temp.root()).isEmpty());
 }
 
@@ -422,5 +422,7 @@ TEST_F(ReportTest, RealListerAndTool)
 
     if (::setxattr(QFile::encodeName(path).constData(), "user.qztest", "hello", 5, 0) != 0)
         GTEST_SKIP() << "the temporary file system keeps no user attributes";
-    EXPECT_TRUE(ExtendedAttributeLines(path).contains("user.qztest=\"hello\""));
+    const QStringList listing = ExtendedAttributeLines(path);
+    EXPECT_TRUE(listing.contains("user.qztest=\"hello\""));
+    EXPECT_TRUE(listing.contains("# file: " + path));
 }
