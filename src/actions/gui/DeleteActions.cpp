@@ -113,7 +113,7 @@ bool DeleteFolder(TKestrune &w, int index, const QString &path, bool wholeList)
     if (!wholeList)
         w.UnlockControls();
     // A deleted folder disappears from the directory list.
-    w.DirectoryListBox->setDirectory(w.DirectoryListBox->directory());
+    w.DirectoryListBox->Rebuild();
     if (!platform::IsRealDirectory(path))
         RemoveRow(w, index);
     w.Label_gefunden->setText(actions::DeleteResultText(tree.files(), tree.folders(), CountTexts(w)));
