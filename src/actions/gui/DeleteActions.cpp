@@ -36,9 +36,7 @@ const QString kPlaceholder = QStringLiteral("%s");
 
 bool AskYes(const QString &text)
 {
-    return platform::MessageBoxTyped(
-               text, platform::MsgKind::Question, platform::MsgYes | platform::MsgNo | platform::MsgCancel)
-        == platform::MsgResult::Yes;
+    return AskYesNoCancel(text) == platform::MsgResult::Yes;
 }
 
 // The window's labels and stop flag as a folder deletion sees them.
@@ -263,8 +261,7 @@ void CopyAllRows(TKestrune &w, actions::RowList &rows, int confirmIndex)
 
     bool overwriteAll = false;
     if (actions::FirstExistingTarget(rows, target) >= 0) {
-        const platform::MsgResult answer = platform::MessageBoxTyped(w.Text[17], platform::MsgKind::Question,
-            platform::MsgYes | platform::MsgNo | platform::MsgCancel);
+        const platform::MsgResult answer = AskYesNoCancel(w.Text[17]);
         if (answer != platform::MsgResult::Yes && answer != platform::MsgResult::No)
             return;
         overwriteAll = answer == platform::MsgResult::Yes;
@@ -317,14 +314,12 @@ void TKestrune::Menu_alle_kopieren_OnClick()
     WindowRows rows(*this);
     platform::MsgResult nested = platform::MsgResult::Ok;
     if (!actions::FindNestedEntry(rows).isEmpty()) {
-        nested = platform::MessageBoxTyped(Err[16] + kNewLine + Text[72] + kNewLine + QLatin1Char(' '),
-            platform::MsgKind::Question, platform::MsgYes | platform::MsgNo | platform::MsgCancel);
+        nested = AskYesNoCancel(Err[16] + kNewLine + Text[72] + kNewLine + QLatin1Char(' '));
         if (nested == platform::MsgResult::Yes)
             actions::RemoveNestedEntries(rows);
     }
     const int confirmIndex = MoveMode ? 81 : 71;
-    if (!Text[confirmIndex].contains(kPlaceholder))
-        Text.set(confirmIndex, Text[confirmIndex] + QStringLiteral(" %s"));
+    EnsurePlaceholder(Text, confirmIndex);
     d->Label_Info->setText(MoveMode ? Text[80] : Text[31]);
     d->setWindowTitle(MoveMode ? Titel[4] : Titel[2]);
 
