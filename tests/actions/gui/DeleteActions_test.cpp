@@ -125,8 +125,11 @@ TEST_F(DeleteWindow, TranslatedQuestionsWithoutTheirPlaceholdersAreShownAsTheyAr
         QString path;
         QStringList shown;
     } cases[] = {
-        {20, "Delete the folder?", folder, {"Delete the folder?", "gesamtes Verzeichnis \n" + folder + "\nwird gelöscht \n\nsind Sie ganz sicher... ?\n"}},
-        {21, "Sure? %s", folder, {"gesamtes Verzeichnis : \n\n" + folder + "\n\nwirklich löschen ?\n", "Sure? %s"}},
+        {20, "Delete the folder?", folder,
+            {"Delete the folder?",
+                "gesamtes Verzeichnis \n" + folder + "\nwird gelöscht \n\nsind Sie ganz sicher... ?\n"}},
+        {21, "Sure? %s", folder,
+            {"gesamtes Verzeichnis : \n\n" + folder + "\n\nwirklich löschen ?\n", "Sure? %s"}},
         {22, "%s %s", file, {"%s %s\n"}},
     };
     for (const Case &c : cases) {
