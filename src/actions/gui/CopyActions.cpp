@@ -204,10 +204,14 @@ void TKestrune::Ordner_oeffnen_OnClick()
         MessageBoxError(Err[1]);
         return;
     }
-    // Two requests in a row, as the desktop wants them; it reports nothing.
-    if (const platform::ObjectHandle handle = platform::WinQueryObject(dir)) {
-        platform::WinOpenObject(handle, platform::OpenDefault, true);
-        platform::WinOpenObject(handle, platform::OpenDefault, true);
+    // Two requests in a row, as the desktop wants them. Nothing of the desktop
+    // is ever reported, not even a failure that throws.
+    try {
+        if (const platform::ObjectHandle handle = platform::WinQueryObject(dir)) {
+            platform::WinOpenObject(handle, platform::OpenDefault, true);
+            platform::WinOpenObject(handle, platform::OpenDefault, true);
+        }
+    } catch (...) {
     }
 }
 

@@ -1,6 +1,7 @@
 #include "actions/gui/CopyActions.h"
 
 #include "actions/gui/CopyEngine.h"
+#include "actions/gui/DesktopWindowTest.h"
 #include "actions/gui/Dialog_speichern.h"
 #include "actions/gui/Dialog_umbenennen.h"
 #include "actions/gui/InputQuery2.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <thread>
 
 #include <sys/stat.h>
@@ -415,4 +417,54 @@ TEST(InputQuery2, ALongPromptGetsASecondLine)
     const QRect twoLines = d.PromptLabel->geometry();
     EXPECT_GT(twoLines.height(), single.height());
     EXPECT_EQ(twoLines.bottom(), single.bottom());
+}
+
+// The directory list's "Ordner öffnen" on a window whose desktop is recorded.
+class OpenFolderWindow : public DesktopWindowTest {
+protected:
+    void chooseFolder(const QString &dir)
+    {
+        w().DirectoryListBox->setDirectory(dir);
+        settle();
+    }
+};
+
+TEST_F(OpenFolderWindow, TheSelectedFolderIsOpenedWithTwoRequests)
+{
+    const QString folder = m_tree.dir("photos");
+    chooseFolder(folder);
+    ScriptedAnswers answers;
+    w().Menu_Ordner_oeffnen->trigger();
+    EXPECT_EQ(m_requests, 2);
+    EXPECT_EQ(m_opened, QStringList {folder});
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+TEST_F(OpenFolderWindow, AFolderGoneOrADesktopFailureShowsNothing)
+{
+    const QString folder = m_tree.dir("gone");
+    chooseFolder(folder);
+    QDir(folder).removeRecursively();
+    ScriptedAnswers answers;
+    w().Menu_Ordner_oeffnen->trigger();
+    EXPECT_EQ(m_requests, 0);
+
+    settle();
+    chooseFolder(m_tree.dir("there"));
+    platform::setDesktopHandlers(
+        {[](const QUrl &) -> bool { throw std::runtime_error("no desktop"); }, {}, {}});
+    EXPECT_NO_THROW(w().Menu_Ordner_oeffnen->trigger());
+    EXPECT_TRUE(m_opened.isEmpty());
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+TEST_F(OpenFolderWindow, NoSelectionShowsErr01AndOpensNothing)
+{
+    chooseFolder(m_tree.dir("photos"));
+    w().DirectoryListBox->clearSelection();
+    ScriptedAnswers answers({MsgResult::Ok});
+    w().Menu_Ordner_oeffnen->trigger();
+    EXPECT_EQ(answers.texts(), QStringList {QStringLiteral("keine Auswahl getroffen !")});
+    EXPECT_EQ(answers.asked().first().kind, MsgKind::Error);
+    EXPECT_EQ(m_requests, 0);
 }
