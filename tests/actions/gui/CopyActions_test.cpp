@@ -361,6 +361,26 @@ TEST_F(CopyWindow, CopyTargetDialogStartsAtTheSourceFolderWithoutProposal)
     EXPECT_EQ(d.Edit_Ziel->text(), t.path("A/x.txt"));
 }
 
+TEST_F(CopyWindow, CopyTargetDialogGivesBackTheFolderItShows)
+{
+    TempTree t;
+    t.file("A/x.txt");
+    TDialog_speichern &d = *Dialog_speichern;
+    d.SourcePath = t.path("A/x.txt");
+    d.AllFiles = true;
+    // Without a proposal, also when the list already shows the source's folder.
+    for (int pass = 0; pass < 2; ++pass) {
+        d.LastDir.clear();
+        d.Dialog_speichernOnActivate();
+        EXPECT_EQ(d.LastDir, t.path("A")) << pass;
+    }
+    // A proposed folder that is gone: the folder shown instead.
+    d.LastDir = t.path("gone");
+    d.Dialog_speichernOnActivate();
+    EXPECT_EQ(d.LastDir, t.path("A"));
+    EXPECT_EQ(d.Edit_Ziel->text(), t.path("A"));
+}
+
 TEST_F(CopyWindow, CopyTargetDialogInAllFilesMode)
 {
     TempTree t;
