@@ -1,6 +1,7 @@
 #include "actions/gui/CopyActions.h"
 
 #include "actions/DirectoryTools.h"
+#include "actions/OpenRules.h"
 #include "actions/gui/CopyEngine.h"
 #include "actions/gui/Dialog_speichern.h"
 #include "actions/gui/Dialog_umbenennen.h"
@@ -44,12 +45,6 @@ void growLabel(QLabel *label, int by)
 bool entryExists(const QString &path)
 {
     return platform::FileGetAttr(path) >= 0;
-}
-
-// A folder that can be entered; a symbolic link is none, so it is copied as a link.
-bool isFolder(const QString &path)
-{
-    return IsDirectoryPath(path) && platform::DirExists(path);
 }
 
 void copyFolder(TKestrune &w, const QString &source, const QString &target)
@@ -111,7 +106,8 @@ void CopyEntry(TKestrune &w, const QString &source, const QString &target)
         growLabel(w.Label_gefunden, kLabelGrowth);
     w.Timer->start();
     platform::ProcessMessages();
-    if (isFolder(source))
+    // A symbolic link is no folder here, so it is copied as a link.
+    if (actions::DirectoryAccessible(source))
         copyFolder(w, source, target);
     else
         copyFile(w, source, target);

@@ -144,6 +144,16 @@ TEST_F(CopyWindow, AFolderIsNeverCopiedIntoItself)
     }
 }
 
+TEST_F(CopyWindow, TheRootIsAFolderThatHoldsEveryTarget)
+{
+    TempTree t;
+    ScriptedAnswers answers;
+    copyactions::CopyEntry(w(), QStringLiteral("/"), t.path("B/root"));
+    EXPECT_TRUE(treeOf(t.root()).isEmpty());
+    EXPECT_EQ(w().Label_gefunden->text(), QStringLiteral("0 Dateien erfolgreich kopiert."));
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
 TEST_F(CopyWindow, ASimilarNameIsNotInside)
 {
     TempTree t;
