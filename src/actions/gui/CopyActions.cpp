@@ -19,6 +19,7 @@
 #include "search/gui/QZMultiColumnList.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -170,8 +171,9 @@ void CreateFolderIn(TKestrune &w, const QString &dir, const QString &typedName)
         return;
     const QString path = JoinPath(dir, name);
     if (IsDirectoryPath(path)) {
-        platform::MessageBoxTyped(
-            w.Err[2] + QStringLiteral(": ") + path, platform::MsgKind::Information, platform::MsgOk);
+        // A plain note under the program's name; no beep.
+        platform::MessageBoxTitled(w.Err[2] + QStringLiteral(": ") + path,
+            QCoreApplication::applicationName(), platform::MsgKind::Information, platform::MsgOk);
         return;
     }
     if (!CreateDirectoryPath(path)) {

@@ -327,6 +327,7 @@ TEST_F(CopyWindow, NewFolderThatExistsOrCannotBeMade)
     ASSERT_EQ(answers.asked().size(), 2);
     EXPECT_EQ(answers.asked()[0].text, QStringLiteral("Ordner existiert bereits: ") + t.path("A/old"));
     EXPECT_EQ(answers.asked()[0].kind, MsgKind::Information);
+    EXPECT_EQ(answers.asked()[0].title, QCoreApplication::applicationName());
     EXPECT_EQ(answers.asked()[1].text,
         QStringLiteral("Ordner konnte nicht erstellt werden: ") + t.path("A/file/sub"));
     EXPECT_EQ(answers.asked()[1].kind, MsgKind::Error);
