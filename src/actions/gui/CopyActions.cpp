@@ -181,7 +181,7 @@ void CreateFolderIn(TKestrune &w, const QString &dir, const QString &typedName)
         return;
     }
     // The list reads its entries again and shows the new folder.
-    w.DirectoryListBox->setDirectory(w.DirectoryListBox->directory());
+    w.DirectoryListBox->Rebuild();
 }
 
 QString SelectedFolder(const TDirectoryListBox *list)

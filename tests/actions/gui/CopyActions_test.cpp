@@ -337,6 +337,36 @@ TEST_F(CopyWindow, NewFolderTrimsAndCreatesSeveralLevels)
     EXPECT_TRUE(answers.asked().isEmpty());
 }
 
+TEST_F(CopyWindow, NewFolderAsksInTheSelectedFolderAndListsTheNewOne)
+{
+    TempTree t;
+    w().Titel.set(1, QStringLiteral("neuer Ordner erstellen"));
+    w().Text.set(13, QStringLiteral("neuer Ordner in"));
+    w().DirectoryListBox->setDirectory(t.root());
+    QStringList seen;
+    QTimer typer;
+    QObject::connect(&typer, &QTimer::timeout, [&] {
+        auto *d = qobject_cast<tInputQuery2Dialog *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        typer.stop();
+        seen = QStringList {d->windowTitle(), d->PromptLabel->text(), d->Edit->text()};
+        d->Edit->setText(QStringLiteral("  neu "));
+        d->OkButton->click();
+    });
+    typer.start(5);
+    ScriptedAnswers answers;
+    w().Menu_neuer_Ordner->trigger();
+    EXPECT_EQ(seen,
+        QStringList({QStringLiteral("neuer Ordner erstellen"),
+            QStringLiteral("neuer Ordner in ") + QDir::cleanPath(t.root()) + QStringLiteral(" :"),
+            QString()}))
+        << seen.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(QFileInfo(t.path("neu")).isDir());
+    EXPECT_FALSE(w().DirectoryListBox->findItems(t.path("neu"), Qt::MatchExactly).isEmpty());
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
 TEST_F(CopyWindow, NewFolderThatExistsOrCannotBeMade)
 {
     TempTree t;
