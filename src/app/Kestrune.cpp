@@ -218,10 +218,11 @@ bool TKestrune::event(QEvent *e)
 
 void TKestrune::closeEvent(QCloseEvent *e)
 {
+    // A profile that cannot be written raises out of the handler; the window
+    // then stays open, so the settings are not lost unasked.
+    e->ignore();
     if (KestruneOnClose())
         e->accept();
-    else
-        e->ignore();
 }
 
 void TKestrune::resizeEvent(QResizeEvent *e)

@@ -7,6 +7,8 @@
 #include "support/WindowFixture.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -282,6 +284,18 @@ TEST(KestruneClose, RefusedWhileSearchingOrCopyingButSettingsWritten)
     EXPECT_FALSE(f.close());
     f->CopyRunning = false;
     EXPECT_TRUE(f.close());
+}
+
+TEST(KestruneClose, FailedWriteIsRaisedAndTheWindowStaysOpen)
+{
+    WindowFixture f;
+    f.activate();
+    // The profile's place is taken by a folder: the replacement cannot land.
+    ASSERT_TRUE(QDir().mkpath(f.profilePath()));
+    EXPECT_THROW(f.close(), std::runtime_error);
+    QCloseEvent e;
+    EXPECT_THROW(QCoreApplication::sendEvent(&f.window(), &e), std::runtime_error);
+    EXPECT_FALSE(e.isAccepted());
 }
 
 TEST(KestruneActivation, LaterActivationsChangeNothing)
