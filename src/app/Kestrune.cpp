@@ -142,8 +142,9 @@ void TKestrune::KestruneOnActivate()
     TabbedNotebook_Laufwerk->setCurrentIndex(0);
     Label_gefunden->clear();
     Label_Msg->clear();
+    // A raised inner bevel inside the raised outer one.
     for (QFrame *panel : {Panel1, Panel2, Panel3})
-        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setLineWidth(2);
     Button_abbrechen->setEnabled(false);
     // 10-11: the settings, then the language they name
     const QString directory = ReadSettings();

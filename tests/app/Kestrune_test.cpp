@@ -298,6 +298,16 @@ TEST(KestruneClose, FailedWriteIsRaisedAndTheWindowStaysOpen)
     EXPECT_FALSE(e.isAccepted());
 }
 
+TEST(KestruneActivation, PanelsGetTheirInnerBevel)
+{
+    WindowFixture f;
+    f.activate();
+    for (QFrame *panel : {f->Panel1, f->Panel2, f->Panel3}) {
+        EXPECT_EQ(panel->frameShadow(), QFrame::Raised);
+        EXPECT_EQ(panel->lineWidth(), 2);
+    }
+}
+
 TEST(KestruneActivation, LaterActivationsChangeNothing)
 {
     WindowFixture f;
