@@ -79,7 +79,8 @@ std::vector<ProfileKey> profileKeys(TKestrune &w, QString &directory)
     const QString now = storedDate(QDateTime::currentDateTime());
     auto fixed = [](const char *v) { return [v] { return QString::fromLatin1(v); }; };
     auto text = [fixed](const char *key, QLineEdit *e, const char *def) {
-        return ProfileKey {key, fixed(def), [e](const QString &v) { e->setText(v); }, [e] { return e->text(); }};
+        return ProfileKey {
+            key, fixed(def), [e](const QString &v) { e->setText(v); }, [e] { return e->text(); }};
     };
     auto date = [now](const char *key, QDateEdit *e) {
         return ProfileKey {key, [now] { return now; },

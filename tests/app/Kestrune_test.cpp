@@ -1,15 +1,15 @@
 #include "app/Kestrune.h"
 
 #include "platform/IniFile.h"
-#include "search/gui/QZMultiColumnList.h"
 #include "search/gui/DriveWidgets.h"
+#include "search/gui/QZMultiColumnList.h"
 #include "support/TempTree.h"
 #include "support/WindowFixture.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QFrame>
@@ -185,7 +185,9 @@ TEST(KestruneSettings, EveryKeyRoundTrips)
     EXPECT_EQ(f->DirectoryListBox->directory(), start);
     f.close();
     for (const Case &c : cases) {
-        const QString expected = c.written.isEmpty() ? c.stored : c.written == "<empty>" ? QString() : c.written;
+        const QString expected = c.written.isEmpty() ? c.stored
+            : c.written == "<empty>"                 ? QString()
+                                                     : c.written;
         EXPECT_EQ(value(f, c.key), expected) << c.key;
     }
 }
@@ -201,8 +203,8 @@ TEST(KestruneSettings, ShorterProgramTableLeavesItsOldRowsInTheProfile)
 {
     QByteArray profile = "[Def]\nAnzCells=25\n";
     for (int n = 1; n <= 25; ++n)
-        profile += "Ext" + QByteArray::number(n) + "=.E" + QByteArray::number(n) + "\nPgm" + QByteArray::number(n)
-            + "=p" + QByteArray::number(n) + "\n";
+        profile += "Ext" + QByteArray::number(n) + "=.E" + QByteArray::number(n) + "\nPgm"
+            + QByteArray::number(n) + "=p" + QByteArray::number(n) + "\n";
     WindowFixture f(profile);
     f.activate();
     ASSERT_GT(f->Grid1->rowCount(), 25);

@@ -92,7 +92,8 @@ TEST(ErrorFrames, AnErrorInARunningApplication)
         ASSERT_TRUE(p.waitForFinished(10000)) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 0);
-        const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        const QStringList lines
+            = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         ASSERT_EQ(lines.size(), c.lines.size()) << c.arguments.join(' ').toStdString() << "\n"
                                                 << lines.join('\n').toStdString();
         for (int i = 0; i < lines.size(); ++i) {

@@ -80,8 +80,14 @@ TEST(IniFile, BooleanIsAnyNonZeroNumber)
         const char *key;
         bool def, expected;
     } cases[] = {
-        {"a", false, true}, {"b", true, false}, {"c", false, true}, {"d", false, true},
-        {"e", true, true}, {"e", false, false}, {"f", true, true}, {"missing", true, true},
+        {"a", false, true},
+        {"b", true, false},
+        {"c", false, true},
+        {"d", false, true},
+        {"e", true, true},
+        {"e", false, false},
+        {"f", true, true},
+        {"missing", true, true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ini.readBool("Def", c.key, c.def), c.expected) << c.key << " " << c.def;

@@ -49,7 +49,8 @@ int main(int argc, char **argv)
                                          : platform::MsgResult::Ok;
     });
     Failing failing;
-    auto fail = [&failing](int type) { QCoreApplication::postEvent(&failing, new QEvent(QEvent::Type(type))); };
+    auto fail
+        = [&failing](int type) { QCoreApplication::postEvent(&failing, new QEvent(QEvent::Type(type))); };
     auto later = [&app](auto f) { QMetaObject::invokeMethod(&app, f, Qt::QueuedConnection); };
 
     if (scenario == QLatin1String("loop")) {
