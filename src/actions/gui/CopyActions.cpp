@@ -189,8 +189,8 @@ QString SelectedFolder(const TDirectoryListBox *list)
     const QList<QListWidgetItem *> selected = list->selectedItems();
     if (selected.isEmpty())
         return {};
-    const QString data = selected.first()->data(Qt::UserRole).toString();
-    return data.isEmpty() ? selected.first()->text() : data;
+    // Each entry shows a folder's name and holds its full path.
+    return list->pathAt(list->row(selected.first()));
 }
 
 } // namespace copyactions

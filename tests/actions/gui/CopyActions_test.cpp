@@ -363,7 +363,10 @@ TEST_F(CopyWindow, NewFolderAsksInTheSelectedFolderAndListsTheNewOne)
             QString()}))
         << seen.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(QFileInfo(t.path("neu")).isDir());
-    EXPECT_FALSE(w().DirectoryListBox->findItems(t.path("neu"), Qt::MatchExactly).isEmpty());
+    QStringList listed;
+    for (int row = 0; row < w().DirectoryListBox->count(); ++row)
+        listed << w().DirectoryListBox->pathAt(row);
+    EXPECT_TRUE(listed.contains(t.path("neu")));
     EXPECT_TRUE(answers.asked().isEmpty());
 }
 
