@@ -117,6 +117,26 @@ TEST(ReadTextLine, Utf8CharactersAreNeverSplit)
     EXPECT_EQ(QString::fromUtf8(lines[1]).size(), 45);
 }
 
+TEST(ReadTextLine, BytesOutsideASequenceCountAsCharacters)
+{
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        QList<int> sizes; // bytes of each line read
+    } cases[] = {
+        {"stray continuation bytes", QByteArray(300, '\xB0'), {255, 45}},
+        {"continuations after a character", "a" + QByteArray(299, '\xA7'), {255, 45}},
+        {"a lead byte without its sequence", QByteArray(300, '\xE9'), {255, 45}},
+        {"a sequence then strays", QByteArray(254, 'a') + "\xC3\xBC\xBC", {256, 1}},
+    };
+    for (const Case &c : cases) {
+        QList<int> sizes;
+        for (const QByteArray &line : readAllLines(c.bytes))
+            sizes.append(line.size());
+        EXPECT_EQ(sizes, c.sizes) << c.what;
+    }
+}
+
 TEST(ContextWindow, KeepsTheLastSixEntriesOldestFirst)
 {
     ContextWindow w;
