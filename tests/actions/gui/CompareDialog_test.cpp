@@ -85,6 +85,24 @@ protected:
 
 } // namespace
 
+TEST(CompareMemo, ShowsEveryLineItTook)
+{
+    const QStringList cases[] = {
+        {"a"},
+        {"", "b"},
+        {"", "", "c", ""},
+        {"x", "", "y"},
+    };
+    tCompareMemo memo;
+    for (const QStringList &lines : cases) {
+        memo.RemoveAll();
+        for (const QString &line : lines)
+            memo.AddString(line);
+        EXPECT_EQ(memo.toPlainText(), lines.join('\n')) << lines.join('|').toStdString();
+        EXPECT_EQ(memo.Lines(), lines);
+    }
+}
+
 TEST_F(CompareDialogTest, IdenticalFilesAreReportedInMemo1Only)
 {
     ScriptedAnswers answers;
