@@ -25,15 +25,21 @@ int followersOf(unsigned char b)
     return b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
 }
 
-// A folder opens as a file on some systems; it is no file to compare.
+// Only regular files are compared: a folder opens as a file on some systems,
+// and reading a pipe or a device may block or never end.
 bool openForReading(QFile &file, const QString &path, QString *error)
 {
     file.setFileName(path);
-    if (!QFileInfo(path).isDir() && file.open(QIODevice::ReadOnly))
+    const QFileInfo info(path);
+    const bool noFile = info.exists() && !info.isFile();
+    if (!noFile && file.open(QIODevice::ReadOnly))
         return true;
-    if (error)
-        *error = QStringLiteral("Datei %1 kann nicht geöffnet werden (%2)")
-                     .arg(path, QFileInfo(path).isDir() ? QStringLiteral("Verzeichnis") : file.errorString());
+    if (error) {
+        const QString reason = info.isDir() ? QStringLiteral("Verzeichnis")
+            : noFile                        ? QStringLiteral("keine Datei")
+                                            : file.errorString();
+        *error = QStringLiteral("Datei %1 kann nicht geöffnet werden (%2)").arg(path, reason);
+    }
     file.close();
     return false;
 }

@@ -3,6 +3,9 @@
 #include "support/TempTree.h"
 
 #include <QBuffer>
+#include <QFile>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,20 @@ TEST(FilesIdentical, AFolderCannotBeOpened)
     error.clear();
     EXPECT_FALSE(FilesIdentical(t.path("missing"), a, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(FilesIdentical, APipeIsNoFileToCompare)
+{
+    TempTree t;
+    const QString a = t.file("a", "x");
+    const QString pipe = t.path("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QString error;
+    // Opening a pipe without a writer would wait for ever.
+    EXPECT_FALSE(FilesIdentical(a, pipe, &error));
+    EXPECT_TRUE(error.contains("keine Datei")) << error.toStdString();
+    TextComparison c;
+    EXPECT_FALSE(c.open(pipe, a, &error));
 }
 
 TEST(ReadTextLine, LineEndsAndShownBytes)
