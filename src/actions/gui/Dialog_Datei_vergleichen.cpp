@@ -68,7 +68,8 @@ tCompareMemo::tCompareMemo(QWidget *parent)
 }
 
 // appendPlainText would put a line after an empty first line into that first
-// line, so the memo adds its blocks itself, and shows the newest line.
+// line, so the memo adds its blocks itself, and shows the newest line from
+// its beginning.
 void tCompareMemo::AddString(const QString &line)
 {
     QTextCursor cursor(document());
@@ -78,6 +79,7 @@ void tCompareMemo::AddString(const QString &line)
     cursor.insertText(line);
     m_lines.append(line);
     moveCursor(QTextCursor::End);
+    moveCursor(QTextCursor::StartOfBlock);
 }
 
 void tCompareMemo::RemoveAll()
