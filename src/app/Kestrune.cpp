@@ -126,7 +126,8 @@ void TKestrune::KestruneOnActivate()
     if (Activated)
         return;
     // 1-2: picture, caption, version and info texts
-    Image_Lupe->setPixmap(MagnifierPicture(palette().color(QPalette::Window)));
+    // Filled clear, so the page's own colour shows through whatever the style paints.
+    Image_Lupe->setPixmap(MagnifierPicture(Qt::transparent));
     setWindowTitle(QStringLiteral("Kestrune   v2.2"));
     Label_Version->setText(QStringLiteral("v2.2"));
     InfoTexts();
@@ -185,7 +186,9 @@ void TKestrune::LoadInfoText()
 
 bool TKestrune::KestruneOnClose()
 {
-    const bool refuse = Searching || CopyRunning;
+    // Every long operation runs inside this window's message processing; the
+    // window must not go while one of them still works on its controls.
+    const bool refuse = Searching || CopyRunning || !Idle;
     WriteSettings();
     return !refuse;
 }

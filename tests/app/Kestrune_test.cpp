@@ -273,18 +273,24 @@ TEST(KestruneSettings, DebugOptionStaysOffWhileItsBoxIsHidden)
     EXPECT_TRUE(f->Memo_Debug->isHidden());
 }
 
-TEST(KestruneClose, RefusedWhileSearchingOrCopyingButSettingsWritten)
+TEST(KestruneClose, RefusedWhileAnOperationRunsButSettingsWritten)
 {
     WindowFixture f;
     f.activate();
-    f->Searching = true;
-    f->Edit_Filter->setText("*.h");
+    bool TKestrune::*const busy[] = {&TKestrune::Searching, &TKestrune::CopyRunning};
+    int n = 0;
+    for (bool TKestrune::*flag : busy) {
+        f.window().*flag = true;
+        const QString filter = QStringLiteral("*.%1").arg(++n);
+        f->Edit_Filter->setText(filter);
+        EXPECT_FALSE(f.close());
+        EXPECT_EQ(value(f, "Filter"), filter);
+        f.window().*flag = false;
+    }
+    // A locked window (a tree copy or delete, a whole-list action) keeps its controls too.
+    f->Idle = false;
     EXPECT_FALSE(f.close());
-    EXPECT_EQ(value(f, "Filter"), "*.h");
-    f->Searching = false;
-    f->CopyRunning = true;
-    EXPECT_FALSE(f.close());
-    f->CopyRunning = false;
+    f->Idle = true;
     EXPECT_TRUE(f.close());
 }
 
@@ -388,6 +394,23 @@ TEST(KestruneOptions, ClicksUndoneWhileBusyAndLayouts)
     const bool ort = f->CB_Vorgabe_Ort->isChecked();
     f->CB_Vorgabe_Ort->click();
     EXPECT_NE(f->CB_Vorgabe_Ort->isChecked(), ort);
+}
+
+TEST(KestruneOptions, TypedUnitIsCheckedWhenTypedInFull)
+{
+    WindowFixture f;
+    f.activate();
+    f->CB_Einheit->setEditText("MB");
+    f->CB_EinheitOnChange();
+    QLineEdit *edit = f->CB_Einheit->lineEdit();
+    edit->setText("k");
+    EXPECT_EQ(f->CB_Einheit->currentText(), "k"); // still typing
+    edit->setText("kB");
+    emit edit->editingFinished();
+    EXPECT_EQ(f->CB_Einheit->currentText(), "kB");
+    edit->setText("kb");
+    emit edit->editingFinished();
+    EXPECT_EQ(f->CB_Einheit->currentText(), "kB");
 }
 
 TEST(KestruneOptions, UnknownUnitIsReplacedByTheLastAcceptedOne)

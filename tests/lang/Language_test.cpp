@@ -238,7 +238,7 @@ TEST(MessageTables, HoldTheGermanDefaults)
         {TitelDefaults, 4, "verschieben"},
         {ErrDefaults, 8, "Fehler beim Umbenennen der Datei."},
         {ErrDefaults, 11, "ungültiger Suchbereich: Änderungsdatum"},
-        {ErrDefaults, 30, "zip-Datei  %s.zip  konnte nicht in  %szip\\  erstellt werden."},
+        {ErrDefaults, 30, "zip-Datei  %s.zip  konnte nicht in  %szip/  erstellt werden."},
         {ErrDefaults, 33, "Pfad nicht gefunden."},
         {TextDefaults, 12, "Dateigrösse in Byte    :"},
         {TextDefaults, 26, "Eintrag \"%s\" löschen ?"},

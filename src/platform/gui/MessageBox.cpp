@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace platform {
 namespace {
@@ -80,14 +81,20 @@ MsgResult MessageBoxTitled(const QString &text, const QString &title, MsgKind ki
 
     QMessageBox box(
         iconFor(kind), request.title, request.text, QMessageBox::NoButton, QApplication::activeWindow());
-    if (buttons & MsgYes)
-        box.addButton(QMessageBox::Yes);
-    if (buttons & MsgNo)
-        box.addButton(QMessageBox::No);
-    if (buttons & MsgOk)
-        box.addButton(QMessageBox::Ok);
-    if (buttons & MsgCancel)
-        box.addButton(QMessageBox::Cancel);
+    // The buttons speak the program's language, whatever Qt's own translation is.
+    const struct {
+        MsgButton button;
+        QMessageBox::StandardButton standard;
+        const char *text;
+    } kButtons[] = {
+        {MsgYes, QMessageBox::Yes, "Ja"},
+        {MsgNo, QMessageBox::No, "Nein"},
+        {MsgOk, QMessageBox::Ok, "OK"},
+        {MsgCancel, QMessageBox::Cancel, "Abbrechen"},
+    };
+    for (const auto &b : kButtons)
+        if (buttons & b.button)
+            box.addButton(b.standard)->setText(QString::fromUtf8(b.text));
     switch (box.exec()) {
     case QMessageBox::Ok:
         return MsgResult::Ok;
