@@ -13,15 +13,6 @@ MessageBoxAnswerer &answerer()
     return instance;
 }
 
-QString cut255(const QString &text)
-{
-    if (text.size() <= 255)
-        return text;
-    int n = 255;
-    if (text.at(n - 1).isHighSurrogate())
-        --n;
-    return text.left(n);
-}
 
 QMessageBox::Icon iconFor(MsgKind kind)
 {
@@ -75,7 +66,8 @@ MsgResult MessageBoxTyped(const QString &text, MsgKind kind, MsgButtons buttons)
 
 MsgResult MessageBoxTitled(const QString &text, const QString &title, MsgKind kind, MsgButtons buttons)
 {
-    const MessageBoxRequest request {cut255(text), title, kind, buttons};
+    // Texts are shown whole: a cut message would cut the path it names.
+    const MessageBoxRequest request {text, title, kind, buttons};
     if (answerer())
         return answerer()(request);
 
