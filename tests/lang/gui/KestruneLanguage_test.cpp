@@ -1,6 +1,7 @@
 #include "app/Kestrune.h"
 #include "lang/Language.h"
 #include "platform/System.h"
+#include "search/gui/DriveWidgets.h"
 #include "search/gui/QZMultiColumnList.h"
 #include "support/TempTree.h"
 
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -341,6 +343,63 @@ TEST_F(LanguageWindow, OnlyTheTextsOfTheLanguageChange)
     // The combination of the search texts starts over with "und".
     EXPECT_EQ(w.CB_and_or->currentIndex(), 0);
     EXPECT_EQ(w.CB_and_or->currentText(), "und");
+}
+
+TEST_F(LanguageWindow, EveryControlThatTakesATextIsInTheWindowOnceByItsName)
+{
+    // A missing or doubled name would leave a text unapplied or put it on
+    // the wrong control.
+    const struct {
+        const char *name;
+        const char *type;
+    } controls[] = {
+        {"CB_inSubDirs", "QCheckBox"}, {"CB_gr_kl_beachten", "QCheckBox"}, {"CB_erw_Suche", "QCheckBox"},
+        {"CB_Created", "QCheckBox"}, {"CB_Modified", "QCheckBox"}, {"CB_Dateigroesse", "QCheckBox"},
+        {"TabbedNotebook", "QTabWidget"}, {"TabbedNotebook_Laufwerk", "QTabWidget"},
+        {"NEWMULTICOLUMNLIST", "tQZMultiColumnList"}, {"Popup", "QMenu"}, {"PopupMenu_Dir", "QMenu"},
+        {"Menu_Ordner_oeffnen", "QAction"}, {"Menu_neuer_Ordner", "QAction"}, {"Menu_oeffnen", "QAction"},
+        {"Menu_oeff_mit_Editor", "QAction"}, {"Menu_oeff_mit_erwEditor", "QAction"},
+        {"Menu_Einstellungen", "QAction"}, {"Menu_FileInfo", "QAction"}, {"Menu_Hilfe", "QAction"},
+        {"Menu_Folder_oeffnen", "QAction"}, {"Menu_ecs_Fenster", "QAction"}, {"Menu_zip", "QAction"},
+        {"Menu_rename", "QAction"}, {"Menu_kopieren", "QAction"}, {"Menu_loeschen", "QAction"},
+        {"Menu_vernichten", "QAction"}, {"Menu_vergleichen", "QAction"}, {"Menu_Dateiname", "QAction"},
+        {"Menu_Attribut", "QAction"}, {"Menu_DatumZeit", "QAction"}, {"Menu_alle_Dateien", "QAction"},
+        {"Menu_Suchergebnis", "QAction"}, {"Menu_Filename_kopieren", "QAction"},
+        {"Menu_PfadFilename_kopieren", "QAction"}, {"Menu_faArchiv", "QAction"},
+        {"Menu_faReadOnly", "QAction"}, {"Menu_faSysFile", "QAction"}, {"Menu_faHidden", "QAction"},
+        {"Menu_faDirectory", "QAction"}, {"Menu_allekopieren_nach", "QAction"},
+        {"Menu_alleVerschieben_nach", "QAction"}, {"Menu_alleLoeschen", "QAction"},
+        {"Menu_Sucherg_speichern", "QAction"}, {"Menu_Sucherg_vergleichen", "QAction"},
+        {"Button_suchen", "QPushButton"}, {"Button_abbrechen", "QPushButton"}, {"CB_and_or", "QComboBox"},
+        {"Label_Sprache", "QLabel"}, {"Label_Pfad1", "QLabel"}, {"Label_Filter", "QLabel"},
+        {"Label_Text1", "QLabel"}, {"Label_Text2", "QLabel"}, {"Label_von", "QLabel"},
+        {"Label_bis", "QLabel"}, {"DirectoryListBox", "QWidget"}, {"Edit_Text1", "QLineEdit"},
+        {"Edit_Text2", "QLineEdit"}, {"CB_Vorgabe_Details", "QCheckBox"}, {"CB_Vorgabe_Ort", "QCheckBox"},
+        {"CB_Info_suche", "QCheckBox"}, {"CB_Extended_Menu", "QCheckBox"}, {"Label_Start", "QLabel"},
+        {"Grid1", "QTableWidget"}, {"Insert_GridZeile", "QAbstractButton"},
+        {"Delete_GridZeile", "QAbstractButton"}, {"SB_neu_einlesen", "QAbstractButton"},
+        {"Label_erstellt_von", "QLabel"}, {"Label_erstellt_mit", "QLabel"}, {"Label_gefunden", "QLabel"},
+        {"CB_Sprache", "QComboBox"},
+    };
+    TKestrune &w = window();
+    for (const auto &c : controls) {
+        const QList<QObject *> found = w.findChildren<QObject *>(QString::fromLatin1(c.name));
+        ASSERT_EQ(found.size(), 1) << c.name;
+        EXPECT_TRUE(found.first()->inherits(c.type)) << c.name << " is " << found.first()->metaObject()->className();
+    }
+}
+
+TEST_F(LanguageWindow, TheHeaderOfTheResultListHasItsOwnHint)
+{
+    file("QZ_VX_EN.NLS", "[Page1]\nHint_01=Menu: right button\nHint_04=Sort by this column\n");
+    TKestrune &w = window();
+    for (const char *code : {"auto", "EN"}) {
+        w.ApplyLanguage(QString::fromLatin1(code));
+        EXPECT_EQ(w.NEWMULTICOLUMNLIST->Header()->toolTip(), w.Hint[4]) << code;
+        EXPECT_EQ(w.NEWMULTICOLUMNLIST->toolTip(), w.Hint[1]) << code;
+        EXPECT_EQ(w.DirectoryListBox->toolTip(), w.Hint[1]) << code;
+    }
+    EXPECT_EQ(w.NEWMULTICOLUMNLIST->Header()->toolTip(), "Sort by this column");
 }
 
 TEST_F(LanguageWindow, SearchResultSubmenuStaysDisabledInEveryLanguage)
