@@ -214,6 +214,12 @@ QStringList LookUpMessageTexts(const MessageTableDefaults &table)
     return texts;
 }
 
+void MessageTable::set(int index, const QString &text)
+{
+    if (index >= 1 && index < m_texts.size())
+        m_texts[index] = CutText(text, m_width);
+}
+
 void FillMessageTable(MessageTable &table, const MessageTableDefaults &defaults)
 {
     for (int i = 1; i <= defaults.count; ++i)
