@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray ReadAll(const QString &path)
@@ -145,6 +147,20 @@ TEST_F(LangTextTest, AFileThatCannotBeReadCountsAsMissing)
     OpenLanguageFile(path);
     EXPECT_EQ(LangIni, nullptr);
     EXPECT_EQ(LangText("Page1", "Text_57", "suchen"), "suchen");
+}
+
+TEST_F(LangTextTest, OnlyAPlainFileOrALinkToOneIsRead)
+{
+    const QString fifo = m_tree.path("QZ_VX_FR.NLS");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    OpenLanguageFile(fifo); // would wait for a writer if it were opened
+    EXPECT_EQ(LangIni, nullptr);
+
+    const QString target = m_tree.file("real.txt", "[Page1]\nText_57=search\n");
+    const QString link = m_tree.path("QZ_VX_EN.NLS");
+    ASSERT_TRUE(QFile::link(target, link));
+    OpenLanguageFile(link);
+    EXPECT_EQ(LangText("Page1", "Text_57", "suchen"), "search");
 }
 
 TEST_F(LangTextTest, ReopeningReplacesTheFormerFile)
