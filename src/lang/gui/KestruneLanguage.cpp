@@ -1,6 +1,7 @@
 #include "app/Kestrune.h"
 
 #include "lang/Language.h"
+#include "platform/AsciiCase.h"
 #include "platform/Attributes.h"
 #include "platform/FileSearch.h"
 #include "platform/System.h"
@@ -277,7 +278,7 @@ void TKestrune::FillLanguageCombo()
     const unsigned everything = platform::faAnyFile;
     for (int rc = search.first(platform::CurrentDir() + QStringLiteral("QZ_VX_*.NLS"), everything, rec);
          rc == 0; rc = search.next(rec)) {
-        const qsizetype end = ShortStrUpperAscii(rec.name).indexOf(QStringLiteral(".NLS"));
+        const qsizetype end = platform::ShortStrUpperAscii(rec.name).indexOf(QStringLiteral(".NLS"));
         CB_Sprache->addItem(rec.name.mid(6, end - 6));
     }
     search.end();
