@@ -24,11 +24,11 @@ QString ExistingPath(const QString &directory, const QString &fileName)
 {
     if (QFileInfo::exists(directory + fileName))
         return directory + fileName;
-    const QString wanted = ShortStrUpperAscii(fileName);
+    const QString wanted = platform::ShortStrUpperAscii(fileName);
     const QStringList entries
         = QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
-        if (ShortStrUpperAscii(entry) == wanted)
+        if (platform::ShortStrUpperAscii(entry) == wanted)
             return directory + entry;
     }
     return QString();
