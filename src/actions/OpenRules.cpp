@@ -1,21 +1,12 @@
 #include "actions/OpenRules.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/System.h"
 
 #include <QFileInfo>
 #include <QStringList>
 
 namespace actions {
-
-QString AsciiUpper(const QString &text)
-{
-    QString upper = text;
-    for (QChar &c : upper) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    }
-    return upper;
-}
 
 QString PathExtension(const QString &path)
 {
@@ -33,7 +24,7 @@ bool IsProgramFile(const QString &path, bool isFolder)
 {
     static const QStringList programExtensions
         = {QStringLiteral(".EXE"), QStringLiteral(".CMD"), QStringLiteral(".COM")};
-    if (programExtensions.contains(AsciiUpper(PathExtension(path))))
+    if (programExtensions.contains(platform::ShortStrUpperAscii(PathExtension(path))))
         return true;
     if (isFolder)
         return false;

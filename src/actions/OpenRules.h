@@ -4,9 +4,6 @@
 
 namespace actions {
 
-// Upper case of a to z only, as the program compares extensions and names.
-QString AsciiUpper(const QString &text);
-
 // The path's extension: from its last "." on, dot included (a dot in a folder
 // name counts too); empty without a ".".
 QString PathExtension(const QString &path);

@@ -1,6 +1,7 @@
 #include "actions/Viewers.h"
 
 #include "actions/OpenRules.h"
+#include "platform/AsciiCase.h"
 #include "platform/Process.h"
 
 namespace actions {
@@ -54,7 +55,7 @@ QString SystemProgram()
 
 QString DefaultViewer(const QString &text)
 {
-    const QString upper = AsciiUpper(text);
+    const QString upper = platform::ShortStrUpperAscii(text);
     QString result;
     for (const ViewerGroup &group : viewerGroups()) {
         if (containsAny(upper, group.extensions))
@@ -73,11 +74,13 @@ QString TableProgramFor(const QString &extension, const QString &storedProgram)
 
 QString ProgramForFile(const QList<ProgramRow> &table, const QString &path)
 {
-    const QString extension = AsciiUpper(PathExtension(path));
+    const QString extension = platform::ShortStrUpperAscii(PathExtension(path));
     for (const ProgramRow &row : table) {
-        if (row.extension.isEmpty() || AsciiUpper(row.extension) != extension || row.program.size() <= 1)
+        if (row.extension.isEmpty() || platform::ShortStrUpperAscii(row.extension) != extension
+            || row.program.size() <= 1)
             continue;
-        return AsciiUpper(row.program) == QLatin1String("(SYSTEM)") ? QString() : row.program;
+        return platform::ShortStrUpperAscii(row.program) == QLatin1String("(SYSTEM)") ? QString()
+                                                                                      : row.program;
     }
     return DefaultViewer(path);
 }

@@ -142,8 +142,9 @@ void TKestrune::KestruneOnActivate()
     TabbedNotebook_Laufwerk->setCurrentIndex(0);
     Label_gefunden->clear();
     Label_Msg->clear();
+    // A raised inner bevel inside the raised outer one.
     for (QFrame *panel : {Panel1, Panel2, Panel3})
-        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setLineWidth(2);
     Button_abbrechen->setEnabled(false);
     // 10-11: the settings, then the language they name
     const QString directory = ReadSettings();
@@ -218,10 +219,11 @@ bool TKestrune::event(QEvent *e)
 
 void TKestrune::closeEvent(QCloseEvent *e)
 {
+    // A profile that cannot be written raises out of the handler; the window
+    // then stays open, so the settings are not lost unasked.
+    e->ignore();
     if (KestruneOnClose())
         e->accept();
-    else
-        e->ignore();
 }
 
 void TKestrune::resizeEvent(QResizeEvent *e)

@@ -4,7 +4,6 @@
 // and the widget-free parts of the file-information report.
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -195,13 +194,6 @@ using TextLookup = std::function<QString(int)>;
 // list (ok false) when the path's status cannot be read. Throws
 // EFileStreamError from the ZIP and GIF readers.
 QStringList FileInfoReport(const QString &path, const TextLookup &text, bool *ok);
-
-// The date text of a time stamp as in the result rows: the national order and
-// separator, two-digit day and month, four-digit year.
-QString ReportDateText(const QDateTime &stamp);
-
-// A whole number with the national thousands separator.
-QString ThousandsText(std::uint64_t value);
 
 // --- the bldlevel tool ---
 

@@ -1,13 +1,15 @@
 #include "fileinfo/FileInfo.h"
 
 #include "lang/Language.h"
+#include "platform/AsciiCase.h"
 #include "platform/Attributes.h"
+#include "platform/PathInfo.h"
 #include "platform/Process.h"
+#include "search/SearchTexts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -42,12 +44,7 @@ QString Extension(const QString &path)
 {
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     const int dot = int(name.lastIndexOf(QLatin1Char('.')));
-    QString ext = dot < 0 ? QString() : name.mid(dot);
-    // Upper case of a to z only.
-    for (QChar &c : ext)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    return ext;
+    return dot < 0 ? QString() : platform::ShortStrUpperAscii(name.mid(dot));
 }
 
 void AddZipLines(const QString &path, QStringList &lines)
@@ -81,12 +78,13 @@ void AddGifLines(const QString &path, QStringList &lines)
     lines << QString();
 }
 
-void AddTimeLine(const QString &message, const QDateTime &stamp, QStringList &lines)
+// The date as in the result rows, then the time of day.
+void AddTimeLine(const QString &message, platform::DateTime stamp, QStringList &lines)
 {
-    if (!stamp.isValid())
+    if (!(stamp > 0))
         return;
-    const QString date = ReportDateText(stamp);
-    const QString time = stamp.toString(QStringLiteral("hh:mm:ss"));
+    const QString date = search::DateText(stamp, search::NationalFormats::system());
+    const QString time = search::TimeText(stamp);
     if (CountOf(QStringLiteral("%s"), message) == 2)
         lines << FormatMessage(message, {date, time});
     else
@@ -98,7 +96,8 @@ void AddSizeLine(const QString &message, std::uint64_t size, QStringList &lines)
     if (message.contains(QLatin1Char('%')))
         lines << message + QLatin1Char(' ') + QString::number(size);
     else
-        lines << message + QLatin1Char(' ') + ThousandsText(size);
+        lines << message + QLatin1Char(' ')
+                + search::WholeNumberText(double(size), search::NationalFormats::system());
     lines << QString();
 }
 
@@ -140,48 +139,8 @@ QString InfoLine(const QString &label, const char *field, int width)
         --to;
     if (from == to)
         return {};
-    return label + Spaces(kLabelWidth - int(label.size())) + QString::fromLatin1(value.mid(from, to - from));
-}
-
-QString ReportDateText(const QDateTime &stamp)
-{
-    // The national order and separator of the short date format, with
-    // two-digit day and month and a four-digit year.
-    const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
-    QString order;
-    QChar separator = QLatin1Char('.');
-    bool separatorSeen = false;
-    for (QChar c : format) {
-        const QChar lower = c.toLower();
-        if ((lower == QLatin1Char('d') || lower == QLatin1Char('m') || lower == QLatin1Char('y'))
-            && !order.contains(lower))
-            order += lower;
-        else if (!c.isLetter() && !separatorSeen && !order.isEmpty()) {
-            separator = c;
-            separatorSeen = true;
-        }
-    }
-    if (order.size() != 3)
-        order = QStringLiteral("dmy");
-    QStringList parts;
-    for (QChar c : order)
-        parts << (c == QLatin1Char('d') ? stamp.toString(QStringLiteral("dd"))
-                : c == QLatin1Char('m') ? stamp.toString(QStringLiteral("MM"))
-                                        : stamp.toString(QStringLiteral("yyyy")));
-    return parts.join(separator);
-}
-
-QString ThousandsText(std::uint64_t value)
-{
-    const QString digits = QString::number(value);
-    const QString separator = QLocale::system().groupSeparator();
-    QString text;
-    for (int i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            text += separator;
-        text += digits[i];
-    }
-    return text;
+    // The bytes are text in the system's code page, UTF-8.
+    return label + Spaces(kLabelWidth - int(label.size())) + QString::fromUtf8(value.mid(from, to - from));
 }
 
 QStringList AttributeLines(int attr, const QString &noneText, const QString &attrText)
@@ -209,11 +168,12 @@ QStringList AttributeLines(int attr, const QString &noneText, const QString &att
 
 QStringList FileInfoReport(const QString &path, const TextLookup &text, bool *ok)
 {
-    *ok = false;
-    const QFileInfo status(path);
-    if (!status.exists())
+    // The same status as the result rows: a symbolic link answers for itself.
+    platform::DateTime created = 0, lastAccess = 0, lastWrite = 0;
+    std::uint64_t size = 0;
+    *ok = platform::GetFileTimes(path, created, lastAccess, lastWrite, size);
+    if (!*ok)
         return {};
-    *ok = true;
     QStringList lines;
     lines << text(1) + QStringLiteral(" : ") + path << QString();
 
@@ -225,12 +185,12 @@ QStringList FileInfoReport(const QString &path, const TextLookup &text, bool *ok
     if (gif)
         AddGifLines(path, lines);
 
-    AddTimeLine(text(28), status.birthTime(), lines);
-    AddTimeLine(text(29), status.lastModified(), lines);
-    AddTimeLine(text(30), status.lastRead(), lines);
+    AddTimeLine(text(28), created, lines);
+    AddTimeLine(text(29), lastWrite, lines);
+    AddTimeLine(text(30), lastAccess, lines);
     lines << QString();
 
-    AddSizeLine(text(12), std::uint64_t(std::max<qint64>(0, status.size())), lines);
+    AddSizeLine(text(12), size, lines);
 
     if (!zip && !gif && ext != QLatin1String(".DOC"))
         AddBldLevelLines(path, lines);
@@ -319,7 +279,8 @@ QStringList ExtendedAttributeLines(const QString &fileName)
     const QString lister = QStringLiteral("EADUMP.CMD");
     if (!platform::FindProgram(lister).found())
         return {};
-    const int rc = output.run(lister, {QStringLiteral("--"), fileName});
+    // The listing names the entry by its whole path, leading "/" included.
+    const int rc = output.run(lister, {QStringLiteral("--absolute-names"), QStringLiteral("--"), fileName});
     if (unsigned(rc) > 1)
         return {};
     QStringList lines {QString(), QStringLiteral("extended attributes :"),

@@ -1,5 +1,6 @@
 #include "lang/Language.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/System.h"
 
 #include <QFileInfo>
@@ -25,7 +26,7 @@ QString CodeFilePart(const QString &code)
 {
     if (code.isEmpty())
         return QStringLiteral("DE");
-    const QString upper = ShortStrUpperAscii(code);
+    const QString upper = platform::ShortStrUpperAscii(code);
     for (const char *known : KnownCodes) {
         if (upper.startsWith(QLatin1String(known)))
             return QLatin1String(known);
@@ -78,7 +79,7 @@ bool IsGermanLanguageFile(const QString &fileName)
 {
     // Only the file's own name counts, so a folder named like "x_de.1" does
     // not turn every language file in it into a German one.
-    return ShortStrUpperAscii(QFileInfo(fileName).fileName()).contains(QStringLiteral("_DE."));
+    return platform::ShortStrUpperAscii(QFileInfo(fileName).fileName()).contains(QStringLiteral("_DE."));
 }
 
 QString LangText(const QString &section, const QString &key, const QString &defaultValue)
@@ -93,16 +94,6 @@ QString LangText(const QString &section, const QString &key, const QString &defa
     const bool german = IsGermanLanguageFile(LangIni->FileNameText());
     LangIni->StoreString(section, key, german ? defaultValue : QString());
     return CutText(defaultValue, LangLineMax);
-}
-
-QString ShortStrUpperAscii(const QString &text)
-{
-    QString upper = text;
-    for (QChar &c : upper) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    }
-    return upper;
 }
 
 QString CutText(const QString &text, int max)

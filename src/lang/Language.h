@@ -94,8 +94,6 @@ bool IsGermanLanguageFile(const QString &fileName);
 
 // Helpers for texts and messages.
 
-// Upper case of the letters a to z only.
-QString ShortStrUpperAscii(const QString &text);
 // The text cut to at most max characters, never inside a character.
 QString CutText(const QString &text, int max);
 // The bytes cut to at most max UTF-8 characters, never inside a sequence; a

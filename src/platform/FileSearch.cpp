@@ -1,6 +1,7 @@
 #include "platform/FileSearch.h"
 
 #include "platform/Attributes.h"
+#include "platform/Wildcard.h"
 
 #include <QFile>
 
@@ -16,46 +17,14 @@ constexpr int kNoMoreFiles = 18;
 constexpr int kPathNotFound = 3;
 constexpr int kAccessDenied = 5;
 
-bool matchFrom(const QChar *p, const QChar *pe, const QChar *n, const QChar *ne)
-{
-    // Iterative glob with one back-track point for the last "*".
-    const QChar *starP = nullptr;
-    const QChar *starN = nullptr;
-    while (n < ne) {
-        if (p < pe && *p == QLatin1Char('*')) {
-            starP = ++p;
-            starN = n;
-            continue;
-        }
-        if (p < pe && (*p == QLatin1Char('?') || p->toCaseFolded() == n->toCaseFolded())) {
-            ++p;
-            ++n;
-            continue;
-        }
-        if (!starP)
-            return false;
-        p = starP;
-        n = ++starN;
-    }
-    while (p < pe && *p == QLatin1Char('*'))
-        ++p;
-    return p == pe;
-}
-
 } // namespace
 
 bool WildcardMatch(const QString &pattern, const QString &name)
 {
     const QChar *p = pattern.constData();
-    const QChar *pe = p + pattern.size();
     const QChar *n = name.constData();
-    const QChar *ne = n + name.size();
-    if (matchFrom(p, pe, n, ne))
-        return true;
-    // "x.*" also matches "x": the dot and the star stand for nothing.
-    if (pattern.endsWith(QLatin1String(".*")) && !name.contains(QLatin1Char('.')))
-        return matchFrom(p, pe - 2, n, ne);
-    return false;
+    return WildcardMatchOf(p, p + pattern.size(), n, n + name.size(),
+        [](QChar pc, QChar nc) { return pc.toCaseFolded() == nc.toCaseFolded(); });
 }
 
 struct FileSearch::Impl {

@@ -2,6 +2,7 @@
 
 #include "platform/Attributes.h"
 #include "platform/FileSearch.h"
+#include "platform/Wildcard.h"
 
 #include <QFile>
 
@@ -28,32 +29,6 @@ bool isAscii(std::string_view s)
 char lowerAscii(char c)
 {
     return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
-}
-
-// Glob with one back-track point for the last "*"; p is already lower case.
-bool globAscii(const char *p, const char *pe, const char *n, const char *ne)
-{
-    const char *starP = nullptr;
-    const char *starN = nullptr;
-    while (n < ne) {
-        if (p < pe && *p == '*') {
-            starP = ++p;
-            starN = n;
-            continue;
-        }
-        if (p < pe && (*p == '?' || *p == lowerAscii(*n))) {
-            ++p;
-            ++n;
-            continue;
-        }
-        if (!starP)
-            return false;
-        p = starP;
-        n = ++starN;
-    }
-    while (p < pe && *p == '*')
-        ++p;
-    return p == pe;
 }
 
 unsigned char entryType(const std::string &full, unsigned char type)
@@ -87,14 +62,10 @@ bool NamePattern::matches(std::string_view name) const
         return true;
     if (!m_isAscii || !isAscii(name))
         return WildcardMatch(m_text, QFile::decodeName(QByteArray(name.data(), int(name.size()))));
+    // The pattern is already in lower case.
     const char *p = m_ascii.data();
-    const char *pe = p + m_ascii.size();
-    if (globAscii(p, pe, name.data(), name.data() + name.size()))
-        return true;
-    // "x.*" also matches "x": the dot and the star stand for nothing.
-    if (m_ascii.size() >= 2 && pe[-2] == '.' && pe[-1] == '*' && name.find('.') == std::string_view::npos)
-        return globAscii(p, pe - 2, name.data(), name.data() + name.size());
-    return false;
+    return WildcardMatchOf(p, p + m_ascii.size(), name.data(), name.data() + name.size(),
+        [](char pc, char nc) { return pc == lowerAscii(nc); });
 }
 
 int FolderScan::read(const std::string &folder, bool readStoredAttr)

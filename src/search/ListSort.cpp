@@ -1,5 +1,7 @@
 #include "search/ListSort.h"
 
+#include "platform/AsciiCase.h"
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -149,10 +151,7 @@ QString NumberSortKey(const QString &text, const platform::CountryInfo &country)
 
 QString TextSortKey(const QString &cell)
 {
-    QString key = cell;
-    for (QChar &c : key)
-        c = asciiUpper(c);
-    return key;
+    return platform::ShortStrUpperAscii(cell);
 }
 
 QByteArray RowSortString(const QString &key, const QString &row, int position)

@@ -87,44 +87,32 @@ QString twoDigits(std::uint32_t v)
     return QString::number(v).rightJustified(2, QLatin1Char('0'));
 }
 
-NationalFormats::DateOrder orderOf(const QString &format)
+// The order of the short date's groups; the sort reads the groups in the
+// format's order, and every locale's format is one of these three.
+NationalFormats::DateOrder orderOf(const QString &shortDateFormat)
 {
-    const int d = format.indexOf(QLatin1Char('d'));
-    const int m = format.indexOf(QLatin1Char('M'));
-    const int y = format.indexOf(QLatin1Char('y'));
-    if (y >= 0 && (d < 0 || y < d) && (m < 0 || y < m))
+    if (shortDateFormat.startsWith(QLatin1Char('y')))
         return NationalFormats::DateOrder::YearMonthDay;
-    if (m >= 0 && d >= 0 && m < d)
+    if (shortDateFormat.startsWith(QLatin1Char('m')))
         return NationalFormats::DateOrder::MonthDayYear;
     return NationalFormats::DateOrder::DayMonthYear;
 }
 
-QChar separatorOf(const QString &format)
-{
-    for (const QChar c : format) {
-        if (c != QLatin1Char('d') && c != QLatin1Char('M') && c != QLatin1Char('y') && !c.isSpace())
-            return c;
-    }
-    return QLatin1Char('.');
-}
-
 } // namespace
 
-NationalFormats NationalFormats::fromLocale(const QLocale &locale)
+NationalFormats NationalFormats::fromCountry(const platform::CountryInfo &country)
 {
     NationalFormats f;
-    const QString format = locale.dateFormat(QLocale::ShortFormat);
-    f.dateOrder = orderOf(format);
-    f.dateSeparator = separatorOf(format);
-    f.thousandsSeparator = locale.groupSeparator();
-    const QString decimal = locale.decimalPoint();
-    f.decimalSeparator = decimal.isEmpty() ? QLatin1Char('.') : decimal.at(0);
+    f.dateOrder = orderOf(country.shortDateFormat);
+    f.dateSeparator = country.dateSeparator;
+    f.thousandsSeparator = QString(country.thousandsSeparator);
+    f.decimalSeparator = country.decimalSeparator;
     return f;
 }
 
 NationalFormats NationalFormats::system()
 {
-    return fromLocale(QLocale::system());
+    return fromCountry(platform::Country());
 }
 
 QString DateText(platform::DateTime value, const NationalFormats &formats)
@@ -248,6 +236,12 @@ QString ShortenPathForLabel(
             result += line;
     }
     return result;
+}
+
+QString ElapsedSuffix(std::uint32_t t0, std::uint32_t t1)
+{
+    const QString elapsed = ElapsedText(t0, t1);
+    return elapsed == QLatin1String("00:00") ? QString() : QStringLiteral("  (") + elapsed + QLatin1Char(')');
 }
 
 } // namespace search

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/Country.h"
 #include "platform/PathInfo.h"
 
 #include <QChar>
-#include <QLocale>
 #include <QString>
 
 #include <cstdint>
@@ -19,9 +19,9 @@ struct NationalFormats {
     QString thousandsSeparator = QStringLiteral(".");
     QChar decimalSeparator = QLatin1Char(',');
 
-    // The order and separator of the locale's short date, and its number
-    // separators.
-    static NationalFormats fromLocale(const QLocale &locale);
+    // The formats of the country settings, so that rows are written in the
+    // form the result list's sort reads back.
+    static NationalFormats fromCountry(const platform::CountryInfo &country);
     static NationalFormats system();
 };
 
@@ -54,6 +54,9 @@ QString TotalLine(double totalSize, const QString &caption, const NationalFormat
 // A millisecond difference of two counter readings (modulo 2^32) as mm:ss,
 // or as h:mm:ss from 61 minutes on.
 QString ElapsedText(std::uint32_t t0, std::uint32_t t1);
+// The elapsed time as it follows a done line: "  (mm:ss)", or the empty text
+// under a second.
+QString ElapsedSuffix(std::uint32_t t0, std::uint32_t t1);
 
 // The path broken after "/" with a blank at each break, so that a
 // word-wrapping label of the given width shows one piece per line. width

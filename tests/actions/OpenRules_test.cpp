@@ -25,7 +25,6 @@ TEST(OpenRules, ExtensionAndRowPath)
     EXPECT_EQ(RowPath("/a b/c.txt|01.01.2020| | | 1.024"), "/a b/c.txt");
     EXPECT_EQ(RowPath("/a/c.txt| | | | "), "/a/c.txt");
     EXPECT_EQ(RowPath("/a/c.txt"), "");
-    EXPECT_EQ(AsciiUpper("müller.txt"), QString::fromUtf8("MüLLER.TXT"));
 }
 
 TEST(OpenRules, BlankNotice)

@@ -1,13 +1,15 @@
 #include "fileinfo/FileInfo.h"
 
 #include "fileinfo/Fixtures.h"
+#include "platform/Country.h"
+#include "platform/PathInfo.h"
+#include "search/SearchTexts.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QRegularExpression>
 
 #include <sys/xattr.h>
@@ -43,7 +45,7 @@ QString GermanText(int n)
 
 QString Group(const QString &digits)
 {
-    const QString sep = QLocale::system().groupSeparator();
+    const QString sep = platform::Country().thousandsSeparator;
     QString text;
     for (int i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0)
@@ -121,6 +123,7 @@ TEST(InfoLine, AlignsAndTrims)
     EXPECT_EQ(InfoLine("Vendor: ", "  ACME \x01", 32), "Vendor:          ACME");
     EXPECT_EQ(InfoLine("Vendor: ", "ABCDEFGH", 4), "Vendor:          ABCD");
     EXPECT_EQ(InfoLine("Build Machine: ", "    ", 12), "");
+    EXPECT_EQ(InfoLine("Vendor: ", "M\xC3\xBCller", 32), QString::fromUtf8("Vendor:          Müller"));
     EXPECT_EQ(InfoLine("A label of twenty: ", "x", 5), "A label of twenty: x");
     const char noZero[4] = {'1', '2', '3', '4'};
     EXPECT_EQ(InfoLine("Country Code: ", noZero, 4), "Country Code:    1234");
@@ -137,15 +140,6 @@ TEST(AttributeLines, Tables)
         QStringList({"Attr=13074", "", "   Archive", "   ReadOnly", "   SysFile", "X  Hidden", "X  Directory",
             "X  MustArchive", "X  MustReadOnly", "X  MustHidden", "X  MustDirectory", ""}));
     EXPECT_EQ(AttributeLines(0x04, none, "%s and %s").first(), "Attr=4");
-}
-
-TEST(ReportDateText, TwoDigitDayAndMonthFourDigitYear)
-{
-    const QString text = ReportDateText(QDateTime(QDate(2003, 3, 5), QTime(1, 2, 3)));
-    EXPECT_EQ(text.size(), 10);
-    EXPECT_TRUE(text.contains("05"));
-    EXPECT_TRUE(text.contains("03"));
-    EXPECT_TRUE(text.contains("2003"));
 }
 
 TEST(BldLevelOutputLines, TitleDroppedLineAndUnknownStop)
@@ -242,8 +236,14 @@ TEST_F(ReportTest, PlainFileWithSignatureAndWordZero)
 {
     standInBldLevel("T\nx\nunknown signature\n");
     const QString path = m_files.file("prog.exe", "MZ....@#ACME:1.0#@Nice program\0");
-    SetTimes(path, QDateTime(QDate(2010, 1, 2), QTime(3, 4, 5)));
+    const QDateTime when(QDate(2010, 1, 2), QTime(3, 4, 5));
+    SetTimes(path, when);
     const QStringList lines = report(path);
+    // the date as in the result rows
+    const QString date = search::DateText(
+        platform::DateTimeFromUnixTime(when.toSecsSinceEpoch()), search::NationalFormats::system());
+    EXPECT_TRUE(lines.contains("Datum/Zeit letzte Änderung : " + date + "  03:04:05"));
+    EXPECT_TRUE(lines.contains("Datum/Zeit letzter Zugriff : " + date + "  03:04:05"));
     const int size = int(lines.indexOf("Dateigrösse in Byte    : 30"));
     ASSERT_GT(size, 0);
     EXPECT_EQ(lines.mid(size + 1),
@@ -312,6 +312,8 @@ TEST_F(ReportTest, TranslatedTexts)
     const QDateTime when(QDate(2004, 2, 29), QTime(23, 59, 58));
     SetTimes(path, when);
     const auto text = [](int n) {
+        if (n == 28)
+            return QStringLiteral("Created %s:");
         if (n == 29)
             return QStringLiteral("Modified %s:");
         if (n == 30)
@@ -321,10 +323,30 @@ TEST_F(ReportTest, TranslatedTexts)
         return GermanText(n);
     };
     const QStringList lines = report(path, text);
-    const QString date = ReportDateText(when);
+    const platform::DateTime stamp = platform::DateTimeFromUnixTime(when.toSecsSinceEpoch());
+    const QString date = search::DateText(stamp, search::NationalFormats::system());
     EXPECT_TRUE(lines.contains("Modified %s:" + date + "  23:59:58"));
     EXPECT_TRUE(lines.contains("Read:" + date + "  23:59:58"));
     EXPECT_TRUE(lines.contains("Size in %: 4"));
+    // Not every file system reports the creation time.
+    platform::DateTime created = 0, lastAccess = 0, lastWrite = 0;
+    std::uint64_t size = 0;
+    ASSERT_TRUE(platform::GetFileTimes(path, created, lastAccess, lastWrite, size));
+    EXPECT_EQ(lines.indexOf(QRegularExpression(R"(^Created %s:.{10}  \d\d:\d\d:\d\d$)")) >= 0, created > 0);
+}
+
+TEST_F(ReportTest, SymbolicLinkAnswersForItself)
+{
+    standInBldLevel("Tool\nx\n", 1);
+    const QString target = m_files.file("target.txt", QByteArray(5000, 'x'));
+    const QString link = m_files.path("link.txt");
+    ASSERT_TRUE(QFile::link(target, link));
+    EXPECT_TRUE(report(link).contains(
+        "Dateigrösse in Byte    : " + QString::number(QFile::encodeName(target).size())));
+
+    const QString dangling = m_files.path("dangling.txt");
+    ASSERT_TRUE(QFile::link(m_files.path("gone.txt"), dangling));
+    EXPECT_EQ(report(dangling).first(), "Dateiname : " + dangling);
 }
 
 TEST_F(ReportTest, LargeSizesShownWhole)
@@ -359,7 +381,7 @@ TEST_F(ReportTest, ExtendedAttributesThroughTheLister)
     QFile f(record);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts),
-        QStringList({"5", "-d", "-m", "-", "--", path}));
+        QStringList({"6", "-d", "-m", "-", "--absolute-names", "--", path}));
     EXPECT_TRUE(QDir(m_temp.root()).isEmpty());
 }
 
@@ -400,5 +422,7 @@ TEST_F(ReportTest, RealListerAndTool)
 
     if (::setxattr(QFile::encodeName(path).constData(), "user.qztest", "hello", 5, 0) != 0)
         GTEST_SKIP() << "the temporary file system keeps no user attributes";
-    EXPECT_TRUE(ExtendedAttributeLines(path).contains("user.qztest=\"hello\""));
+    const QStringList listing = ExtendedAttributeLines(path);
+    EXPECT_TRUE(listing.contains("user.qztest=\"hello\""));
+    EXPECT_TRUE(listing.contains("# file: " + path));
 }

@@ -1,5 +1,7 @@
 #include "search/ListSort.h"
 
+#include "search/SearchTexts.h"
+
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -291,4 +293,33 @@ TEST(Country, FormatsFromALocale)
         platform::CountryFromLocale(QLocale(QStringLiteral("de_DE"))).thousandsSeparator, QLatin1Char('.'));
     EXPECT_EQ(
         platform::CountryFromLocale(QLocale(QStringLiteral("de_DE"))).decimalSeparator, QLatin1Char(','));
+}
+
+TEST(SortRowsByColumn, RowsWrittenByResultRowSortByTheirDates)
+{
+    // Dates whose texts in these orders do not sort as the dates do.
+    const QDate dates[] = {QDate(2004, 1, 2), QDate(2003, 12, 31), QDate(2010, 2, 1), QDate(2003, 1, 15)};
+    const CountryInfo countries[] = {
+        country("mm/dd/yyyy", '/', ',', '.'),
+        country("yyyy-mm-dd", '-', ' ', ','),
+        country("dd.mm.yyyy", '.'),
+    };
+    for (const CountryInfo &c : countries) {
+        SCOPED_TRACE(c.shortDateFormat.toStdString());
+        const search::NationalFormats formats = search::NationalFormats::fromCountry(c);
+        QStringList rows;
+        for (const QDate &d : dates) {
+            const platform::DateTime created = platform::DayNumber(d) + 0.5;
+            rows << search::ResultRow(
+                QStringLiteral("/f") + d.toString(Qt::ISODate), created, created, created, 1234567, formats);
+        }
+        SortRowsByColumn(rows, 1, c);
+        QStringList paths;
+        for (const QString &r : rows)
+            paths << SplitField(r, 1, '|');
+        EXPECT_EQ(paths.join(' ').toStdString(), "/f2003-01-15 /f2003-12-31 /f2004-01-02 /f2010-02-01");
+        // The sizes carry the thousands separator the sort takes out again.
+        SortRowsByColumn(rows, 4, c);
+        EXPECT_EQ(NumberSortKey(SplitField(rows.first(), 5, '|'), c), "00000000000001234567");
+    }
 }

@@ -53,15 +53,18 @@ TEST(ResultRow, DateOrdersAndSeparators)
 
 TEST(ResultRow, FormatsFromLocales)
 {
-    const NationalFormats de = NationalFormats::fromLocale(QLocale(QLocale::German, QLocale::Germany));
+    const auto formatsOf = [](const QLocale &locale) {
+        return NationalFormats::fromCountry(platform::CountryFromLocale(locale));
+    };
+    const NationalFormats de = formatsOf(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(de.dateOrder, NationalFormats::DateOrder::DayMonthYear);
     EXPECT_EQ(de.dateSeparator, QLatin1Char('.'));
     EXPECT_EQ(de.thousandsSeparator, ".");
     EXPECT_EQ(de.decimalSeparator, QLatin1Char(','));
-    const NationalFormats us = NationalFormats::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    const NationalFormats us = formatsOf(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(us.dateOrder, NationalFormats::DateOrder::MonthDayYear);
     EXPECT_EQ(us.dateSeparator, QLatin1Char('/'));
-    const NationalFormats se = NationalFormats::fromLocale(QLocale(QLocale::Swedish, QLocale::Sweden));
+    const NationalFormats se = formatsOf(QLocale(QLocale::Swedish, QLocale::Sweden));
     EXPECT_EQ(se.dateOrder, NationalFormats::DateOrder::YearMonthDay);
     EXPECT_EQ(se.dateSeparator, QLatin1Char('-'));
 }
@@ -114,6 +117,13 @@ TEST(ElapsedText, MinutesSecondsAndHours)
         EXPECT_EQ(ElapsedText(1000, 1000 + c.ms), c.text) << c.ms;
     // Across the counter's wrap.
     EXPECT_EQ(ElapsedText(0xFFFFF000u, 0x00002000u), "00:12");
+}
+
+TEST(ElapsedText, SuffixOfADoneLine)
+{
+    EXPECT_EQ(ElapsedSuffix(1000, 1999), "");
+    EXPECT_EQ(ElapsedSuffix(1000, 84500), "  (01:23)");
+    EXPECT_EQ(ElapsedSuffix(0, 3660000), "  (1:01:00)");
 }
 
 TEST(ShortenPathForLabel, BreaksAfterSlashes)

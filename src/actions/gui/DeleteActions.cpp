@@ -3,19 +3,20 @@
 #include "actions/AllFiles.h"
 #include "actions/DeleteTree.h"
 #include "actions/DirectoryTools.h"
+#include "actions/OpenRules.h"
 #include "actions/Wipe.h"
 #include "actions/gui/CopyEngine.h"
 #include "actions/gui/Dialog_Loeschen.h"
 #include "actions/gui/Dialog_speichern.h"
 #include "app/Boxes.h"
 #include "app/Forms.h"
-#include "actions/OpenRules.h"
 #include "app/Kestrune.h"
 #include "lang/Language.h"
 #include "platform/Attributes.h"
 #include "platform/FileOps.h"
 #include "platform/IniFile.h"
 #include "platform/System.h"
+#include "search/SearchTexts.h"
 #include "search/gui/DriveWidgets.h"
 #include "search/gui/QZMultiColumnList.h"
 
@@ -140,20 +141,6 @@ void DeleteFile(TKestrune &w, int index, const QString &path)
         return;
     }
     RemoveRow(w, index);
-}
-
-QString ElapsedSuffix(std::uint32_t t0, std::uint32_t t1)
-{
-    const std::uint32_t seconds = (t1 - t0) / 1000;
-    std::uint32_t minutes = seconds / 60;
-    const QString ss = QStringLiteral("%1").arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    QString text;
-    if (minutes > 60) {
-        text = QString::number(minutes / 60) + QLatin1Char(':');
-        minutes %= 60;
-    }
-    text += QStringLiteral("%1").arg(minutes, 2, 10, QLatin1Char('0')) + QLatin1Char(':') + ss;
-    return text == QLatin1String("00:00") ? QString() : QStringLiteral("  (") + text + QLatin1Char(')');
 }
 
 } // namespace
@@ -305,7 +292,7 @@ void CopyAllRows(TKestrune &w, actions::RowList &rows, int confirmIndex)
         w.Label_gefunden->setText(done);
     }
     platform::ProcessMessages();
-    w.Label_gefunden->setText(w.Label_gefunden->text() + ElapsedSuffix(t0, t1));
+    w.Label_gefunden->setText(w.Label_gefunden->text() + search::ElapsedSuffix(t0, t1));
     w.Gauge->setValue(w.Gauge->maximum());
 }
 
@@ -394,7 +381,7 @@ void TKestrune::Menu_alle_loeschen_OnClick()
     const std::uint32_t t1 = platform::MsCount();
     Button_suchen->setEnabled(true);
     Button_abbrechen->setEnabled(false);
-    Label_gefunden->setText(Text[70] + ElapsedSuffix(t0, t1));
+    Label_gefunden->setText(Text[70] + search::ElapsedSuffix(t0, t1));
 }
 
 void TKestrune::Menu_Vernichten_OnClick()

@@ -1,6 +1,7 @@
 #include "app/Kestrune.h"
 
 #include "lang/Language.h"
+#include "platform/AsciiCase.h"
 #include "platform/Attributes.h"
 #include "platform/FileSearch.h"
 #include "platform/System.h"
@@ -10,7 +11,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -264,8 +264,7 @@ void ApplyHints(TKestrune &w)
             SetHint(target, w.Hint[row.hint]);
     }
     w.NEWMULTICOLUMNLIST->setToolTip(w.Hint[1]);
-    if (auto *header = w.NEWMULTICOLUMNLIST->findChild<QHeaderView *>())
-        header->setToolTip(w.Hint[4]);
+    w.NEWMULTICOLUMNLIST->setHeaderHint(w.Hint[4]);
 }
 
 } // namespace
@@ -279,7 +278,7 @@ void TKestrune::FillLanguageCombo()
     const unsigned everything = platform::faAnyFile;
     for (int rc = search.first(platform::CurrentDir() + QStringLiteral("QZ_VX_*.NLS"), everything, rec);
          rc == 0; rc = search.next(rec)) {
-        const qsizetype end = ShortStrUpperAscii(rec.name).indexOf(QStringLiteral(".NLS"));
+        const qsizetype end = platform::ShortStrUpperAscii(rec.name).indexOf(QStringLiteral(".NLS"));
         CB_Sprache->addItem(rec.name.mid(6, end - 6));
     }
     search.end();

@@ -2,6 +2,7 @@
 
 #include "app/Boxes.h"
 #include "app/Kestrune.h"
+#include "platform/Drives.h"
 #include "platform/IniFile.h"
 #include "platform/PathInfo.h"
 #include "platform/System.h"
@@ -185,28 +186,6 @@ QString rangeError(TKestrune &w)
     return QString();
 }
 
-// The root folder of a ticked drive box: the mount point its caption shows.
-QString driveRoot(const QCheckBox *box)
-{
-    QString mount = box->text();
-    if (mount.startsWith(QLatin1String(" CD ")))
-        mount.remove(0, 4);
-    mount = mount.trimmed();
-    if (!mount.endsWith(QLatin1Char('/')))
-        mount += QLatin1Char('/');
-    return mount;
-}
-
-void selectDrive(TKestrune &w, const QString &root)
-{
-    QString mount = root;
-    if (mount.size() > 1)
-        mount.chop(1);
-    const int index = w.DriveComboBox->findText(mount);
-    if (index >= 0)
-        w.DriveComboBox->setCurrentIndex(index);
-}
-
 void searchFolder(TKestrune &w, search::FileFinder &finder, std::uint32_t &t0, std::uint32_t &t1)
 {
     w.NEWMULTICOLUMNLIST->clear();
@@ -218,22 +197,32 @@ void searchFolder(TKestrune &w, search::FileFinder &finder, std::uint32_t &t0, s
     t1 = platform::MsCount();
 }
 
+// The letters of the ticked drive boxes, in letter order.
+std::vector<QChar> tickedDrives(const TKestrune &w)
+{
+    std::vector<QChar> ticked;
+    for (std::size_t i = 0; i < w.CB_Drive.size(); ++i) {
+        if (w.CB_Drive[i] && w.CB_Drive[i]->isChecked())
+            ticked.push_back(QChar(char16_t(u'A' + i)));
+    }
+    return ticked;
+}
+
 void searchDrives(TKestrune &w, search::FileFinder &finder, std::uint32_t &t0, std::uint32_t &t1)
 {
-    std::vector<const QCheckBox *> ticked;
-    for (const QCheckBox *box : w.CB_Drive) {
-        if (box && box->isChecked())
-            ticked.push_back(box);
-    }
+    const std::vector<QChar> ticked = tickedDrives(w);
     w.DirectoryListBox->hide();
     w.NEWMULTICOLUMNLIST->clear();
     SetShowHint(w.NEWMULTICOLUMNLIST, false);
     t0 = platform::MsCount();
     // No stop test between drives: after a stop each further FindFile
-    // returns at its first test.
-    for (const QCheckBox *box : ticked) {
-        const QString root = driveRoot(box);
-        selectDrive(w, root);
+    // returns at its first test. A ticked box whose slot holds no drive
+    // has nothing to search.
+    for (const QChar letter : ticked) {
+        if (!platform::RunDrives().present(letter))
+            continue;
+        const QString root = platform::DriveRoot(letter);
+        w.DriveComboBox->SelectDrive(letter);
         w.Label_Pfad->setText(root);
         finder.FindFile(root + w.Edit_Filter->text(), kSearchMask);
     }
@@ -357,9 +346,7 @@ void TKestrune::Button_suchen_OnClick()
     Gauge->setValue(Gauge->maximum());
     debugLine(*this, QStringLiteral("berechne / zeige Laufzeit..."));
     Label_Anz->setText(QString::number(NEWMULTICOLUMNLIST->count()));
-    const QString elapsed = search::ElapsedText(t0, t1);
-    if (elapsed != QLatin1String("00:00"))
-        Label_gefunden->setText(Label_gefunden->text() + QStringLiteral("  (") + elapsed + QLatin1Char(')'));
+    Label_gefunden->setText(Label_gefunden->text() + search::ElapsedSuffix(t0, t1));
 }
 
 void TKestrune::Button_abbrechen_OnClick()

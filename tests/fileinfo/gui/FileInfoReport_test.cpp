@@ -179,8 +179,7 @@ TEST_F(FileInfoWindowTest, MenuItemReportsTheSelectedEntry)
     const QString path = m_files.file("chosen.txt", "x");
     m_window->NEWMULTICOLUMNLIST->addItem(path + "| | | | ");
     m_window->NEWMULTICOLUMNLIST->setItemIndex(0);
-    if (!m_window->CheckSelection())
-        GTEST_SKIP() << "the selection guard is not part of this build yet";
+    ASSERT_TRUE(m_window->CheckSelection());
     ScriptedAnswers answers;
     const auto memo = whileShown([&] { m_window->Menu_FileInfo->trigger(); });
     ASSERT_TRUE(memo.has_value());

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -133,6 +134,7 @@ TEST_F(LanguageWindow, WithoutAFileTheWindowShowsTheGermanTexts)
     EXPECT_EQ(w.Insert_GridZeile->toolTip(), "Zeile einfügen");
     EXPECT_EQ(w.Edit_Text2->toolTip(), "2. Suchtext");
     EXPECT_EQ(w.NEWMULTICOLUMNLIST->toolTip(), "Menue: rechte Maustaste");
+    EXPECT_EQ(w.NEWMULTICOLUMNLIST->Header()->toolTip(), "Spalte sortieren");
     EXPECT_EQ(w.Err[8], "Fehler beim Umbenennen der Datei.");
     EXPECT_EQ(w.Text[57], "suchen");
     EXPECT_EQ(w.Titel[2], "Kopieren");

@@ -1,5 +1,6 @@
 #include "app/Kestrune.h"
 
+#include "platform/Drives.h"
 #include "platform/IniFile.h"
 #include "search/gui/DriveWidgets.h"
 #include "search/gui/QZMultiColumnList.h"
@@ -10,6 +11,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +52,49 @@ protected:
     TempTree profile;
     TempTree tree;
     std::unique_ptr<TKestrune> w;
+};
+
+// The search on the drives page, on a stand-in mount table whose drives
+// are two temporary folders besides "/".
+class SearchDrivesTest : public SearchRunTest {
+protected:
+    void SetUp() override
+    {
+        const QString table = mounts.path("mounts");
+        QFile f(table);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("/dev/sda1 / ext4 rw 0 0\n");
+        for (const TempTree *t : {&tree, &second})
+            f.write("/dev/sdx1 " + QDir::cleanPath(t->root()).toUtf8() + " ext4 rw 0 0\n");
+        f.close();
+        platform::UseMountTable(table, mounts.path("nosys"));
+        SearchRunTest::SetUp();
+        w->TabbedNotebook_Laufwerk->setCurrentIndex(1);
+        for (QCheckBox *b : w->CB_Drive)
+            if (b)
+                b->setChecked(false);
+    }
+    void TearDown() override { platform::UseMountTable(QString()); }
+
+    QChar letterOf(const TempTree &t) const { return platform::DriveOfPath(t.root()); }
+    QCheckBox *box(QChar letter) const { return w->CB_Drive[size_t(letter.unicode() - u'A')]; }
+
+    TempTree mounts;
+    TempTree second;
+};
+
+// Puts the process into a folder for the time of a test.
+class CurrentDirGuard {
+public:
+    explicit CurrentDirGuard(const QString &dir)
+        : m_old(QDir::currentPath())
+    {
+        QDir::setCurrent(dir);
+    }
+    ~CurrentDirGuard() { QDir::setCurrent(m_old); }
+
+private:
+    QString m_old;
 };
 
 } // namespace
@@ -164,25 +210,50 @@ TEST_F(SearchRunTest, DrivesPageWithoutTickedDrive)
     EXPECT_EQ(w->Label_Pfad->text(), "");
 }
 
-TEST_F(SearchRunTest, StopInTheFirstDriveLeavesTheOthersEmpty)
+TEST_F(SearchDrivesTest, TickedDriveIsWalkedFromItsMountPoint)
 {
-    TempTree second;
+    tree.file("a.txt");
+    tree.file("sub/b.txt");
+    second.file("c.txt");
+    // A ticked slot without a drive is left out; searching it from an empty
+    // root would walk the working folder instead.
+    TempTree elsewhere;
+    elsewhere.file("stray.txt");
+    const CurrentDirGuard inElsewhere(elsewhere.root());
+    const QChar drive = letterOf(tree);
+    ASSERT_FALSE(drive.isNull());
+    ASSERT_NE(drive, QLatin1Char('C'));
+    ASSERT_FALSE(platform::RunDrives().present(QLatin1Char('Z')));
+    box(drive)->setChecked(true);
+    box(QLatin1Char('Z'))->setChecked(true);
+    w->Button_suchen_OnClick();
+    const QString root = QDir::cleanPath(tree.root()) + "/";
+    QStringList paths;
+    for (const QString &row : rows())
+        paths << row.section('|', 0, 0);
+    paths.sort();
+    EXPECT_EQ(paths, (QStringList {root + "a.txt", root + "sub/b.txt"}));
+    EXPECT_EQ(w->DriveComboBox->Drive(), drive);
+    EXPECT_EQ(w->Label_Pfad->text(), "");
+    EXPECT_TRUE(w->Idle);
+}
+
+TEST_F(SearchDrivesTest, StopInTheFirstDriveLeavesTheOthersEmpty)
+{
     tree.file("a.txt");
     tree.file("b.txt");
     second.file("c.txt");
-    QCheckBox *c = w->CB_Drive[2];
-    QCheckBox *d = w->CB_Drive[3];
-    ASSERT_TRUE(c && d);
-    c->setText(tree.root());
-    d->setText(second.root());
-    c->setChecked(true);
-    d->setChecked(true);
+    const QChar c = letterOf(tree);
+    const QChar d = letterOf(second);
+    ASSERT_FALSE(c.isNull() || d.isNull());
+    const TempTree &first = c < d ? tree : second;
+    box(c)->setChecked(true);
+    box(d)->setChecked(true);
     w->Edit_max->setText("1");
     ScriptedAnswers answers({platform::MsgResult::Ok});
-    w->TabbedNotebook_Laufwerk->setCurrentIndex(1);
     w->Button_suchen_OnClick();
     EXPECT_EQ(rows().size(), 1);
-    EXPECT_TRUE(rows().at(0).startsWith(tree.root()));
+    EXPECT_TRUE(rows().at(0).startsWith(first.root()));
     EXPECT_EQ(w->Label_Anz->text(), "1");
 }
 
