@@ -151,7 +151,10 @@ TEST_F(DeleteWindow, DeletedFolderLeavesTheDirectoryList)
     tree.dir("stays");
     w->DirectoryListBox->setDirectory(tree.path(""));
     const auto shown = [this](const QString &path) {
-        return !w->DirectoryListBox->findItems(path, Qt::MatchExactly).isEmpty();
+        for (int row = 0; row < w->DirectoryListBox->count(); ++row)
+            if (w->DirectoryListBox->pathAt(row) == path)
+                return true;
+        return false;
     };
     ASSERT_TRUE(shown(folder));
     listRows({folder});
