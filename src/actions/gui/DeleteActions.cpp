@@ -350,6 +350,9 @@ void TKestrune::Menu_alle_loeschen_OnClick()
         return;
     Button_suchen->setEnabled(false);
     Button_abbrechen->setEnabled(true);
+    // The run walks the list by its selection: clicks and the context menu
+    // must not move it or start another action on the rows meanwhile.
+    list->setEnabled(false);
     const std::uint32_t t0 = platform::MsCount();
     list->setItemIndex(0);
     while (list->itemIndex() >= 0 && list->count() > list->itemIndex()) {
@@ -374,6 +377,7 @@ void TKestrune::Menu_alle_loeschen_OnClick()
             break;
     }
     const std::uint32_t t1 = platform::MsCount();
+    list->setEnabled(true);
     Button_suchen->setEnabled(true);
     Button_abbrechen->setEnabled(false);
     Label_gefunden->setText(Text[70] + search::ElapsedSuffix(t0, t1));

@@ -312,6 +312,22 @@ TEST_F(DeleteWindow, DeleteAllAsksTwiceAndDeletesEveryRowItCan)
     EXPECT_FALSE(w->Button_abbrechen->isEnabled());
 }
 
+TEST_F(DeleteWindow, DeleteAllKeepsTheListOutOfTheUsersHandsWhileItRuns)
+{
+    const QString kept = tree.path("missing.txt");
+    listRows({kept});
+    QList<bool> enabledWhenAsked;
+    platform::setMessageBoxAnswerer([&](const platform::MessageBoxRequest &r) {
+        enabledWhenAsked << w->NEWMULTICOLUMNLIST->isEnabled();
+        return r.buttons & platform::MsgYes ? MsgResult::Yes : MsgResult::Ok;
+    });
+    w->Menu_alle_loeschen_OnClick();
+    platform::setMessageBoxAnswerer({});
+    // Two questions before the run, the error box for the kept row during it.
+    EXPECT_EQ(enabledWhenAsked, (QList<bool> {true, true, false}));
+    EXPECT_TRUE(w->NEWMULTICOLUMNLIST->isEnabled());
+}
+
 TEST_F(DeleteWindow, DeleteAllStopsAtAnyAnswerButYes)
 {
     const QString file = tree.file("a.txt");
