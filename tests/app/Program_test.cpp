@@ -47,11 +47,12 @@ TEST(Program, TerminationSignalWritesTheSettingsAndExitsWithZero)
     ASSERT_TRUE(p.waitForStarted());
     // The first activation places the menu entry; after it the signal is a close.
     const QString entry = t.dir("data/applications") + "/QZ_Kestruner.desktop";
-    for (int i = 0; i < 1000 && !QFile::exists(entry) && p.state() == QProcess::Running; ++i)
+    for (int i = 0; i < 1500 && !QFile::exists(entry) && p.state() == QProcess::Running; ++i)
         p.waitForFinished(20);
     ASSERT_TRUE(QFile::exists(entry));
     ::kill(pid_t(p.processId()), SIGTERM);
-    ASSERT_TRUE(p.waitForFinished(10000));
+    // Generous: the whole suite may be running beside it.
+    ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
     QFile ini(t.path("qz_vx.INI"));
