@@ -232,7 +232,8 @@ ContentPattern MakeContentPattern(const QString &text, bool caseSensitive)
     return p;
 }
 
-bool FileContainsPattern(const ContentPattern &pattern, const char *nativeName, const bool *abortFlag)
+bool FileContainsPattern(const ContentPattern &pattern, const char *nativeName, const bool *abortFlag,
+    const std::function<void()> &afterBlock)
 {
     const int overlap = int(pattern.bytes.size()) - 1;
     // A text longer than a block can never lie within one.
@@ -254,7 +255,7 @@ bool FileContainsPattern(const ContentPattern &pattern, const char *nativeName, 
             found = true;
         else if (n == kContentBlockSize)
             offset += n - (overlap > 0 ? overlap : 0);
-        platform::ProcessMessages();
+        afterBlock();
         if (found || n < kContentBlockSize || (abortFlag && *abortFlag))
             break;
     }
@@ -266,7 +267,8 @@ bool FileContainsText(const QString &text, const QString &fileName, bool caseSen
     const QByteArray native = QFile::encodeName(fileName);
     if (native.isEmpty())
         return false;
-    return FileContainsPattern(MakeContentPattern(text, caseSensitive), native.constData(), abortFlag);
+    return FileContainsPattern(
+        MakeContentPattern(text, caseSensitive), native.constData(), abortFlag, platform::ProcessMessages);
 }
 
 } // namespace search

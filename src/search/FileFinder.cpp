@@ -64,6 +64,9 @@ FileFinder::FileFinder(const SearchOptions &options, SearchSink &sink, bool *abo
     m_needInfo = options.details || options.createdFilter || options.modifiedFilter || options.sizeFilter;
     m_text1 = MakeContentPattern(options.text1, options.caseSensitive);
     m_text2 = MakeContentPattern(options.text2, options.caseSensitive);
+    // The content search processes messages through the sink too, so that
+    // the entry under test reaches the window while a long file is read.
+    m_afterBlock = [this] { m_sink.processMessages(); };
 }
 
 FileFinder::~FileFinder() = default;
@@ -166,13 +169,13 @@ bool FileFinder::contentMatches(const char *nativeName) const
     const bool has1 = !m_text1.bytes.isEmpty();
     const bool has2 = !m_text2.bytes.isEmpty();
     if (!has1)
-        return FileContainsPattern(m_text2, nativeName, m_abort);
-    const bool first = FileContainsPattern(m_text1, nativeName, m_abort);
+        return FileContainsPattern(m_text2, nativeName, m_abort, m_afterBlock);
+    const bool first = FileContainsPattern(m_text1, nativeName, m_abort, m_afterBlock);
     if (!has2)
         return first;
     if (m_options.andMode)
-        return first && FileContainsPattern(m_text2, nativeName, m_abort);
-    return first || FileContainsPattern(m_text2, nativeName, m_abort);
+        return first && FileContainsPattern(m_text2, nativeName, m_abort, m_afterBlock);
+    return first || FileContainsPattern(m_text2, nativeName, m_abort, m_afterBlock);
 }
 
 void FileFinder::CheckEntry()

@@ -139,6 +139,22 @@ TEST_F(FileContainsTextTest, StopRequestEndsAfterTheCurrentBlock)
     EXPECT_TRUE(contains("aaa", file));
 }
 
+TEST_F(FileContainsTextTest, StopRequestDuringALongFile)
+{
+    QByteArray bytes(kContentBlockSize * 40, 'a');
+    bytes.append("needle");
+    const QByteArray file = QFile::encodeName(m_tree.file("long.txt", bytes));
+    const ContentPattern needle = MakeContentPattern("needle", true);
+    int blocks = 0;
+    const auto pressStopInThirdBlock = [&] { m_abort = ++blocks == 3; };
+    EXPECT_FALSE(FileContainsPattern(needle, file.constData(), &m_abort, pressStopInThirdBlock));
+    EXPECT_EQ(blocks, 3);
+    m_abort = false;
+    blocks = 0;
+    EXPECT_TRUE(FileContainsPattern(needle, file.constData(), &m_abort, [&] { ++blocks; }));
+    EXPECT_EQ(blocks, 41);
+}
+
 TEST_F(FileContainsTextTest, PipesAreNotWaitedFor)
 {
     const QString fifo = m_tree.path("pipe");

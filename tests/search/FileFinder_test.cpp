@@ -311,6 +311,26 @@ TEST_F(FileFinderTest, ContentTextsWithAndOr)
     }
 }
 
+TEST_F(FileFinderTest, LongFileIsTheEntryUnderTestWhileItIsSearched)
+{
+    tree.file("long.txt", QByteArray(kContentBlockSize * 40, 'a'));
+    options.text1 = "needle";
+    options.textSearch = true;
+    FileFinder finder(options, sink, &abort);
+    QStringList seen;
+    sink.onMessages = [&] {
+        seen << finder.CurrentFile();
+        if (seen.size() == 5)
+            abort = true; // pressed while the file is read
+    };
+    finder.FindFile(tree.root() + "*.txt", 0x37);
+    EXPECT_TRUE(sink.rows.isEmpty());
+    // The folder's first call, one per block until the stop is seen, then
+    // the call after the entry, where the walk ends.
+    EXPECT_EQ(seen.size(), 6);
+    EXPECT_EQ(seen.mid(1, 4), QStringList(4, tree.path("long.txt")));
+}
+
 TEST_F(FileFinderTest, UnreadableFolderGivesNoRows)
 {
     tree.file("a.txt");
