@@ -56,6 +56,13 @@ const FoldTables &foldTables()
     return tables;
 }
 
+// A link answers for its target: a link to a text file is searched.
+bool isRegularFile(const char *name)
+{
+    struct stat st;
+    return ::stat(name, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool isContinuation(unsigned char c)
 {
     return (c & 0xC0) == 0x80;
@@ -126,8 +133,11 @@ unsigned upperAscii16(unsigned char *p)
 
 class FileHandle {
 public:
+    // Only regular files are opened: opening a device can act on it (a
+    // watchdog arms, a tape rewinds), and a pipe or a folder would block,
+    // never end or not read at all.
     explicit FileHandle(const char *name)
-        : m_fd(::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY))
+        : m_fd(isRegularFile(name) ? ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY) : -1)
     {
     }
     ~FileHandle()
@@ -138,13 +148,7 @@ public:
     FileHandle(const FileHandle &) = delete;
     FileHandle &operator=(const FileHandle &) = delete;
 
-    // Only regular files are searched: a pipe, a device or a folder would
-    // block, never end or not read at all.
-    bool isRegularFile() const
-    {
-        struct stat st;
-        return m_fd >= 0 && ::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode);
-    }
+    bool isOpen() const { return m_fd >= 0; }
     // Bytes read at the offset, -1 on a read error.
     int readAt(unsigned char *buffer, int size, off_t offset) const
     {
@@ -240,7 +244,7 @@ bool FileContainsPattern(const ContentPattern &pattern, const char *nativeName, 
     if (overlap >= kContentBlockSize)
         return false;
     FileHandle file(nativeName);
-    if (!file.isRegularFile())
+    if (!file.isOpen())
         return false;
     unsigned char buffer[kContentBlockSize];
     off_t offset = 0;
