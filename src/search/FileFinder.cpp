@@ -1,5 +1,6 @@
 #include "search/FileFinder.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Attributes.h"
 
 #include <QFile>
@@ -24,19 +25,12 @@ constexpr UnitFactor kUnitFactors[] = {
 
 double unitFactor(const QString &unitText)
 {
-    const QString upper = unitText.toLatin1().toUpper();
+    const QString upper = platform::ShortStrUpperAscii(unitText);
     for (const UnitFactor &u : kUnitFactors) {
         if (upper == QLatin1String(u.unit))
             return u.factor;
     }
     return 1.0;
-}
-
-double numberOf(const QString &text)
-{
-    bool ok = false;
-    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
-    return ok ? v : 0.0;
 }
 
 bool dayWithin(platform::DateTime stamp, int from, int to)
@@ -85,8 +79,8 @@ FileFinder::Level &FileFinder::level(std::size_t depth)
 
 void FileFinder::prepareSizeRange()
 {
-    SizeFrom = numberOf(m_options.sizeFromText);
-    SizeTo = numberOf(m_options.sizeToText);
+    SizeFrom = NumberValue(m_options.sizeFromText);
+    SizeTo = NumberValue(m_options.sizeToText);
     if (SizeFrom < 0)
         SizeFrom = 0;
     if (SizeTo < 0)

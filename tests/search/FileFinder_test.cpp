@@ -204,6 +204,19 @@ TEST_F(FileFinderTest, SizeBoundsWithUnits)
     EXPECT_EQ(sink.bounds, (QStringList {"1", "2"}));
     EXPECT_EQ(sizeFrom, 1024.0);
     EXPECT_EQ(sizeTo, 2048.0);
+
+    // The unit as typed into the box, in any case; anything else is bytes.
+    const struct {
+        const char *unit;
+        double factor;
+    } units[] = {{"kb", 1024.0}, {"MB", 1048576.0}, {"gB", 1073741824.0}, {"Bytes", 1.0}, {"", 1.0},
+        {"kB ", 1.0}};
+    for (const auto &u : units) {
+        options.unitText = u.unit;
+        run("none");
+        EXPECT_EQ(sizeFrom, u.factor) << u.unit;
+        EXPECT_EQ(sizeTo, 2 * u.factor) << u.unit;
+    }
 }
 
 TEST_F(FileFinderTest, SizeBoundsAreNormalised)

@@ -159,13 +159,6 @@ void saveSearchInputs(TKestrune &w)
     ini->endUpdate();
 }
 
-double numberOf(const QString &text)
-{
-    bool ok = false;
-    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
-    return ok ? v : 0.0;
-}
-
 // The date and size ranges; the error text of the first refused one, or
 // the empty text.
 QString rangeError(TKestrune &w)
@@ -178,8 +171,8 @@ QString rangeError(TKestrune &w)
     if (w.CB_Modified->isChecked() && day(w.EditDate_Modified_von) > day(w.EditDate_Modified_bis))
         return w.Err[11];
     if (w.CB_Dateigroesse->isChecked()) {
-        w.SizeFrom = numberOf(w.Edit_von->text());
-        w.SizeTo = numberOf(w.Edit_bis->text());
+        w.SizeFrom = search::NumberValue(w.Edit_von->text());
+        w.SizeTo = search::NumberValue(w.Edit_bis->text());
         if (w.SizeFrom > w.SizeTo)
             return w.Err[12];
     }
