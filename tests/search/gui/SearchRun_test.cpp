@@ -2,6 +2,7 @@
 
 #include "platform/Drives.h"
 #include "platform/IniFile.h"
+#include "platform/gui/MessageBox.h"
 #include "search/gui/DriveWidgets.h"
 #include "search/gui/QZMultiColumnList.h"
 #include "search/gui/SearchRun.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -193,6 +195,25 @@ TEST_F(SearchRunTest, MaximumShowsTheBoxAndEndsNormally)
     EXPECT_TRUE(w->Idle);
     EXPECT_EQ(w->NEWMULTICOLUMNLIST->itemIndex(), 0);
     EXPECT_EQ(w->Label_Anz->text(), "3");
+}
+
+TEST_F(SearchRunTest, FailureInTheWalkStillEndsTheBusyState)
+{
+    for (int i = 0; i < 3; ++i)
+        tree.file(QStringLiteral("f%1.txt").arg(i));
+    w->Edit_max->setText("2");
+    platform::setMessageBoxAnswerer([](const platform::MessageBoxRequest &) -> platform::MsgResult {
+        throw std::runtime_error("box failed");
+    });
+    EXPECT_THROW(w->Button_suchen_OnClick(), std::runtime_error);
+    platform::setMessageBoxAnswerer({});
+    EXPECT_EQ(rows().size(), 2);
+    EXPECT_FALSE(w->Timer->isActive());
+    EXPECT_TRUE(w->Idle);
+    EXPECT_FALSE(w->Searching);
+    EXPECT_TRUE(w->Button_suchen->isEnabled());
+    EXPECT_FALSE(w->Button_abbrechen->isEnabled());
+    EXPECT_FALSE(w->Edit_Filter->isReadOnly());
 }
 
 TEST_F(SearchRunTest, DrivesPageWithoutTickedDrive)
