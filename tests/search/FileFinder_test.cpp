@@ -14,6 +14,7 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -181,6 +182,36 @@ TEST_F(FileFinderTest, WriteDateRangeIncludesBothDays)
     EXPECT_EQ(run("*.txt"), QStringList {"late.txt"});
 }
 
+TEST_F(FileFinderTest, CreationDateRangeOnItsBoundaryDays)
+{
+    const QString file = tree.file("new.txt");
+    platform::DateTime created = 0, accessed = 0, written = 0;
+    std::uint64_t size = 0;
+    ASSERT_TRUE(platform::GetFileTimes(file, created, accessed, written, size));
+    // Without a creation time the file fails every range.
+    const int day = created > 0 ? int(created) : platform::DayNumber(QDate::currentDate());
+    const QStringList whenCreated = created > 0 ? QStringList {"new.txt"} : QStringList {};
+    options.extendedSearch = true;
+    options.createdFilter = true;
+    const struct {
+        int from;
+        int to;
+        QStringList found;
+    } cases[] = {
+        {day, day, whenCreated},
+        {day - 3, day, whenCreated},
+        {day, day + 3, whenCreated},
+        {day - 3, day - 1, {}},
+        {day + 1, day + 3, {}},
+    };
+    for (const auto &c : cases) {
+        sink.rows.clear();
+        options.createdFrom = c.from;
+        options.createdTo = c.to;
+        EXPECT_EQ(run("*.txt"), c.found) << c.from - day << ".." << c.to - day;
+    }
+}
+
 TEST_F(FileFinderTest, FiltersNeedTheExtendedSearch)
 {
     tree.file("a.txt", "123");
@@ -344,18 +375,46 @@ TEST_F(FileFinderTest, LongFileIsTheEntryUnderTestWhileItIsSearched)
     EXPECT_EQ(seen.mid(1, 4), QStringList(4, tree.path("long.txt")));
 }
 
+// The administrator reads every folder; for the time of a test the file
+// system sees an ordinary user instead, so that permissions bind.
+class OrdinaryUser {
+public:
+    OrdinaryUser()
+        : m_wasAdmin(::geteuid() == 0)
+    {
+        if (m_wasAdmin)
+            ::setfsuid(65534);
+    }
+    ~OrdinaryUser()
+    {
+        if (m_wasAdmin)
+            ::setfsuid(0);
+    }
+
+private:
+    bool m_wasAdmin;
+};
+
 TEST_F(FileFinderTest, UnreadableFolderGivesNoRows)
 {
     tree.file("a.txt");
     tree.file("locked/b.txt");
     tree.file("locked/sub/c.txt");
+    tree.file("open/d.txt");
+    ::chmod(QFile::encodeName(tree.root()).constData(), 0755);
+    ::chmod(QFile::encodeName(tree.path("open")).constData(), 0755);
     ::chmod(QFile::encodeName(tree.path("locked")).constData(), 0);
-    if (::access(QFile::encodeName(tree.path("locked")).constData(), R_OK) == 0) {
-        ::chmod(QFile::encodeName(tree.path("locked")).constData(), 0700);
-        GTEST_SKIP() << "permissions do not bind this user";
+    QStringList rows;
+    {
+        const OrdinaryUser user;
+        if (::faccessat(AT_FDCWD, QFile::encodeName(tree.path("locked")).constData(), R_OK, AT_EACCESS) == 0) {
+            ::chmod(QFile::encodeName(tree.path("locked")).constData(), 0700);
+            GTEST_SKIP() << "permissions do not bind this user";
+        }
+        rows = run("*.txt");
     }
-    EXPECT_EQ(run("*.txt"), QStringList {"a.txt"});
     ::chmod(QFile::encodeName(tree.path("locked")).constData(), 0700);
+    EXPECT_EQ(sorted(rows), (QStringList {"a.txt", "open/d.txt"}));
 }
 
 TEST_F(FileFinderTest, MissingRootAndLongPaths)

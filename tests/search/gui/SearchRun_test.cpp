@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -117,9 +118,28 @@ TEST_F(SearchRunTest, SearchFillsTheListAndEndsIdle)
     EXPECT_TRUE(w->Button_suchen->isEnabled());
     EXPECT_FALSE(w->Timer->isActive());
     EXPECT_EQ(w->Label_gefunden->text(), ""); // no details, under a second
+}
+
+TEST_F(SearchRunTest, EveryRunSavesTheSixInputsAlsoARefusedOne)
+{
+    w->DirectoryListBox->setDirectory(tree.root());
+    w->Edit_Text1->setText("eins");
+    w->Edit_Text2->setText("zwei");
+    w->CB_inSubDirs->setChecked(false);
+    w->CB_gr_kl_beachten->setChecked(true);
+    w->CB_erw_Suche->setChecked(true);
+    w->CB_Dateigroesse->setChecked(true);
+    w->Edit_von->setText("5");
+    w->Edit_bis->setText("3");
+    w->Button_suchen_OnClick();
+    ASSERT_FALSE(w->Label_Msg->text().isEmpty());
     platform::IniFile *ini = w->ProgramIniFile();
     EXPECT_EQ(ini->readString("Def", "Filter"), "*.txt");
-    EXPECT_TRUE(ini->readBool("Def", "CB_inSubDirs_Checked", false));
+    EXPECT_EQ(ini->readString("Def", "Suchbegriff"), "eins");
+    EXPECT_EQ(ini->readString("Def", "Suchbegriff2"), "zwei");
+    EXPECT_EQ(ini->readString("Def", "Directory"), w->DirectoryListBox->directory());
+    EXPECT_FALSE(ini->readBool("Def", "CB_inSubDirs_Checked", true));
+    EXPECT_TRUE(ini->readBool("Def", "CB_gr_kl_beachten_Checked", false));
 }
 
 TEST_F(SearchRunTest, ContentAndDetailsReachTheEngine)
@@ -166,7 +186,11 @@ TEST_F(SearchRunTest, RefusedRangeKeepsTheOldRows)
         EXPECT_TRUE(w->Idle);
         EXPECT_FALSE(w->Searching);
     }
-    // Equal bounds pass.
+    // Equal bounds pass, dates of the same day too.
+    w->EditDate_Created_von->setDate(QDate(2010, 1, 1));
+    w->EditDate_Modified_von->setDate(QDate(2010, 1, 1));
+    for (QCheckBox *b : {w->CB_Created, w->CB_Modified, w->CB_Dateigroesse})
+        b->setChecked(true);
     w->Edit_von->setText("3");
     w->Button_suchen_OnClick();
     EXPECT_EQ(w->Label_Msg->text(), "");
@@ -276,6 +300,9 @@ TEST_F(SearchDrivesTest, StopInTheFirstDriveLeavesTheOthersEmpty)
     EXPECT_EQ(rows().size(), 1);
     EXPECT_TRUE(rows().at(0).startsWith(first.root()));
     EXPECT_EQ(w->Label_Anz->text(), "1");
+    // The later drive was still selected, and gave nothing.
+    EXPECT_EQ(w->DriveComboBox->Drive(), std::max(c, d));
+    EXPECT_EQ(answers.texts().size(), 1);
 }
 
 TEST_F(SearchRunTest, LockAndUnlock)
