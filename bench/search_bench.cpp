@@ -4,6 +4,9 @@
 //   search_bench --window TREE MODE   the search button of an offscreen window
 //   search_bench --abort TREE MODE    the same, stopped after 300 ms; prints
 //                                     how long the stop took to take effect
+//   search_bench --list               fills an offscreen result list with
+//                                     32765 rows and sorts it by each column;
+//                                     prints the milliseconds of each step
 // MODE: names, details (filter "*.c", sub-folders), content, icontent
 // (filter "*.*", the text "Zitronenfalter", with or without case).
 
@@ -15,8 +18,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -126,9 +131,58 @@ int runWindow(const QString &tree, const Mode &mode, int abortAfterMs)
     return w.NEWMULTICOLUMNLIST->count();
 }
 
+// Detailed rows in random order, with dates of several years and sizes
+// written with the thousands separator.
+QStringList benchRows(int count)
+{
+    QStringList rows;
+    rows.reserve(count);
+    std::uint32_t seed = 7;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int i = 0; i < count; ++i) {
+        const QString date = QStringLiteral("%1.%2.%3 %4:%5:%6")
+                                 .arg(next() % 28 + 1, 2, 10, QLatin1Char('0'))
+                                 .arg(next() % 12 + 1, 2, 10, QLatin1Char('0'))
+                                 .arg(2000 + next() % 26)
+                                 .arg(next() % 24, 2, 10, QLatin1Char('0'))
+                                 .arg(next() % 60, 2, 10, QLatin1Char('0'))
+                                 .arg(next() % 60, 2, 10, QLatin1Char('0'));
+        rows << QStringLiteral("/home/user/d%1/File%2.txt|%3|%3|%3|%4")
+                    .arg(next() % 500)
+                    .arg(next() % 100000)
+                    .arg(date, QLocale(QLocale::German).toString(qlonglong(next() % 10000000)));
+    }
+    return rows;
+}
+
+int runList()
+{
+    constexpr int kRows = 32765;
+    const QStringList rows = benchRows(kRows);
+    tQZMultiColumnList list;
+    list.resize(800, 400);
+    list.show();
+    std::uint32_t t = platform::MsCount();
+    list.beginUpdate();
+    for (const QString &row : rows)
+        list.addItem(row);
+    list.endUpdate();
+    QCoreApplication::processEvents();
+    std::printf("list-append-ms %u\n", platform::MsCount() - t);
+    for (int column = 0; column < 5; ++column) {
+        t = platform::MsCount();
+        emit list.Header()->sectionClicked(column);
+        QCoreApplication::processEvents();
+        std::printf("list-sort-ms column-%d %u\n", column, platform::MsCount() - t);
+    }
+    return list.count();
+}
+
 int usage()
 {
-    std::fprintf(stderr, "usage: search_bench [--window] TREE names|details|content|icontent\n");
+    std::fprintf(stderr,
+        "usage: search_bench [--window] TREE names|details|content|icontent\n"
+        "       search_bench --list\n");
     return 2;
 }
 
@@ -136,6 +190,14 @@ int usage()
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        int appArgc = 1;
+        QApplication app(appArgc, argv);
+        std::printf("%d\n", runList());
+        return 0;
+    }
     int first = 1;
     bool window = false;
     int abortAfterMs = 0;

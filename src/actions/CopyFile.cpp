@@ -34,8 +34,10 @@ constexpr RcMessage kRcMessages[] = {
     {108, 25, Layout::Plain}, // drive locked
     {112, 26, Layout::Plain}, // disk full
     {206, 27, Layout::Plain}, // name too long
-    {254, 29, Layout::Plain}, // extended attributes ...
-    {282, 29, Layout::Plain}, {283, 29, Layout::Plain}, {267, 28, Layout::Plain}, // directory error
+    {254, 29, Layout::Plain}, // invalid extended-attribute name
+    {282, 29, Layout::Plain}, // extended attributes not supported
+    {283, 29, Layout::Plain}, // extended attributes needed
+    {267, 28, Layout::Plain}, // directory error
 };
 
 constexpr int kErrCopyFailed = 17;

@@ -104,9 +104,11 @@ int RunZip(const QStringList &arguments)
 void PackEntry(const PackJob &job)
 {
     const QString before = platform::CurrentDir();
-    // zip names the entries relative to their folder; a folder that cannot be
-    // entered leaves zip nothing to find.
-    platform::ChangeDir(job.entryDir);
+    // zip names the entries relative to their folder; where that folder cannot
+    // be entered, a name relative to any other folder could pack another file,
+    // so nothing is packed.
+    if (!platform::ChangeDir(job.entryDir))
+        return;
     const int rc = RunZip(ZipArguments(job.archive, PackEntries(job)));
     if (!job.folder && rc == kZipNothingToDo)
         packFromCopy(job);

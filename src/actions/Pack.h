@@ -42,8 +42,9 @@ QStringList ZipArguments(const QString &archive, const QStringList &entries);
 int RunZip(const QStringList &arguments);
 
 // Packs the entry from its own folder. A file that zip could not add (exit
-// code 12) is packed once more from a private copy inside the zip folder.
-// The current directory is the same afterwards.
+// code 12) is packed once more from a private copy inside the zip folder; an
+// entry whose folder cannot be entered is not packed. The current directory
+// is the same afterwards.
 void PackEntry(const PackJob &job);
 
 } // namespace actions

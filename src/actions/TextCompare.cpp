@@ -1,5 +1,7 @@
 #include "actions/TextCompare.h"
 
+#include "lang/Language.h"
+
 #include <QFileInfo>
 
 namespace actions {
@@ -14,15 +16,30 @@ bool isUtf8Continuation(unsigned char b)
     return (b & 0xC0) == 0x80;
 }
 
-// A folder opens as a file on some systems; it is no file to compare.
+// How many continuation bytes the byte announces as the lead of a UTF-8
+// sequence; any other byte is a character of its own.
+int followersOf(unsigned char b)
+{
+    if (b >= 0xF8 || b < 0xC0)
+        return 0;
+    return b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
+}
+
+// Only regular files are compared: a folder opens as a file on some systems,
+// and reading a pipe or a device may block or never end.
 bool openForReading(QFile &file, const QString &path, QString *error)
 {
     file.setFileName(path);
-    if (!QFileInfo(path).isDir() && file.open(QIODevice::ReadOnly))
+    const QFileInfo info(path);
+    const bool noFile = info.exists() && !info.isFile();
+    if (!noFile && file.open(QIODevice::ReadOnly))
         return true;
-    if (error)
-        *error = QStringLiteral("Datei %1 kann nicht geöffnet werden (%2)")
-                     .arg(path, QFileInfo(path).isDir() ? QStringLiteral("Verzeichnis") : file.errorString());
+    if (error) {
+        const QString reason = info.isDir() ? QStringLiteral("Verzeichnis")
+            : noFile                        ? QStringLiteral("keine Datei")
+                                            : file.errorString();
+        *error = QStringLiteral("Datei %1 kann nicht geöffnet werden (%2)").arg(path, reason);
+    }
     file.close();
     return false;
 }
@@ -37,15 +54,6 @@ bool sameBytes(QFile &a, QFile &b)
             return false;
     }
     return true;
-}
-
-// Cuts a text after n characters without splitting a surrogate pair.
-QString cutCharacters(const QString &text, int n)
-{
-    int units = 0;
-    for (int chars = 0; chars < n && units < text.size(); ++chars)
-        units += (text.at(units).isHighSurrogate() && units + 1 < text.size()) ? 2 : 1;
-    return text.left(units);
 }
 
 } // namespace
@@ -63,22 +71,27 @@ QByteArray ReadTextLine(QIODevice &stream)
 {
     QByteArray line;
     int chars = 0;
+    int pending = 0; // continuation bytes still due to the last lead byte
     char c = 0;
     while (stream.getChar(&c)) {
         const auto b = static_cast<unsigned char>(c);
-        if (!isUtf8Continuation(b)) {
-            if (chars == kMaxCompareLine) {
-                stream.ungetChar(c);
-                return line;
-            }
-            if (c == kCR) {
-                char next = 0;
-                if (stream.getChar(&next) && next != kLF)
-                    stream.ungetChar(next);
-                return line;
-            }
-            ++chars;
+        if (pending > 0 && isUtf8Continuation(b)) {
+            --pending;
+            line.append(c);
+            continue;
         }
+        if (chars == kMaxCompareLine) {
+            stream.ungetChar(c);
+            return line;
+        }
+        if (c == kCR) {
+            char next = 0;
+            if (stream.getChar(&next) && next != kLF)
+                stream.ungetChar(next);
+            return line;
+        }
+        ++chars;
+        pending = followersOf(b);
         line.append(b < kFirstShownByte ? '.' : c);
     }
     return line;
@@ -94,7 +107,7 @@ void ContextWindow::push(int lineNumber, const QByteArray &line)
     for (int k = 0; k + 1 < kSize; ++k)
         m_entries[k] = m_entries[k + 1];
     const QString entry = QString::number(lineNumber) + QLatin1Char(':') + QString::fromUtf8(line);
-    m_entries[kSize - 1] = cutCharacters(entry, kMaxCompareLine);
+    m_entries[kSize - 1] = CutText(entry, kMaxCompareLine);
 }
 
 QStringList ContextWindow::entries() const

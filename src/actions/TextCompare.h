@@ -22,7 +22,8 @@ bool FilesIdentical(const QString &path1, const QString &path2, QString *openErr
 
 // Reads one line of at most 255 characters. CR and CR LF end a line and are
 // consumed; a byte below 0x14 (a lone LF, a tab) is kept as "."; the end of the
-// stream ends the line read so far. A UTF-8 sequence is never split.
+// stream ends the line read so far. A UTF-8 sequence is never split; a byte
+// that belongs to no sequence counts as one character.
 QByteArray ReadTextLine(QIODevice &stream);
 
 // The last six lines read from one file, oldest first; each entry is the line

@@ -2,10 +2,13 @@
 
 #include "platform/gui/MessageBox.h"
 
+#include <QDialog>
 #include <QSocketNotifier>
 #include <QWidget>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -47,6 +50,13 @@ void ShowFatalError(const QString &message, quintptr address, bool addressKnown)
         QStringLiteral("Exception occured"), platform::MsgKind::Critical, platform::MsgOk);
 }
 
+void EndAfterError(const QString &message, quintptr address, bool addressKnown)
+{
+    ShowFatalError(message, address, addressKnown);
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
@@ -62,13 +72,14 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
     } catch (...) {
         message = QStringLiteral("Unknown exception");
     }
+    // The receiver stands in for the address where the error was raised.
     const auto address = reinterpret_cast<quintptr>(receiver);
-    if (!m_fatal && AskEndProgram(message, address)) {
-        m_fatal = true;
-        m_fatalMessage = message;
-        m_fatalAddress = address;
-        exit(0);
-    }
+    if (AskEndProgram(message, address))
+        EndAfterError(message, address, true);
+    // The interrupted handler's work is lost; a modal dialog's loop also ends
+    // that dialog's show.
+    if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+        dialog->reject();
     return false;
 }
 

@@ -12,27 +12,19 @@ bool AskEndProgram(const QString &message, quintptr address);
 // The outermost frame's box before the program ends.
 void ShowFatalError(const QString &message, quintptr address, bool addressKnown);
 QString FatalErrorText(const QString &message, quintptr address, bool addressKnown);
+// The outermost frame: shows its box and ends the process with exit code 0,
+// at once, so no interrupted operation goes on behind it.
+[[noreturn]] void EndAfterError(const QString &message, quintptr address, bool addressKnown);
 
 // The application: an error escaping an event handler is caught where the
-// event was dispatched. No goes on; Yes ends the run through the outermost
-// frame, with exit code 0.
+// event was dispatched. No goes on (a modal dialog then ends its show); Yes
+// passes the error to the outermost frame.
 class TApplication : public QApplication {
     Q_OBJECT
 
 public:
     TApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
-
-    // Set once Yes was answered: the loop ends and the program shows the
-    // outermost frame's box.
-    bool fatal() const { return m_fatal; }
-    const QString &fatalMessage() const { return m_fatalMessage; }
-    quintptr fatalAddress() const { return m_fatalAddress; }
-
-private:
-    bool m_fatal = false;
-    QString m_fatalMessage;
-    quintptr m_fatalAddress = 0;
 };
 
 // Turns SIGTERM, SIGINT and SIGHUP into a close request of the main window.

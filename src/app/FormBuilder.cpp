@@ -33,7 +33,7 @@ void floodFill(QImage &img, QPoint start, QRgb to)
 
 QPixmap MagnifierPicture(const QColor &background)
 {
-    QImage img(60, 60, QImage::Format_RGB32);
+    QImage img(60, 60, QImage::Format_ARGB32);
     img.fill(Qt::white);
     {
         QPainter p(&img);
@@ -48,7 +48,7 @@ QPixmap MagnifierPicture(const QColor &background)
         p.drawArc(QRect(13, 13, 16, 16), 90 * 16, 70 * 16);
     }
     // The lower left corner is the start of the fill.
-    floodFill(img, QPoint(0, 59), background.rgb());
+    floodFill(img, QPoint(0, 59), background.rgba());
     return QPixmap::fromImage(img);
 }
 

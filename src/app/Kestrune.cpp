@@ -126,7 +126,8 @@ void TKestrune::KestruneOnActivate()
     if (Activated)
         return;
     // 1-2: picture, caption, version and info texts
-    Image_Lupe->setPixmap(MagnifierPicture(palette().color(QPalette::Window)));
+    // Filled clear, so the page's own colour shows through whatever the style paints.
+    Image_Lupe->setPixmap(MagnifierPicture(Qt::transparent));
     setWindowTitle(QStringLiteral("Kestrune   v2.2"));
     Label_Version->setText(QStringLiteral("v2.2"));
     InfoTexts();
@@ -142,8 +143,9 @@ void TKestrune::KestruneOnActivate()
     TabbedNotebook_Laufwerk->setCurrentIndex(0);
     Label_gefunden->clear();
     Label_Msg->clear();
+    // A raised inner bevel inside the raised outer one.
     for (QFrame *panel : {Panel1, Panel2, Panel3})
-        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setLineWidth(2);
     Button_abbrechen->setEnabled(false);
     // 10-11: the settings, then the language they name
     const QString directory = ReadSettings();
@@ -184,7 +186,9 @@ void TKestrune::LoadInfoText()
 
 bool TKestrune::KestruneOnClose()
 {
-    const bool refuse = Searching || CopyRunning;
+    // Every long operation runs inside this window's message processing; the
+    // window must not go while one of them still works on its controls.
+    const bool refuse = Searching || CopyRunning || !Idle;
     WriteSettings();
     return !refuse;
 }
@@ -218,10 +222,11 @@ bool TKestrune::event(QEvent *e)
 
 void TKestrune::closeEvent(QCloseEvent *e)
 {
+    // A profile that cannot be written raises out of the handler; the window
+    // then stays open, so the settings are not lost unasked.
+    e->ignore();
     if (KestruneOnClose())
         e->accept();
-    else
-        e->ignore();
 }
 
 void TKestrune::resizeEvent(QResizeEvent *e)

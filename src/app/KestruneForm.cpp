@@ -418,7 +418,8 @@ void TKestrune::ConnectEvents()
     for (QCheckBox *box : {CB_Created, CB_Modified, CB_Dateigroesse, CB_inSubDirs, CB_gr_kl_beachten,
              CB_erw_Suche, CB_Vorgabe_Ort})
         connect(box, &QCheckBox::clicked, this, [this, box] { CB_OnClick(box); });
-    connect(CB_Einheit, &QComboBox::currentTextChanged, this, &K::CB_EinheitOnChange);
+    // A unit is checked when it is picked or typed in full, not at every keystroke.
+    connect(CB_Einheit, &QComboBox::textActivated, this, &K::CB_EinheitOnChange);
     connect(CB_Einheit->lineEdit(), &QLineEdit::editingFinished, this, &K::CB_EinheitOnChange);
     connect(CB_Debug, &QCheckBox::clicked, this, &K::CB_DebugOnClick);
     connect(CB_Vorgabe_Details, &QCheckBox::clicked, this, &K::CB_Vorgabe_DetailsOnClick);

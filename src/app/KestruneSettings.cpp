@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
@@ -60,94 +61,124 @@ bool boolFromStored(const QString &text, bool def)
     return ok ? v != 0 : def;
 }
 
+// One key of section "Def": its default for a missing key, how its stored text
+// restores the control or field, how the control is stored, and whether the
+// close writes it.
+struct ProfileKey {
+    const char *key;
+    std::function<QString()> def;
+    std::function<void(const QString &)> restore;
+    std::function<QString()> store;
+    std::function<bool()> written = [] { return true; };
+};
+
+// The keys in the order the first activation reads them and the close writes
+// them; the program table goes between the last two.
+std::vector<ProfileKey> profileKeys(TKestrune &w, QString &directory)
+{
+    const QString now = storedDate(QDateTime::currentDateTime());
+    auto fixed = [](const char *v) { return [v] { return QString::fromLatin1(v); }; };
+    auto text = [fixed](const char *key, QLineEdit *e, const char *def) {
+        return ProfileKey {
+            key, fixed(def), [e](const QString &v) { e->setText(v); }, [e] { return e->text(); }};
+    };
+    auto date = [now](const char *key, QDateEdit *e) {
+        return ProfileKey {key, [now] { return now; },
+            [e](const QString &v) {
+                const QDate d = dateFromStored(v);
+                e->setDate(d.isValid() ? d : QDate::currentDate());
+            },
+            [e] { return storedDate(e->date()); }};
+    };
+    auto box = [](const char *key, QCheckBox *b, bool def) {
+        return ProfileKey {key, [def] { return storedBool(def); },
+            [b, def](const QString &v) { b->setChecked(boolFromStored(v, def)); },
+            [b] { return storedBool(b->isChecked()); }};
+    };
+    tQZMultiColumnList *list = w.NEWMULTICOLUMNLIST;
+    auto width = [list](const char *key, int section, int def) {
+        return ProfileKey {key, [def] { return QString::number(def); },
+            [list, section, def](const QString &v) {
+                bool ok = false;
+                const int px = v.trimmed().toInt(&ok);
+                list->setSectionWidth(section, ok ? px : def);
+            },
+            [list, section] { return QString::number(list->sectionWidth(section)); }};
+    };
+
+    std::vector<ProfileKey> keys = {
+        text("Filter", w.Edit_Filter, "*.*"),
+        date("EditDate_Created_von", w.EditDate_Created_von),
+        date("EditDate_Created_bis", w.EditDate_Created_bis),
+        date("EditDate_Modified_von", w.EditDate_Modified_von),
+        date("EditDate_Modified_bis", w.EditDate_Modified_bis),
+        text("Edit_von", w.Edit_von, ""),
+        text("Edit_bis", w.Edit_bis, ""),
+        text("Suchbegriff", w.Edit_Text1, ""),
+        text("Suchbegriff2", w.Edit_Text2, ""),
+        {"Directory", fixed(""), [&directory](const QString &v) { directory = v; },
+            [&w] { return w.DirectoryListBox->directory(); }},
+        {"Vorgabe_ZielDirectory", [&directory] { return directory; },
+            [&w](const QString &v) { w.DefaultTargetDir = v; }, [&w] { return w.DefaultTargetDir; }},
+        box("CB_Created_Checked", w.CB_Created, false),
+        box("CB_Modified_Checked", w.CB_Modified, false),
+        box("CB_Dateiegroesse_Checked", w.CB_Dateigroesse, false),
+        // The unit's text replaces the empty selection of its field; only the
+        // selected part of the field is stored.
+        {"CB_Einheit_SelText", [&w] { return w.CB_Einheit->itemText(0); },
+            [&w](const QString &v) {
+                const QSignalBlocker block(w.CB_Einheit);
+                w.CB_Einheit->setEditText(v);
+            },
+            [&w] { return w.CB_Einheit->lineEdit()->selectedText(); }},
+        box("CB_inSubDirs_Checked", w.CB_inSubDirs, true),
+        box("CB_gr_kl_beachten_Checked", w.CB_gr_kl_beachten, false),
+        box("CB_Vorgabe_Ort_Checked", w.CB_Vorgabe_Ort, true),
+        box("CB_Vorgabe_Details_Checked", w.CB_Vorgabe_Details, true),
+        box("CB_Info_suche_Checked", w.CB_Info_suche, false),
+        box("CB_Debug_Checked", w.CB_Debug, false),
+        box("CB_Extended_Menu_Checked", w.CB_Extended_Menu, true),
+        box("CB_erw_Suche_Checked", w.CB_erw_Suche, false),
+        {"LW_PageIndex", fixed("0"),
+            [&w](const QString &v) {
+                bool ok = false;
+                const int page = v.trimmed().toInt(&ok);
+                w.TabbedNotebook_Laufwerk->setCurrentIndex(ok && page >= 0 && page < 2 ? page : 0);
+            },
+            [&w] { return QString::number(w.TabbedNotebook_Laufwerk->currentIndex()); }},
+        width("MCL_Items0_Width", 0, 340),
+        width("MCL_Items1_Width", 1, 130),
+        width("MCL_Items2_Width", 2, 130),
+        width("MCL_Items3_Width", 3, 130),
+        width("MCL_Items4_Width", 4, 50),
+        {"CB_Sprache", [&w] { return w.CB_Sprache->currentText(); },
+            [&w](const QString &v) {
+                const QSignalBlocker block(w.CB_Sprache);
+                w.CB_Sprache->setEditText(v);
+            },
+            [&w] { return w.CB_Sprache->currentText(); }},
+    };
+    // The name column's width is kept from the last close with details on.
+    keys[24].written = [&w] { return w.CB_Vorgabe_Details->isChecked(); };
+    return keys;
+}
+
 } // namespace
 
 QString TKestrune::ReadSettings()
 {
-    platform::IniFile &ini = *ProgramIniFile();
+    const platform::IniFile &ini = *ProgramIniFile();
     QString directory;
-    const QString now = storedDate(QDateTime::currentDateTime());
-
-    auto text = [](QLineEdit *e) { return [e](const QString &v) { e->setText(v); }; };
-    auto box = [](QCheckBox *b, bool def) {
-        return [b, def](const QString &v) { b->setChecked(boolFromStored(v, def)); };
-    };
-    auto date = [](QDateEdit *e) {
-        return [e](const QString &v) {
-            const QDate d = dateFromStored(v);
-            e->setDate(d.isValid() ? d : QDate::currentDate());
-        };
-    };
-    auto width = [this](int section, int def) {
-        return [this, section, def](const QString &v) {
-            bool ok = false;
-            const int w = v.trimmed().toInt(&ok);
-            NEWMULTICOLUMNLIST->setSectionWidth(section, ok ? w : def);
-        };
-    };
-    auto fixed = [](const char *v) { return [v] { return QString::fromLatin1(v); }; };
-
-    struct Row {
-        const char *key;
-        std::function<QString()> def;
-        std::function<void(const QString &)> restore;
-    };
-    const std::vector<Row> rows = {
-        {"Filter", fixed("*.*"), text(Edit_Filter)},
-        {"EditDate_Created_von", [now] { return now; }, date(EditDate_Created_von)},
-        {"EditDate_Created_bis", [now] { return now; }, date(EditDate_Created_bis)},
-        {"EditDate_Modified_von", [now] { return now; }, date(EditDate_Modified_von)},
-        {"EditDate_Modified_bis", [now] { return now; }, date(EditDate_Modified_bis)},
-        {"Edit_von", fixed(""), text(Edit_von)},
-        {"Edit_bis", fixed(""), text(Edit_bis)},
-        {"Suchbegriff", fixed(""), text(Edit_Text1)},
-        {"Suchbegriff2", fixed(""), text(Edit_Text2)},
-        {"Directory", fixed(""), [&directory](const QString &v) { directory = v; }},
-        {"Vorgabe_ZielDirectory", [&directory] { return directory; },
-            [this](const QString &v) { DefaultTargetDir = v; }},
-        {"CB_Created_Checked", fixed("0"), box(CB_Created, false)},
-        {"CB_Modified_Checked", fixed("0"), box(CB_Modified, false)},
-        {"CB_Dateiegroesse_Checked", fixed("0"), box(CB_Dateigroesse, false)},
-        {"CB_Einheit_SelText", [this] { return CB_Einheit->itemText(0); },
-            [this](const QString &v) {
-                const QSignalBlocker block(CB_Einheit);
-                CB_Einheit->setEditText(v);
-            }},
-        {"CB_inSubDirs_Checked", fixed("1"), box(CB_inSubDirs, true)},
-        {"CB_gr_kl_beachten_Checked", fixed("0"), box(CB_gr_kl_beachten, false)},
-        {"CB_Vorgabe_Ort_Checked", fixed("1"), box(CB_Vorgabe_Ort, true)},
-        {"CB_Vorgabe_Details_Checked", fixed("1"), box(CB_Vorgabe_Details, true)},
-        {"CB_Info_suche_Checked", fixed("0"), box(CB_Info_suche, false)},
-        {"CB_Debug_Checked", fixed("0"), box(CB_Debug, false)},
-        {"CB_Extended_Menu_Checked", fixed("1"),
-            [this](const QString &v) {
-                CB_Extended_Menu->setChecked(boolFromStored(v, true));
-                CB_Extended_MenuOnClick();
-                // The debug option only exists while its box is shown.
-                if (CB_Debug->isHidden())
-                    CB_Debug->setChecked(false);
-            }},
-        {"CB_erw_Suche_Checked", fixed("0"), box(CB_erw_Suche, false)},
-        {"LW_PageIndex", fixed("0"),
-            [this](const QString &v) {
-                bool ok = false;
-                const int page = v.trimmed().toInt(&ok);
-                TabbedNotebook_Laufwerk->setCurrentIndex(ok && page >= 0 && page < 2 ? page : 0);
-            }},
-        {"MCL_Items0_Width", fixed("340"), width(0, 340)},
-        {"MCL_Items1_Width", fixed("130"), width(1, 130)},
-        {"MCL_Items2_Width", fixed("130"), width(2, 130)},
-        {"MCL_Items3_Width", fixed("130"), width(3, 130)},
-        {"MCL_Items4_Width", fixed("50"), width(4, 50)},
-        {"CB_Sprache", [this] { return CB_Sprache->currentText(); },
-            [this](const QString &v) {
-                const QSignalBlocker block(CB_Sprache);
-                CB_Sprache->setEditText(v);
-            }},
-    };
-    for (const Row &row : rows) {
-        const QString key = QString::fromLatin1(row.key);
-        row.restore(ini.hasKey(kDef, key) ? ini.readString(kDef, key) : row.def());
+    for (const ProfileKey &k : profileKeys(*this, directory)) {
+        const QString key = QString::fromLatin1(k.key);
+        k.restore(ini.hasKey(kDef, key) ? ini.readString(kDef, key) : k.def());
+        if (key == QLatin1String("CB_Extended_Menu_Checked")) {
+            // The menu entry follows the option at every start; the debug
+            // option only exists while its box is shown.
+            CB_Extended_MenuOnClick();
+            if (CB_Debug->isHidden())
+                CB_Debug->setChecked(false);
+        }
     }
     return directory;
 }
@@ -157,44 +188,16 @@ void TKestrune::WriteSettings()
     platform::IniFile &ini = *ProgramIniFile();
     if (!ini.isOpen())
         return;
-    auto b = [](QCheckBox *c) { return storedBool(c->isChecked()); };
-    const std::pair<const char *, QString> head[] = {
-        {"Filter", Edit_Filter->text()},
-        {"EditDate_Created_von", storedDate(EditDate_Created_von->date())},
-        {"EditDate_Created_bis", storedDate(EditDate_Created_bis->date())},
-        {"EditDate_Modified_von", storedDate(EditDate_Modified_von->date())},
-        {"EditDate_Modified_bis", storedDate(EditDate_Modified_bis->date())},
-        {"Edit_von", Edit_von->text()},
-        {"Edit_bis", Edit_bis->text()},
-        {"Suchbegriff", Edit_Text1->text()},
-        {"Suchbegriff2", Edit_Text2->text()},
-        {"Directory", DirectoryListBox->directory()},
-        {"Vorgabe_ZielDirectory", DefaultTargetDir},
-        {"CB_Created_Checked", b(CB_Created)},
-        {"CB_Modified_Checked", b(CB_Modified)},
-        {"CB_Dateiegroesse_Checked", b(CB_Dateigroesse)},
-        {"CB_Einheit_SelText", CB_Einheit->lineEdit()->selectedText()},
-        {"CB_inSubDirs_Checked", b(CB_inSubDirs)},
-        {"CB_gr_kl_beachten_Checked", b(CB_gr_kl_beachten)},
-        {"CB_Vorgabe_Ort_Checked", b(CB_Vorgabe_Ort)},
-        {"CB_Vorgabe_Details_Checked", b(CB_Vorgabe_Details)},
-        {"CB_Info_suche_Checked", b(CB_Info_suche)},
-        {"CB_Debug_Checked", b(CB_Debug)},
-        {"CB_Extended_Menu_Checked", b(CB_Extended_Menu)},
-        {"CB_erw_Suche_Checked", b(CB_erw_Suche)},
-        {"LW_PageIndex", QString::number(TabbedNotebook_Laufwerk->currentIndex())},
+    QString unused;
+    const std::vector<ProfileKey> keys = profileKeys(*this, unused);
+    auto write = [&ini](const ProfileKey &k) {
+        if (k.written())
+            ini.writeString(kDef, QString::fromLatin1(k.key), k.store());
     };
     ini.beginUpdate();
-    for (const auto &[key, value] : head)
-        ini.writeString(kDef, QString::fromLatin1(key), value);
-    if (CB_Vorgabe_Details->isChecked())
-        ini.writeString(
-            kDef, QStringLiteral("MCL_Items0_Width"), QString::number(NEWMULTICOLUMNLIST->sectionWidth(0)));
-    for (int i = 1; i <= 4; ++i)
-        ini.writeString(kDef, QStringLiteral("MCL_Items%1_Width").arg(i),
-            QString::number(NEWMULTICOLUMNLIST->sectionWidth(i)));
+    std::for_each(keys.begin(), keys.end() - 1, write);
     WriteProgramTable();
-    ini.writeString(kDef, QStringLiteral("CB_Sprache"), CB_Sprache->currentText());
+    write(keys.back());
     if (!ini.endUpdate())
         throw std::runtime_error("Profile write error: " + ini.path().toStdString());
 }

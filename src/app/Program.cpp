@@ -6,18 +6,40 @@
 
 #include <exception>
 
+namespace {
+
+QString messageOf(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown exception");
+    }
+}
+
+// The main window; an error while it is made is asked about as in the message
+// loop, and No leaves the program without it.
+TKestrune *CreateMainForm()
+{
+    try {
+        return new TKestrune;
+    } catch (...) {
+        const QString message = messageOf(std::current_exception());
+        if (AskEndProgram(message, 0))
+            throw;
+        return nullptr;
+    }
+}
+
+} // namespace
+
 int RunProgram(int argc, char **argv)
 {
     TApplication app(argc, argv);
     try {
-        try {
-            MainForm = new TKestrune;
-        } catch (const std::exception &e) {
-            // Without a main window the dialogs are still made, and the run ends at once.
-            if (AskEndProgram(QString::fromLocal8Bit(e.what()), 0))
-                throw;
-            MainForm = nullptr;
-        }
+        MainForm = CreateMainForm();
         CreateForms();
         if (MainForm) {
             InstallCloseSignals(MainForm);
@@ -27,10 +49,8 @@ int RunProgram(int argc, char **argv)
         DestroyForms();
         delete MainForm;
         MainForm = nullptr;
-        if (app.fatal())
-            ShowFatalError(app.fatalMessage(), app.fatalAddress(), true);
-    } catch (const std::exception &e) {
-        ShowFatalError(QString::fromLocal8Bit(e.what()), 0, false);
+    } catch (...) {
+        EndAfterError(messageOf(std::current_exception()), 0, false);
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "platform/Attributes.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -48,6 +49,10 @@ const QByteArray LineEnd = "\r\n";
 TAsciiIniFile::TAsciiIniFile(const QString &fileName)
     : m_fileName(fileName)
 {
+    // Only a plain file (or a link to one) is read: a pipe or device of that
+    // name would block the start or never end.
+    if (!QFileInfo(fileName).isFile())
+        return;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return;

@@ -3,6 +3,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/System.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 std::unique_ptr<TAsciiIniFile> LangIni;
@@ -15,9 +16,22 @@ const QString Extension = QStringLiteral(".NLS");
 // The codes with a language file of their own, tested in this order.
 const char *const KnownCodes[] = {"DE", "EN", "NL", "ES", "FI", "FR", "IT", "NO", "SE"};
 
-bool PathExists(const QString &path)
+// The path of the directory's entry of that name, found whatever the case of
+// the letters A to Z (the exact spelling first), or an empty text. The
+// language list offers every file whose name matches without case, so each
+// of them must be found again by its code.
+QString ExistingPath(const QString &directory, const QString &fileName)
 {
-    return QFileInfo::exists(path);
+    if (QFileInfo::exists(directory + fileName))
+        return directory + fileName;
+    const QString wanted = platform::ShortStrUpperAscii(fileName);
+    const QStringList entries
+        = QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        if (platform::ShortStrUpperAscii(entry) == wanted)
+            return directory + entry;
+    }
+    return QString();
 }
 
 // The file name part of a code: a known code it begins with, else the code up
@@ -39,17 +53,15 @@ QString CodeFilePart(const QString &code)
 
 QString LanguageFileName(const QString &code, const QString &directory)
 {
-    const QString stem = directory + Stem;
-    QString name = stem + CodeFilePart(code) + Extension;
     // The code comes from an entry field or the environment: one that would
     // reach outside the program's directory names no language file.
     const bool foreign = code.contains(QLatin1Char('/')) || code.contains(QChar(0));
-    if (foreign || !PathExists(name)) {
-        name = stem + QStringLiteral("EN") + Extension;
-        if (!PathExists(name))
-            name = stem + QStringLiteral("DE") + Extension;
-    }
-    return PathExists(name) ? name : QString();
+    QString name = foreign ? QString() : ExistingPath(directory, Stem + CodeFilePart(code) + Extension);
+    if (name.isEmpty())
+        name = ExistingPath(directory, Stem + QStringLiteral("EN") + Extension);
+    if (name.isEmpty())
+        name = ExistingPath(directory, Stem + QStringLiteral("DE") + Extension);
+    return name;
 }
 
 QString LanguageFileName(const QString &code)
@@ -203,6 +215,12 @@ QStringList LookUpMessageTexts(const MessageTableDefaults &table)
         texts.append(CutText(text, table.width));
     }
     return texts;
+}
+
+void MessageTable::set(int index, const QString &text)
+{
+    if (index >= 1 && index < m_texts.size())
+        m_texts[index] = CutText(text, m_width);
 }
 
 void FillMessageTable(MessageTable &table, const MessageTableDefaults &defaults)

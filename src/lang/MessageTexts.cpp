@@ -44,7 +44,7 @@ const char *const ErrTexts[] = {
     "Dateiname oder Erweiterung zu lang.", // Err_27
     "Verzeichnis-Fehler", // Err_28
     "EAs - Fehler", // Err_29
-    "zip-Datei  %s.zip  konnte nicht in  %szip\\  erstellt werden.", // Err_30
+    "zip-Datei  %s.zip  konnte nicht in  %szip/  erstellt werden.", // Err_30
     "(%s möglicherweise gesperrt)", // Err_31
     "Datei nicht gefunden.", // Err_32
     "Pfad nicht gefunden.", // Err_33

@@ -1,9 +1,10 @@
 #include "platform/Copy.h"
 
+#include "platform/Process.h"
+
 #include <QFile>
-#include <QProcess>
+#include <QMap>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstdio>
@@ -327,29 +328,25 @@ unsigned DosMove(const QString &oldPath, const QString &newPath)
 ProgramCopy CopyThroughProgram(const QString &source, const QString &target)
 {
     ProgramCopy result;
-    const QString cp = QStandardPaths::findExecutable(QStringLiteral("cp"));
+    const ProgramCall cp = FindProgram(QStringLiteral("COPY"));
     TempPath temp;
     Fd out;
-    if (cp.isEmpty() || createTemp(native(target), temp, out) != NO_ERROR) {
+    if (!cp.found() || createTemp(native(target), temp, out) != NO_ERROR) {
         result.terminationCode = 1;
         return result;
     }
     ::close(out.release());
-    QProcess child;
     // Each path is one argument; "--" keeps a name from reading as an option.
-    child.start(cp,
-        {QStringLiteral("-P"), QStringLiteral("--preserve=mode,timestamps"),
-            QStringLiteral("--remove-destination"), QStringLiteral("--"), source,
-            QFile::decodeName(temp.path)});
-    if (!child.waitForStarted(-1)) {
-        result.terminationCode = 1;
-        return result;
-    }
-    child.waitForFinished(-1);
-    const bool normal = child.exitStatus() == QProcess::NormalExit;
-    result.terminationCode = normal ? 0 : 3;
+    const int rc = RunProgram(cp.program,
+        cp.arguments
+            + QStringList {QStringLiteral("-P"), QStringLiteral("--preserve=mode,timestamps"),
+                QStringLiteral("--remove-destination"), QStringLiteral("--"), source,
+                QFile::decodeName(temp.path)},
+        RunMode::Wait);
+    static const QMap<int, int> kTermination = {{RunStartFailed, 1}, {RunCrashed, 3}};
+    result.terminationCode = kTermination.value(rc, 0);
     struct stat st;
-    if (!normal || child.exitCode() != 0 || ::lstat(temp.path.constData(), &st) != 0)
+    if (rc != 0 || ::lstat(temp.path.constData(), &st) != 0)
         return result;
     if (::rename(temp.path.constData(), native(target).constData()) != 0)
         return result;

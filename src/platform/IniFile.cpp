@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 
 #include <vector>
@@ -17,6 +18,29 @@ struct Entry {
 struct Section {
     QString name;
     std::vector<Entry> entries;
+    // Entry index by folded key, so a huge profile reads in linear time.
+    QHash<QString, size_t> index;
+
+    Entry *find(const QString &key)
+    {
+        const auto it = index.constFind(key.toCaseFolded());
+        return it == index.constEnd() ? nullptr : &entries[*it];
+    }
+    void add(const QString &key, const QString &value)
+    {
+        index.insert(key.toCaseFolded(), entries.size());
+        entries.push_back({key, value});
+    }
+    void erase(const QString &key)
+    {
+        const auto it = index.constFind(key.toCaseFolded());
+        if (it == index.constEnd())
+            return;
+        entries.erase(entries.begin() + qsizetype(*it));
+        index.clear();
+        for (size_t i = 0; i < entries.size(); ++i)
+            index.insert(entries[i].key.toCaseFolded(), i);
+    }
 };
 
 bool sameName(const QString &a, const QString &b)
@@ -43,15 +67,7 @@ struct IniFile::Impl {
     }
     const Section *find(const QString &name) const { return const_cast<Impl *>(this)->find(name); }
 
-    static Entry *findKey(Section *s, const QString &key)
-    {
-        if (!s)
-            return nullptr;
-        for (Entry &e : s->entries)
-            if (sameName(e.key, key))
-                return &e;
-        return nullptr;
-    }
+    static Entry *findKey(Section *s, const QString &key) { return s ? s->find(key) : nullptr; }
 
     void parse(const QByteArray &bytes)
     {
@@ -59,27 +75,30 @@ struct IniFile::Impl {
         for (QByteArray line : bytes.split('\n')) {
             if (line.endsWith('\r'))
                 line.chop(1);
-            const QString text = QString::fromUtf8(line).trimmed();
-            if (text.isEmpty() || text.startsWith(QLatin1Char(';')))
+            // The value is kept as written, blanks included: a search text may
+            // begin or end with one.
+            const QString text = QString::fromUtf8(line);
+            const QString head = text.trimmed();
+            if (head.isEmpty() || head.startsWith(QLatin1Char(';')))
                 continue;
-            if (text.startsWith(QLatin1Char('['))) {
-                const int close = text.indexOf(QLatin1Char(']'));
+            if (head.startsWith(QLatin1Char('['))) {
+                const int close = head.indexOf(QLatin1Char(']'));
                 if (close < 0)
                     continue;
-                const QString name = text.mid(1, close - 1).trimmed();
+                const QString name = head.mid(1, close - 1).trimmed();
                 current = find(name);
                 if (!current) {
-                    sections.push_back({name, {}});
+                    sections.push_back({name, {}, {}});
                     current = &sections.back();
                 }
                 continue;
             }
             const int eq = text.indexOf(QLatin1Char('='));
-            if (eq <= 0 || !current)
-                continue;
             const QString key = text.left(eq).trimmed();
-            if (!findKey(current, key))
-                current->entries.push_back({key, text.mid(eq + 1).trimmed()});
+            if (eq < 0 || key.isEmpty() || !current)
+                continue;
+            if (!current->find(key))
+                current->add(key, text.mid(eq + 1));
         }
     }
 
@@ -109,16 +128,16 @@ IniFile::IniFile(const QString &path)
 {
     d->path = path;
     QFile file(path);
-    if (file.exists()) {
-        if (file.open(QIODevice::ReadOnly)) {
-            // Profiles are small; a runaway file is read up to a sane limit.
-            d->parse(file.read(16 * 1024 * 1024));
-            d->open = true;
-        }
-    } else {
-        const QFileInfo dir(QFileInfo(path).absolutePath());
-        d->open = dir.isDir() && dir.isWritable();
-    }
+    const bool exists = file.exists();
+    if (exists && !file.open(QIODevice::ReadOnly))
+        return;
+    // Profiles are small; a runaway file is read up to a sane limit.
+    if (exists)
+        d->parse(file.read(16 * 1024 * 1024));
+    // The file is replaced through a temporary file beside it, so its folder
+    // must take new files.
+    const QFileInfo dir(QFileInfo(path).absolutePath());
+    d->open = dir.isDir() && dir.isWritable() && (!exists || QFileInfo(path).isWritable());
 }
 
 IniFile::~IniFile()
@@ -160,12 +179,8 @@ int IniFile::readInteger(const QString &section, const QString &key, int def) co
 
 bool IniFile::readBool(const QString &section, const QString &key, bool def) const
 {
-    const QString v = readString(section, key);
-    if (v == QLatin1String("1"))
-        return true;
-    if (v == QLatin1String("0"))
-        return false;
-    return def;
+    // Any non-zero number means set.
+    return readInteger(section, key, def ? 1 : 0) != 0;
 }
 
 QStringList IniFile::keys(const QString &section) const
@@ -183,7 +198,7 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
         return false;
     Section *s = d->find(section);
     if (!s) {
-        d->sections.push_back({section, {}});
+        d->sections.push_back({section, {}, {}});
         s = &d->sections.back();
     }
     if (Entry *e = Impl::findKey(s, key)) {
@@ -191,7 +206,7 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
             return true;
         e->value = value;
     } else {
-        s->entries.push_back({key, value});
+        s->add(key, value);
     }
     return d->save();
 }
@@ -211,13 +226,10 @@ bool IniFile::eraseKey(const QString &section, const QString &key)
     Section *s = d->find(section);
     if (!s || !d->open)
         return false;
-    for (auto it = s->entries.begin(); it != s->entries.end(); ++it) {
-        if (sameName(it->key, key)) {
-            s->entries.erase(it);
-            return d->save();
-        }
-    }
-    return true;
+    if (!s->find(key))
+        return true;
+    s->erase(key);
+    return d->save();
 }
 
 void IniFile::beginUpdate()

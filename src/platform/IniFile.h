@@ -11,8 +11,9 @@ namespace platform {
 // simple form ("[Section]", "key=value"). Every write goes through to the file
 // at once and replaces it atomically (a temporary file renamed over it), so a
 // crash or a full disk never leaves half a profile. Section and key names are
-// compared without case; unknown keys survive a rewrite. A profile that cannot
-// be written is still readable and answers with what it holds.
+// compared without case; values are kept as written; unknown keys survive a
+// rewrite. A profile that cannot be written (a read-only file or folder) still
+// answers with what it holds and writes nothing.
 class IniFile {
 public:
     explicit IniFile(const QString &path);
@@ -21,7 +22,7 @@ public:
     IniFile &operator=(const IniFile &) = delete;
 
     const QString &path() const;
-    // False when the file exists but cannot be read, or cannot be created.
+    // False when the profile cannot be read or cannot be written.
     bool isOpen() const;
     // The last write failed (disk full, no permission); cleared by a good write.
     bool writeFailed() const;

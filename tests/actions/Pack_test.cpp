@@ -187,9 +187,24 @@ TEST(PackEntry, NothingToDoForAFilePacksItFromACopy)
     }
 
     EXPECT_EQ(archiveNames(job.archive), QStringList {"report.zip"});
+    EXPECT_EQ(platform::CurrentDir(), before);
     QDir zipDir(job.zipDir);
     EXPECT_EQ(zipDir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
         (QStringList {"keep.txt", "report.zip"}));
+}
+
+TEST(PackEntry, AnEntryWhoseFolderCannotBeEnteredIsNotPacked)
+{
+    TempTree t;
+    t.file("elsewhere/a.txt", "another file of the same name");
+    const QString before = platform::CurrentDir();
+    ASSERT_TRUE(platform::ChangeDir(t.path("elsewhere")));
+    const PackJob job = MakePackJob(t.path("gone/a.txt"), false, t.path("prog/"));
+    ASSERT_TRUE(EnsureZipFolder(job.zipDir));
+    PackEntry(job);
+    EXPECT_FALSE(QFileInfo::exists(job.archive));
+    EXPECT_EQ(platform::CurrentDir(), t.path("elsewhere/"));
+    platform::ChangeDir(before);
 }
 
 TEST(PackEntry, NothingToDoForAFolderGetsNoRetry)

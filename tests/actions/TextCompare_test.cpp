@@ -3,6 +3,9 @@
 #include "support/TempTree.h"
 
 #include <QBuffer>
+#include <QFile>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +65,20 @@ TEST(FilesIdentical, AFolderCannotBeOpened)
     EXPECT_FALSE(error.isEmpty());
 }
 
+TEST(FilesIdentical, APipeIsNoFileToCompare)
+{
+    TempTree t;
+    const QString a = t.file("a", "x");
+    const QString pipe = t.path("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QString error;
+    // Opening a pipe without a writer would wait for ever.
+    EXPECT_FALSE(FilesIdentical(a, pipe, &error));
+    EXPECT_TRUE(error.contains("keine Datei")) << error.toStdString();
+    TextComparison c;
+    EXPECT_FALSE(c.open(pipe, a, &error));
+}
+
 TEST(ReadTextLine, LineEndsAndShownBytes)
 {
     struct Case {
@@ -115,6 +132,26 @@ TEST(ReadTextLine, Utf8CharactersAreNeverSplit)
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(QString::fromUtf8(lines[0]).size(), 255);
     EXPECT_EQ(QString::fromUtf8(lines[1]).size(), 45);
+}
+
+TEST(ReadTextLine, BytesOutsideASequenceCountAsCharacters)
+{
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        QList<int> sizes; // bytes of each line read
+    } cases[] = {
+        {"stray continuation bytes", QByteArray(300, '\xB0'), {255, 45}},
+        {"continuations after a character", "a" + QByteArray(299, '\xA7'), {255, 45}},
+        {"a lead byte without its sequence", QByteArray(300, '\xE9'), {255, 45}},
+        {"a sequence then strays", QByteArray(254, 'a') + "\xC3\xBC\xBC", {256, 1}},
+    };
+    for (const Case &c : cases) {
+        QList<int> sizes;
+        for (const QByteArray &line : readAllLines(c.bytes))
+            sizes.append(line.size());
+        EXPECT_EQ(sizes, c.sizes) << c.what;
+    }
 }
 
 TEST(ContextWindow, KeepsTheLastSixEntriesOldestFirst)

@@ -73,3 +73,24 @@ TEST_F(InfoPageTest, TextsAndWebSites)
     w().SpeedButton2OnClick();
     EXPECT_EQ(m_opened, QStringList({kWebSite1, kWebSite2}));
 }
+
+TEST_F(InfoPageTest, EveryStartFollowsTheStoredChoice)
+{
+    // An entry of a former start elsewhere is replaced by the first activation.
+    m_tree.file("data/applications/QZ_Kestruner.desktop", "[Desktop Entry]\nExec=/old/place/qz_vx\n");
+    ScriptedAnswers answers;
+    WindowFixture &f = *m_window;
+    f.activate();
+    const QString program = platform::ProgramDir() + platform::ProgramFileName();
+    EXPECT_TRUE(readEntry().contains("\nExec=" + platform::DesktopExecValue(program) + "\n"));
+    EXPECT_EQ(f->Label_Version->text(), "v2.2");
+
+    f->CB_Extended_Menu->click();
+    EXPECT_FALSE(QFile::exists(entryFile()));
+    f.close();
+    f.restart();
+    f.activate();
+    EXPECT_FALSE(f->CB_Extended_Menu->isChecked());
+    EXPECT_FALSE(QFile::exists(entryFile()));
+    EXPECT_TRUE(answers.asked().isEmpty());
+}

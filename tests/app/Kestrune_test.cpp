@@ -1,12 +1,17 @@
 #include "app/Kestrune.h"
 
 #include "platform/IniFile.h"
+#include "search/gui/DriveWidgets.h"
 #include "search/gui/QZMultiColumnList.h"
+#include "support/TempTree.h"
 #include "support/WindowFixture.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -126,6 +131,94 @@ TEST(KestruneSettings, StoredValuesRoundTrip)
     EXPECT_TRUE(f->Panel1->isHidden());
 }
 
+// Every key, stored with a value other than its default, comes back from a
+// start and a close as it was; the few that do not are listed with what the
+// close writes instead.
+TEST(KestruneSettings, EveryKeyRoundTrips)
+{
+    TempTree dirs;
+    const QString start = QDir(dirs.dir("start")).canonicalPath();
+    struct Case {
+        const char *key;
+        QString stored;
+        QString written; // empty: as stored
+    } cases[] = {
+        {"Filter", " *.txt ", {}},
+        {"EditDate_Created_von", "731573", {}},
+        {"EditDate_Created_bis", "731574", {}},
+        {"EditDate_Modified_von", "740000", {}},
+        {"EditDate_Modified_bis", "740001.75", "740001"},
+        {"Edit_von", "10", {}},
+        {"Edit_bis", "20", {}},
+        {"Suchbegriff", " der ", {}},
+        {"Suchbegriff2", "müller", {}},
+        {"Directory", start, {}},
+        {"Vorgabe_ZielDirectory", "/tmp/ziel", {}},
+        {"CB_Created_Checked", "1", {}},
+        {"CB_Modified_Checked", "1", {}},
+        {"CB_Dateiegroesse_Checked", "1", {}},
+        // Shown in the field but not selected, so it is stored empty.
+        {"CB_Einheit_SelText", "MB", "<empty>"},
+        {"CB_inSubDirs_Checked", "0", {}},
+        {"CB_gr_kl_beachten_Checked", "1", {}},
+        {"CB_Vorgabe_Ort_Checked", "1", {}},
+        {"CB_Vorgabe_Details_Checked", "1", {}},
+        {"CB_Info_suche_Checked", "1", {}},
+        // The debug box is hidden, so its option is off at every start.
+        {"CB_Debug_Checked", "1", "0"},
+        {"CB_Extended_Menu_Checked", "0", {}},
+        {"CB_erw_Suche_Checked", "1", {}},
+        {"LW_PageIndex", "1", {}},
+        {"MCL_Items0_Width", "301", {}},
+        {"MCL_Items1_Width", "111", {}},
+        {"MCL_Items2_Width", "112", {}},
+        {"MCL_Items3_Width", "113", {}},
+        {"MCL_Items4_Width", "44", {}},
+        {"CB_Sprache", "XX", {}},
+    };
+    QByteArray profile = "[Def]\n";
+    for (const Case &c : cases)
+        profile += QByteArray(c.key) + '=' + c.stored.toUtf8() + '\n';
+    WindowFixture f(profile);
+    f.activate();
+    EXPECT_EQ(f->DefaultTargetDir, "/tmp/ziel");
+    EXPECT_EQ(f->DirectoryListBox->directory(), start);
+    f.close();
+    for (const Case &c : cases) {
+        const QString expected = c.written.isEmpty() ? c.stored
+            : c.written == "<empty>"                 ? QString()
+                                                     : c.written;
+        EXPECT_EQ(value(f, c.key), expected) << c.key;
+    }
+}
+
+TEST(KestruneSettings, TargetFolderDefaultsToTheStoredDirectory)
+{
+    WindowFixture f("[Def]\nDirectory=/somewhere\n");
+    f.activate();
+    EXPECT_EQ(f->DefaultTargetDir, "/somewhere");
+}
+
+TEST(KestruneSettings, ShorterProgramTableLeavesItsOldRowsInTheProfile)
+{
+    QByteArray profile = "[Def]\nAnzCells=25\n";
+    for (int n = 1; n <= 25; ++n)
+        profile += "Ext" + QByteArray::number(n) + "=.E" + QByteArray::number(n) + "\nPgm"
+            + QByteArray::number(n) + "=p" + QByteArray::number(n) + "\n";
+    WindowFixture f(profile);
+    f.activate();
+    ASSERT_GT(f->Grid1->rowCount(), 25);
+    f->Grid1->setRowCount(21);
+    f.close();
+    EXPECT_EQ(value(f, "AnzCells"), "20");
+    EXPECT_EQ(value(f, "Ext20"), ".E20");
+    EXPECT_EQ(value(f, "Ext25"), ".E25");
+    EXPECT_EQ(value(f, "Pgm21"), "p21");
+    // The language is the last key of the close.
+    platform::IniFile ini(f.profilePath());
+    EXPECT_EQ(ini.keys("Def").last(), "CB_Sprache");
+}
+
 TEST(KestruneSettings, DatesAreDayNumbersFromTheYearOne)
 {
     WindowFixture f;
@@ -180,19 +273,47 @@ TEST(KestruneSettings, DebugOptionStaysOffWhileItsBoxIsHidden)
     EXPECT_TRUE(f->Memo_Debug->isHidden());
 }
 
-TEST(KestruneClose, RefusedWhileSearchingOrCopyingButSettingsWritten)
+TEST(KestruneClose, RefusedWhileAnOperationRunsButSettingsWritten)
 {
     WindowFixture f;
     f.activate();
-    f->Searching = true;
-    f->Edit_Filter->setText("*.h");
+    bool TKestrune::*const busy[] = {&TKestrune::Searching, &TKestrune::CopyRunning};
+    int n = 0;
+    for (bool TKestrune::*flag : busy) {
+        f.window().*flag = true;
+        const QString filter = QStringLiteral("*.%1").arg(++n);
+        f->Edit_Filter->setText(filter);
+        EXPECT_FALSE(f.close());
+        EXPECT_EQ(value(f, "Filter"), filter);
+        f.window().*flag = false;
+    }
+    // A locked window (a tree copy or delete, a whole-list action) keeps its controls too.
+    f->Idle = false;
     EXPECT_FALSE(f.close());
-    EXPECT_EQ(value(f, "Filter"), "*.h");
-    f->Searching = false;
-    f->CopyRunning = true;
-    EXPECT_FALSE(f.close());
-    f->CopyRunning = false;
+    f->Idle = true;
     EXPECT_TRUE(f.close());
+}
+
+TEST(KestruneClose, FailedWriteIsRaisedAndTheWindowStaysOpen)
+{
+    WindowFixture f;
+    f.activate();
+    // The profile's place is taken by a folder: the replacement cannot land.
+    ASSERT_TRUE(QDir().mkpath(f.profilePath()));
+    EXPECT_THROW(f.close(), std::runtime_error);
+    QCloseEvent e;
+    EXPECT_THROW(QCoreApplication::sendEvent(&f.window(), &e), std::runtime_error);
+    EXPECT_FALSE(e.isAccepted());
+}
+
+TEST(KestruneActivation, PanelsGetTheirInnerBevel)
+{
+    WindowFixture f;
+    f.activate();
+    for (QFrame *panel : {f->Panel1, f->Panel2, f->Panel3}) {
+        EXPECT_EQ(panel->frameShadow(), QFrame::Raised);
+        EXPECT_EQ(panel->lineWidth(), 2);
+    }
 }
 
 TEST(KestruneActivation, LaterActivationsChangeNothing)
@@ -273,6 +394,23 @@ TEST(KestruneOptions, ClicksUndoneWhileBusyAndLayouts)
     const bool ort = f->CB_Vorgabe_Ort->isChecked();
     f->CB_Vorgabe_Ort->click();
     EXPECT_NE(f->CB_Vorgabe_Ort->isChecked(), ort);
+}
+
+TEST(KestruneOptions, TypedUnitIsCheckedWhenTypedInFull)
+{
+    WindowFixture f;
+    f.activate();
+    f->CB_Einheit->setEditText("MB");
+    f->CB_EinheitOnChange();
+    QLineEdit *edit = f->CB_Einheit->lineEdit();
+    edit->setText("k");
+    EXPECT_EQ(f->CB_Einheit->currentText(), "k"); // still typing
+    edit->setText("kB");
+    emit edit->editingFinished();
+    EXPECT_EQ(f->CB_Einheit->currentText(), "kB");
+    edit->setText("kb");
+    emit edit->editingFinished();
+    EXPECT_EQ(f->CB_Einheit->currentText(), "kB");
 }
 
 TEST(KestruneOptions, UnknownUnitIsReplacedByTheLastAcceptedOne)

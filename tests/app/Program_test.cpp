@@ -5,7 +5,7 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QThread>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -45,8 +45,11 @@ TEST(Program, TerminationSignalWritesTheSettingsAndExitsWithZero)
     p.setProcessEnvironment(env);
     p.start(exe, {});
     ASSERT_TRUE(p.waitForStarted());
-    // Wait until the first activation has run (it writes nothing, so give it a moment).
-    QThread::msleep(1500);
+    // The first activation places the menu entry; after it the signal is a close.
+    const QString entry = t.dir("data/applications") + "/QZ_Kestruner.desktop";
+    for (int i = 0; i < 1000 && !QFile::exists(entry) && p.state() == QProcess::Running; ++i)
+        p.waitForFinished(20);
+    ASSERT_TRUE(QFile::exists(entry));
     ::kill(pid_t(p.processId()), SIGTERM);
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
@@ -57,4 +60,45 @@ TEST(Program, TerminationSignalWritesTheSettingsAndExitsWithZero)
     EXPECT_TRUE(text.contains("[Def]"));
     EXPECT_TRUE(text.contains("Filter=*.*"));
     EXPECT_TRUE(text.contains("CB_Sprache=auto"));
+}
+
+// A program on the application class whose handlers fail, answered from its
+// command line; its output lists every box and every step it reached.
+TEST(ErrorFrames, AnErrorInARunningApplication)
+{
+    const QString box = QStringLiteral("Schwerer Fehler\\|%1 at \\$[0-9A-F]{8} !\\\\nProgramm beenden \\?");
+    const QString end = QStringLiteral(
+        "Exception occured\\|Exception occured: %1 at \\$[0-9A-F]{8}\\\\nProgram is terminated\\.");
+    struct Case {
+        QStringList arguments;
+        QStringList lines; // patterns, in order
+    } cases[] = {
+        // No: the loop goes on and the program ends normally.
+        {{"loop", "no"}, {box.arg("boom"), "went on", "loop ended"}},
+        // Yes: the outermost frame's box, and the end.
+        {{"loop", "yes"}, {box.arg("boom"), end.arg("boom")}},
+        // No inside a modal dialog ends that dialog's show.
+        {{"dialog", "no"}, {box.arg("boom"), "dialog ended 0", "loop ended"}},
+        // Inside a long operation: No lets it finish, Yes ends it at once.
+        {{"operation", "no"}, {box.arg("Unknown exception"), "operation finished", "loop ended"}},
+        {{"operation", "yes"}, {box.arg("Unknown exception"), end.arg("Unknown exception")}},
+    };
+    for (const Case &c : cases) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QZ_BUILD_DIR "/tests/error_frames_helper"), c.arguments);
+        ASSERT_TRUE(p.waitForFinished(10000)) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+        const QStringList lines
+            = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), c.lines.size()) << c.arguments.join(' ').toStdString() << "\n"
+                                                << lines.join('\n').toStdString();
+        for (int i = 0; i < lines.size(); ++i) {
+            const QRegularExpression pattern(QRegularExpression::anchoredPattern(c.lines[i]));
+            EXPECT_TRUE(pattern.match(lines[i]).hasMatch()) << lines[i].toStdString();
+        }
+    }
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray ReadAll(const QString &path)
@@ -67,7 +69,12 @@ INSTANTIATE_TEST_SUITE_P(Language, FileChoice,
         ChoiceCase {"no file at all", {}, "DE", ""},
         ChoiceCase {"only an unrelated file", {"QZ_VX_XX.NLS"}, "FR", ""},
         ChoiceCase {"a code cannot leave the folder", {"QZ_VX_x/keep", "other/f.NLS", "QZ_VX_DE.NLS"},
-            "x/../other/f", "QZ_VX_DE.NLS"}),
+            "x/../other/f", "QZ_VX_DE.NLS"},
+        // The language list offers names whatever their case; each must load.
+        ChoiceCase {"a listed lower-case file", {"qz_vx_pt.nls", "QZ_VX_EN.NLS"}, "pt", "qz_vx_pt.nls"},
+        ChoiceCase {"a lower-case fall-back", {"qz_vx_de.nls"}, "FR", "qz_vx_de.nls"},
+        ChoiceCase {"the exact spelling first", {"QZ_VX_de.NLS", "QZ_VX_DE.NLS"}, "de", "QZ_VX_DE.NLS"},
+        ChoiceCase {"a wildcard is no pattern", {"QZ_VX_FR.NLS"}, "*", ""}),
     [](const ::testing::TestParamInfo<ChoiceCase> &info) { return TestName(info.param.name); });
 
 // --- looking texts up ---
@@ -145,6 +152,20 @@ TEST_F(LangTextTest, AFileThatCannotBeReadCountsAsMissing)
     OpenLanguageFile(path);
     EXPECT_EQ(LangIni, nullptr);
     EXPECT_EQ(LangText("Page1", "Text_57", "suchen"), "suchen");
+}
+
+TEST_F(LangTextTest, OnlyAPlainFileOrALinkToOneIsRead)
+{
+    const QString fifo = m_tree.path("QZ_VX_FR.NLS");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    OpenLanguageFile(fifo); // would wait for a writer if it were opened
+    EXPECT_EQ(LangIni, nullptr);
+
+    const QString target = m_tree.file("real.txt", "[Page1]\nText_57=search\n");
+    const QString link = m_tree.path("QZ_VX_EN.NLS");
+    ASSERT_TRUE(QFile::link(target, link));
+    OpenLanguageFile(link);
+    EXPECT_EQ(LangText("Page1", "Text_57", "suchen"), "search");
 }
 
 TEST_F(LangTextTest, ReopeningReplacesTheFormerFile)
@@ -238,7 +259,7 @@ TEST(MessageTables, HoldTheGermanDefaults)
         {TitelDefaults, 4, "verschieben"},
         {ErrDefaults, 8, "Fehler beim Umbenennen der Datei."},
         {ErrDefaults, 11, "ungültiger Suchbereich: Änderungsdatum"},
-        {ErrDefaults, 30, "zip-Datei  %s.zip  konnte nicht in  %szip\\  erstellt werden."},
+        {ErrDefaults, 30, "zip-Datei  %s.zip  konnte nicht in  %szip/  erstellt werden."},
         {ErrDefaults, 33, "Pfad nicht gefunden."},
         {TextDefaults, 12, "Dateigrösse in Byte    :"},
         {TextDefaults, 26, "Eintrag \"%s\" löschen ?"},

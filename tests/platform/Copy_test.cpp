@@ -316,3 +316,15 @@ TEST_F(ProgramCopyTest, AMissingProgramCannotStart)
     EXPECT_EQ(r.terminationCode, 1);
     EXPECT_EQ(entries(m_files.root()).size(), 1);
 }
+
+TEST_F(ProgramCopyTest, AKilledProgramReportsItsEndAndKeepsTheOldTarget)
+{
+    standIn("eval dst=\\${$#}\necho half > \"$dst\"\nkill -9 $$\n");
+    const QString src = m_files.file("x", "locked");
+    const QString dst = m_files.file("target", "old");
+    const ProgramCopy r = CopyThroughProgram(src, dst);
+    EXPECT_FALSE(r.copied);
+    EXPECT_EQ(r.terminationCode, 3);
+    EXPECT_EQ(readAll(dst), "old");
+    EXPECT_EQ(entries(m_files.root()).size(), 2);
+}

@@ -1,6 +1,7 @@
 #include "actions/gui/CopyActions.h"
 
 #include "actions/DirectoryTools.h"
+#include "actions/OpenRules.h"
 #include "actions/gui/CopyEngine.h"
 #include "actions/gui/Dialog_speichern.h"
 #include "actions/gui/Dialog_umbenennen.h"
@@ -18,6 +19,7 @@
 #include "search/gui/QZMultiColumnList.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,12 +46,6 @@ void growLabel(QLabel *label, int by)
 bool entryExists(const QString &path)
 {
     return platform::FileGetAttr(path) >= 0;
-}
-
-// A folder that can be entered; a symbolic link is none, so it is copied as a link.
-bool isFolder(const QString &path)
-{
-    return IsDirectoryPath(path) && platform::DirExists(path);
 }
 
 void copyFolder(TKestrune &w, const QString &source, const QString &target)
@@ -111,7 +107,8 @@ void CopyEntry(TKestrune &w, const QString &source, const QString &target)
         growLabel(w.Label_gefunden, kLabelGrowth);
     w.Timer->start();
     platform::ProcessMessages();
-    if (isFolder(source))
+    // A symbolic link is no folder here, so it is copied as a link.
+    if (actions::DirectoryAccessible(source))
         copyFolder(w, source, target);
     else
         copyFile(w, source, target);
@@ -174,8 +171,9 @@ void CreateFolderIn(TKestrune &w, const QString &dir, const QString &typedName)
         return;
     const QString path = JoinPath(dir, name);
     if (IsDirectoryPath(path)) {
-        platform::MessageBoxTyped(
-            w.Err[2] + QStringLiteral(": ") + path, platform::MsgKind::Information, platform::MsgOk);
+        // A plain note under the program's name; no beep.
+        platform::MessageBoxTitled(w.Err[2] + QStringLiteral(": ") + path,
+            QCoreApplication::applicationName(), platform::MsgKind::Information, platform::MsgOk);
         return;
     }
     if (!CreateDirectoryPath(path)) {
@@ -183,7 +181,7 @@ void CreateFolderIn(TKestrune &w, const QString &dir, const QString &typedName)
         return;
     }
     // The list reads its entries again and shows the new folder.
-    w.DirectoryListBox->setDirectory(w.DirectoryListBox->directory());
+    w.DirectoryListBox->Rebuild();
 }
 
 QString SelectedFolder(const TDirectoryListBox *list)
@@ -191,8 +189,8 @@ QString SelectedFolder(const TDirectoryListBox *list)
     const QList<QListWidgetItem *> selected = list->selectedItems();
     if (selected.isEmpty())
         return {};
-    const QString data = selected.first()->data(Qt::UserRole).toString();
-    return data.isEmpty() ? selected.first()->text() : data;
+    // Each entry shows a folder's name and holds its full path.
+    return list->pathAt(list->row(selected.first()));
 }
 
 } // namespace copyactions
@@ -204,10 +202,14 @@ void TKestrune::Ordner_oeffnen_OnClick()
         MessageBoxError(Err[1]);
         return;
     }
-    // Two requests in a row, as the desktop wants them; it reports nothing.
-    if (const platform::ObjectHandle handle = platform::WinQueryObject(dir)) {
-        platform::WinOpenObject(handle, platform::OpenDefault, true);
-        platform::WinOpenObject(handle, platform::OpenDefault, true);
+    // Two requests in a row, as the desktop wants them. Nothing of the desktop
+    // is ever reported, not even a failure that throws.
+    try {
+        if (const platform::ObjectHandle handle = platform::WinQueryObject(dir)) {
+            platform::WinOpenObject(handle, platform::OpenDefault, true);
+            platform::WinOpenObject(handle, platform::OpenDefault, true);
+        }
+    } catch (...) {
     }
 }
 

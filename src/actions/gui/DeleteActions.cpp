@@ -36,9 +36,7 @@ const QString kPlaceholder = QStringLiteral("%s");
 
 bool AskYes(const QString &text)
 {
-    return platform::MessageBoxTyped(
-               text, platform::MsgKind::Question, platform::MsgYes | platform::MsgNo | platform::MsgCancel)
-        == platform::MsgResult::Yes;
+    return AskYesNoCancel(text) == platform::MsgResult::Yes;
 }
 
 // The window's labels and stop flag as a folder deletion sees them.
@@ -113,7 +111,7 @@ bool DeleteFolder(TKestrune &w, int index, const QString &path, bool wholeList)
     if (!wholeList)
         w.UnlockControls();
     // A deleted folder disappears from the directory list.
-    w.DirectoryListBox->setDirectory(w.DirectoryListBox->directory());
+    w.DirectoryListBox->Rebuild();
     if (!platform::IsRealDirectory(path))
         RemoveRow(w, index);
     w.Label_gefunden->setText(actions::DeleteResultText(tree.files(), tree.folders(), CountTexts(w)));
@@ -263,8 +261,7 @@ void CopyAllRows(TKestrune &w, actions::RowList &rows, int confirmIndex)
 
     bool overwriteAll = false;
     if (actions::FirstExistingTarget(rows, target) >= 0) {
-        const platform::MsgResult answer = platform::MessageBoxTyped(w.Text[17], platform::MsgKind::Question,
-            platform::MsgYes | platform::MsgNo | platform::MsgCancel);
+        const platform::MsgResult answer = AskYesNoCancel(w.Text[17]);
         if (answer != platform::MsgResult::Yes && answer != platform::MsgResult::No)
             return;
         overwriteAll = answer == platform::MsgResult::Yes;
@@ -317,14 +314,12 @@ void TKestrune::Menu_alle_kopieren_OnClick()
     WindowRows rows(*this);
     platform::MsgResult nested = platform::MsgResult::Ok;
     if (!actions::FindNestedEntry(rows).isEmpty()) {
-        nested = platform::MessageBoxTyped(Err[16] + kNewLine + Text[72] + kNewLine + QLatin1Char(' '),
-            platform::MsgKind::Question, platform::MsgYes | platform::MsgNo | platform::MsgCancel);
+        nested = AskYesNoCancel(Err[16] + kNewLine + Text[72] + kNewLine + QLatin1Char(' '));
         if (nested == platform::MsgResult::Yes)
             actions::RemoveNestedEntries(rows);
     }
     const int confirmIndex = MoveMode ? 81 : 71;
-    if (!Text[confirmIndex].contains(kPlaceholder))
-        Text.set(confirmIndex, Text[confirmIndex] + QStringLiteral(" %s"));
+    EnsurePlaceholder(Text, confirmIndex);
     d->Label_Info->setText(MoveMode ? Text[80] : Text[31]);
     d->setWindowTitle(MoveMode ? Titel[4] : Titel[2]);
 
@@ -355,6 +350,9 @@ void TKestrune::Menu_alle_loeschen_OnClick()
         return;
     Button_suchen->setEnabled(false);
     Button_abbrechen->setEnabled(true);
+    // The run walks the list by its selection: clicks and the context menu
+    // must not move it or start another action on the rows meanwhile.
+    list->setEnabled(false);
     const std::uint32_t t0 = platform::MsCount();
     list->setItemIndex(0);
     while (list->itemIndex() >= 0 && list->count() > list->itemIndex()) {
@@ -379,6 +377,7 @@ void TKestrune::Menu_alle_loeschen_OnClick()
             break;
     }
     const std::uint32_t t1 = platform::MsCount();
+    list->setEnabled(true);
     Button_suchen->setEnabled(true);
     Button_abbrechen->setEnabled(false);
     Label_gefunden->setText(Text[70] + search::ElapsedSuffix(t0, t1));

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextCursor>
 
 using actions::TextComparison;
 
@@ -66,13 +67,19 @@ tCompareMemo::tCompareMemo(QWidget *parent)
     setFont(fixed);
 }
 
+// appendPlainText would put a line after an empty first line into that first
+// line, so the memo adds its blocks itself, and shows the newest line from
+// its beginning.
 void tCompareMemo::AddString(const QString &line)
 {
-    if (m_lines.isEmpty())
-        setPlainText(line);
-    else
-        appendPlainText(line);
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    if (!m_lines.isEmpty())
+        cursor.insertBlock();
+    cursor.insertText(line);
     m_lines.append(line);
+    moveCursor(QTextCursor::End);
+    moveCursor(QTextCursor::StartOfBlock);
 }
 
 void tCompareMemo::RemoveAll()

@@ -135,8 +135,11 @@ void TDialog_speichern::Dialog_speichernOnActivate()
     // 1. Open the list at the proposed folder, else at the source's folder.
     const QString start = LastDir.isEmpty() ? actions::PathDirPart(SourcePath) : LastDir;
     DirectoryListBox->setDirectory(withoutTrailingDelimiter(start));
-    // 2. The drive box shows the drive of that folder.
+    // The folder shown is the answer until the user picks another, also when
+    // the list stayed where it was (no proposal, or a folder that is gone).
     const QString dir = DirectoryListBox->directory();
+    LastDir = dir;
+    // 2. The drive box shows the drive of that folder.
     int best = -1;
     for (int i = 0; i < DriveComboBox->count(); ++i) {
         const QString mp = mountPointOf(DriveComboBox, i);

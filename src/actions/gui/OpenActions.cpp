@@ -82,9 +82,10 @@ void CopyToClipboard(const QString &text)
     if (!clipboard)
         return;
     clipboard->setText(text);
+    // The note carries the program's name as its title.
     if (clipboard->text() != text)
-        platform::MessageBoxTyped(
-            QStringLiteral("Memory-Error"), platform::MsgKind::Information, platform::MsgOk);
+        platform::MessageBoxTitled(QStringLiteral("Memory-Error"), platform::ProgramFileName(),
+            platform::MsgKind::Information, platform::MsgOk);
 }
 
 // The attribute bits of the items of "Dateiattribute", by position.

@@ -7,11 +7,17 @@
 
 #include <QTableWidget>
 
+#include <algorithm>
+
 using platform::MsgResult;
 
 namespace {
 
 const QString kDef = QStringLiteral("Def");
+
+// A hand-edited profile may name any count; beyond this the table would only
+// stall the start while the grid grows row by row.
+constexpr int kMaxTableRows = 10000;
 
 QString cell(const QTableWidget *grid, int row, int column)
 {
@@ -52,7 +58,8 @@ void TKestrune::SB_neu_einlesenOnClick()
         return;
     platform::ProcessMessages();
     const platform::IniFile &ini = *ProgramIniFile();
-    const int n = ini.readInteger(kDef, QStringLiteral("AnzCells"), actions::DefaultTableRows);
+    const int n = std::min(
+        ini.readInteger(kDef, QStringLiteral("AnzCells"), actions::DefaultTableRows), kMaxTableRows);
     const QStringList &defaults = actions::ExtensionTable();
     for (int i = 1; i <= n; ++i) {
         Grid1->setRowCount(i + 1);

@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -265,8 +264,7 @@ void ApplyHints(TKestrune &w)
             SetHint(target, w.Hint[row.hint]);
     }
     w.NEWMULTICOLUMNLIST->setToolTip(w.Hint[1]);
-    if (auto *header = w.NEWMULTICOLUMNLIST->findChild<QHeaderView *>())
-        header->setToolTip(w.Hint[4]);
+    w.NEWMULTICOLUMNLIST->setHeaderHint(w.Hint[4]);
 }
 
 } // namespace

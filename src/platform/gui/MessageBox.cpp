@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace platform {
 namespace {
@@ -12,15 +13,6 @@ MessageBoxAnswerer &answerer()
     return instance;
 }
 
-QString cut255(const QString &text)
-{
-    if (text.size() <= 255)
-        return text;
-    int n = 255;
-    if (text.at(n - 1).isHighSurrogate())
-        --n;
-    return text.left(n);
-}
 
 QMessageBox::Icon iconFor(MsgKind kind)
 {
@@ -74,20 +66,27 @@ MsgResult MessageBoxTyped(const QString &text, MsgKind kind, MsgButtons buttons)
 
 MsgResult MessageBoxTitled(const QString &text, const QString &title, MsgKind kind, MsgButtons buttons)
 {
-    const MessageBoxRequest request {cut255(text), title, kind, buttons};
+    // Texts are shown whole: a cut message would cut the path it names.
+    const MessageBoxRequest request {text, title, kind, buttons};
     if (answerer())
         return answerer()(request);
 
     QMessageBox box(
         iconFor(kind), request.title, request.text, QMessageBox::NoButton, QApplication::activeWindow());
-    if (buttons & MsgYes)
-        box.addButton(QMessageBox::Yes);
-    if (buttons & MsgNo)
-        box.addButton(QMessageBox::No);
-    if (buttons & MsgOk)
-        box.addButton(QMessageBox::Ok);
-    if (buttons & MsgCancel)
-        box.addButton(QMessageBox::Cancel);
+    // The buttons speak the program's language, whatever Qt's own translation is.
+    const struct {
+        MsgButton button;
+        QMessageBox::StandardButton standard;
+        const char *text;
+    } kButtons[] = {
+        {MsgYes, QMessageBox::Yes, "Ja"},
+        {MsgNo, QMessageBox::No, "Nein"},
+        {MsgOk, QMessageBox::Ok, "OK"},
+        {MsgCancel, QMessageBox::Cancel, "Abbrechen"},
+    };
+    for (const auto &b : kButtons)
+        if (buttons & b.button)
+            box.addButton(b.standard)->setText(QString::fromUtf8(b.text));
     switch (box.exec()) {
     case QMessageBox::Ok:
         return MsgResult::Ok;

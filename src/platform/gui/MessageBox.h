@@ -27,7 +27,7 @@ struct MessageBoxRequest {
     MsgButtons buttons;
 };
 
-// The one message box of the program. Texts longer than 255 characters are cut.
+// The one message box of the program.
 // Any way of closing the box other than a button counts as Cancel.
 MsgResult MessageBoxTyped(const QString &text, MsgKind kind, MsgButtons buttons);
 // The same box with a title of the caller's instead of the kind's.

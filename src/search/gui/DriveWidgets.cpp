@@ -5,11 +5,14 @@
 
 #include <QDir>
 #include <QSignalBlocker>
+#include <QStyle>
 
 namespace {
 
 // A network mount that hangs must not hold the window for more than this.
 constexpr int kEnterTimeoutMs = 300;
+// Blanks before a folder's name per level below the root.
+constexpr int kIndent = 3;
 
 QString plainPath(const QString &path)
 {
@@ -117,17 +120,33 @@ void TDirectoryListBox::Rebuild()
     const QSignalBlocker blocker(this);
     clear();
     const QString root = plainPath(platform::RunDrives().mountPoint(DriveLetter()));
-    // The root, then every level down to the current directory.
+    // The root, then every level down to the current directory, each one
+    // step further in, then the current directory's sub-folders.
     QString level = root;
-    addItem(level);
+    addFolder(root, root, 0, true);
+    int depth = 0;
     const QString below = m_directory.mid(root.size());
     for (const QString &part : below.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         level = childPath(level, part);
-        addItem(level);
+        addFolder(part, level, ++depth, true);
     }
     setCurrentRow(count() - 1);
     for (const QString &name : platform::SubDirectories(m_directory))
-        addItem(childPath(m_directory, name));
+        addFolder(name, childPath(m_directory, name), depth + 1, false);
+}
+
+QString TDirectoryListBox::pathAt(int row) const
+{
+    const QListWidgetItem *entry = item(row);
+    return entry ? entry->data(Qt::UserRole).toString() : QString();
+}
+
+void TDirectoryListBox::addFolder(const QString &name, const QString &path, int depth, bool open)
+{
+    auto *entry
+        = new QListWidgetItem(style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon),
+            QString(kIndent * depth, QLatin1Char(' ')) + name, this);
+    entry->setData(Qt::UserRole, path);
 }
 
 void TDirectoryListBox::moveTo(const QString &dir)
@@ -143,5 +162,5 @@ void TDirectoryListBox::moveTo(const QString &dir)
 void TDirectoryListBox::onItemChosen(QListWidgetItem *item)
 {
     if (item)
-        setDirectory(item->text());
+        setDirectory(item->data(Qt::UserRole).toString());
 }

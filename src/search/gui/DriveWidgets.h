@@ -23,8 +23,9 @@ protected:
 };
 
 // The directory list: the root of the current directory's drive, each level
-// down to the current directory, then its sub-folders. The text of each entry
-// is the folder's full path; a click or Enter on an entry moves there.
+// down to the current directory, then its sub-folders. Each entry shows the
+// folder's name, indented by its level, and holds its full path; a click or
+// Enter on an entry moves there.
 class TDirectoryListBox : public QListWidget {
     Q_OBJECT
 
@@ -43,11 +44,14 @@ public:
     void SelectDrive(QChar letter);
     // Reads the current directory's entries again.
     void Rebuild();
+    // The full path of an entry, empty beyond the last.
+    QString pathAt(int row) const;
 
 signals:
     void directoryChanged();
 
 private:
+    void addFolder(const QString &name, const QString &path, int depth, bool open);
     void moveTo(const QString &dir);
     void onItemChosen(QListWidgetItem *item);
 

@@ -324,6 +324,8 @@ void tQZMultiColumnList::SortByColumn(int column)
 {
     if (count() == 0)
         return;
+    // Disabling the list moves the keyboard focus away; it comes back after.
+    const bool hadFocus = m_view->hasFocus();
     setEnabled(false);
     const int selected = itemIndex();
     SelectedText = selected >= 0 ? item(selected) : QString();
@@ -339,4 +341,6 @@ void tQZMultiColumnList::SortByColumn(int column)
             setItemIndex(at);
     }
     setEnabled(true);
+    if (hadFocus)
+        m_view->setFocus();
 }

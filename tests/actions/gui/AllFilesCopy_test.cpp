@@ -1,5 +1,6 @@
 #include "actions/gui/DeleteActions.h"
 
+#include "actions/gui/CopyEngine.h"
 #include "actions/gui/Dialog_speichern.h"
 #include "app/Forms.h"
 #include "app/Kestrune.h"
@@ -8,11 +9,18 @@
 #include "support/ScriptedAnswers.h"
 #include "support/TempTree.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTabWidget>
 #include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +71,7 @@ protected:
     }
     void TearDown() override
     {
+        setCopyCallForTests({});
         DestroyForms();
         MainForm = nullptr;
     }
@@ -207,4 +216,89 @@ TEST_F(CopyAllWindow, EmptyListOrBusyWindowDoesNothing)
     w->Menu_alle_verschieben_OnClick();
     EXPECT_TRUE(answers.asked().isEmpty());
     EXPECT_TRUE(QDir(target).isEmpty());
+}
+
+TEST_F(CopyAllWindow, StopDuringAMoveKeepsWhatWasNotCopiedAndTheNewSearchShowsTheResult)
+{
+    const QString moved = tree.file("src/F/f1.txt", "f1");
+    const QString later = tree.file("src/later.txt", "later");
+    listRows({tree.path("src/F"), later});
+    // The first file copy stays in progress until the stop button was pressed.
+    std::atomic<int> calls {0};
+    std::atomic<bool> release {false};
+    setCopyCallForTests(
+        [&](const QString &from, const QString &to, unsigned option, const std::atomic<bool> *cancel) {
+            ++calls;
+            while (!release && !cancel->load())
+                std::this_thread::yield();
+            return platform::DosCopy(from, to, option, cancel);
+        });
+    QTimer stop;
+    QObject::connect(&stop, &QTimer::timeout, [&] {
+        if (calls == 0)
+            return;
+        stop.stop();
+        w->Button_abbrechen_OnClick();
+        release = true;
+    });
+    stop.start(1);
+    // The new search afterwards: every text file below the tree.
+    w->TabbedNotebook_Laufwerk->setCurrentIndex(0);
+    w->Label_Pfad->setText(tree.root());
+    w->Edit_Filter->setText("*.txt");
+    w->CB_inSubDirs->setChecked(true);
+    ScriptedAnswers answers({MsgResult::Yes});
+    answerDialog(true);
+    w->Menu_alle_verschieben_OnClick();
+
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(contents(target + "/F/f1.txt"), "f1");
+    EXPECT_FALSE(QFile::exists(moved));
+    EXPECT_EQ(contents(later), "later");
+    EXPECT_FALSE(QFile::exists(target + "/later.txt"));
+    EXPECT_FALSE(w->MoveMode);
+    QStringList listed;
+    for (int i = 0; i < w->NEWMULTICOLUMNLIST->count(); ++i)
+        listed << w->NEWMULTICOLUMNLIST->item(i).section('|', 0, 0);
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList {later, target + "/F/f1.txt"}));
+}
+
+TEST_F(CopyAllWindow, StopDuringACopyShowsTheAbortTexts)
+{
+    tree.file("src/F/f1.txt", "f1");
+    const QString later = tree.file("src/later.txt", "later");
+    listRows({tree.path("src/F"), later});
+    std::atomic<int> calls {0};
+    std::atomic<bool> release {false};
+    setCopyCallForTests(
+        [&](const QString &from, const QString &to, unsigned option, const std::atomic<bool> *cancel) {
+            ++calls;
+            while (!release && !cancel->load())
+                std::this_thread::yield();
+            return platform::DosCopy(from, to, option, cancel);
+        });
+    QString statusAtStop;
+    QTimer stop;
+    QObject::connect(&stop, &QTimer::timeout, [&] {
+        if (calls == 0)
+            return;
+        stop.stop();
+        w->Button_abbrechen_OnClick();
+        statusAtStop = w->Label_Msg->text();
+        release = true;
+    });
+    stop.start(1);
+    ScriptedAnswers answers({MsgResult::Yes});
+    answerDialog(true);
+    w->Menu_alle_kopieren_OnClick();
+
+    EXPECT_EQ(statusAtStop, "Vorgang abgebrochen.   bitte warten...");
+    EXPECT_EQ(w->Label_Msg->text(), "Vorgang abgebrochen.");
+    EXPECT_TRUE(w->Label_gefunden->text().startsWith(
+        "2\n" + tree.path("src/F/f1.txt") + "\n2  Dateien erfolgreich kopiert."))
+        << w->Label_gefunden->text().toStdString();
+    EXPECT_TRUE(CopyAbort);
+    EXPECT_TRUE(w->Idle);
+    EXPECT_EQ(w->Gauge->value(), w->Gauge->maximum());
 }

@@ -2,6 +2,7 @@
 #include "actions/gui/Dialog_Datei_vergleichen.h"
 
 #include "CompareWindow.h"
+#include "platform/Geometry.h"
 #include "search/gui/QZMultiColumnList.h"
 #include "support/ScriptedAnswers.h"
 
@@ -84,6 +85,80 @@ protected:
 };
 
 } // namespace
+
+TEST(CompareMemo, ShowsEveryLineItTook)
+{
+    const QStringList cases[] = {
+        {"a"},
+        {"", "b"},
+        {"", "", "c", ""},
+        {"x", "", "y"},
+    };
+    tCompareMemo memo;
+    for (const QStringList &lines : cases) {
+        memo.RemoveAll();
+        for (const QString &line : lines)
+            memo.AddString(line);
+        EXPECT_EQ(memo.toPlainText(), lines.join('\n')) << lines.join('|').toStdString();
+        EXPECT_EQ(memo.Lines(), lines);
+    }
+}
+
+TEST_F(CompareDialogTest, ControlsStandWhereTheFormPlacesThem)
+{
+    const struct {
+        const char *name;
+        const char *caption;
+        int left;
+        int bottom;
+        int width; // 0: not fixed by the form
+        bool visible;
+    } controls[] = {
+        {"Button_start", "start", 8, 340, 0, true},
+        {"Memo1", "", 8, 46, 255, true},
+        {"Memo2", "", 269, 47, 255, true},
+        {"Button_zurueck", "zurück", 8, 5, 0, true},
+        {"Label_Info1", "xxx", 99, 9, 423, false},
+        {"GroupBox1", " vergleiche Datei 1 ", 8, 440, 516, true},
+        {"Label_info", "", 10, 13, 498, true},
+        {"GroupBox2", " mit Datei 2 ", 8, 375, 516, true},
+        {"Edit_Datei", "", 8, 13, 500, true},
+        {"Label_Datei1", "Datei 1 :", 8, 304, 200, true},
+        {"Label_Datei2", "Datei 2 :", 270, 305, 200, true},
+        {"GroupBox", " Zeile nicht identisch ", 533, 49, 212, false},
+        {"Button5", "Vergleich normal weiter", 5, 191, 200, true},
+        {"Button2", "eine Zeile weiter", 5, 133, 200, true},
+        {"Button6", "Datei 1 : eine Zeile weiter", 5, 101, 200, true},
+        {"Button3", "Datei 2 : eine Zeile weiter", 5, 68, 200, true},
+        {"Button4", "Abbruch", 5, 15, 200, true},
+    };
+    TDialog_Datei_vergleichen fresh;
+    EXPECT_EQ(fresh.windowTitle(), "vergleichen");
+    EXPECT_EQ(fresh.width(), TDialog_Datei_vergleichen::kNarrowWidth);
+    EXPECT_EQ(fresh.height(), 508);
+    for (const auto &c : controls) {
+        auto *w = fresh.findChild<QWidget *>(c.name);
+        ASSERT_NE(w, nullptr) << c.name;
+        const QRect r = w->geometry();
+        EXPECT_EQ(r.x(), c.left) << c.name;
+        EXPECT_EQ(platform::PmBottom(w->parentWidget()->height(), r), c.bottom) << c.name;
+        if (c.width) {
+            EXPECT_EQ(r.width(), c.width) << c.name;
+        }
+        EXPECT_EQ(!w->isHidden(), c.visible) << c.name;
+        QString caption;
+        if (auto *b = qobject_cast<QPushButton *>(w))
+            caption = b->text();
+        else if (auto *l = qobject_cast<QLabel *>(w))
+            caption = l->text();
+        else if (auto *g = qobject_cast<QGroupBox *>(w))
+            caption = g->title();
+        EXPECT_EQ(caption, QString::fromUtf8(c.caption)) << c.name;
+    }
+    EXPECT_EQ(fresh.Label_Info1->font().bold(), true);
+    EXPECT_TRUE(fresh.Label_info->wordWrap());
+    EXPECT_EQ(fresh.Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+}
 
 TEST_F(CompareDialogTest, IdenticalFilesAreReportedInMemo1Only)
 {

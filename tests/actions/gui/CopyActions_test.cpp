@@ -1,6 +1,7 @@
 #include "actions/gui/CopyActions.h"
 
 #include "actions/gui/CopyEngine.h"
+#include "actions/gui/DesktopWindowTest.h"
 #include "actions/gui/Dialog_speichern.h"
 #include "actions/gui/Dialog_umbenennen.h"
 #include "actions/gui/InputQuery2.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <thread>
 
 #include <sys/stat.h>
@@ -106,6 +108,27 @@ public:
     QStringList m_texts;
 };
 
+// Runs a step once the dialog is on screen (the handler shows it modally).
+class WhenShown {
+public:
+    WhenShown(QDialog *dialog, std::function<void()> step)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, dialog, step] {
+            if (!dialog->isVisible())
+                return;
+            m_timer.stop();
+            ++m_shown;
+            step();
+        });
+        m_timer.start(5);
+    }
+    int shown() const { return m_shown; }
+
+private:
+    QTimer m_timer;
+    int m_shown = 0;
+};
+
 } // namespace
 
 TEST_F(CopyWindow, AFolderTreeIsCopiedWhole)
@@ -140,6 +163,16 @@ TEST_F(CopyWindow, AFolderIsNeverCopiedIntoItself)
         EXPECT_EQ(treeOf(t.root()), before) << target.toStdString();
         EXPECT_EQ(w().Label_gefunden->text(), QStringLiteral("0 Dateien erfolgreich kopiert."));
     }
+}
+
+TEST_F(CopyWindow, TheRootIsAFolderThatHoldsEveryTarget)
+{
+    TempTree t;
+    ScriptedAnswers answers;
+    copyactions::CopyEntry(w(), QStringLiteral("/"), t.path("B/root"));
+    EXPECT_TRUE(treeOf(t.root()).isEmpty());
+    EXPECT_EQ(w().Label_gefunden->text(), QStringLiteral("0 Dateien erfolgreich kopiert."));
+    EXPECT_TRUE(answers.asked().isEmpty());
 }
 
 TEST_F(CopyWindow, ASimilarNameIsNotInside)
@@ -304,6 +337,39 @@ TEST_F(CopyWindow, NewFolderTrimsAndCreatesSeveralLevels)
     EXPECT_TRUE(answers.asked().isEmpty());
 }
 
+TEST_F(CopyWindow, NewFolderAsksInTheSelectedFolderAndListsTheNewOne)
+{
+    TempTree t;
+    w().Titel.set(1, QStringLiteral("neuer Ordner erstellen"));
+    w().Text.set(13, QStringLiteral("neuer Ordner in"));
+    w().DirectoryListBox->setDirectory(t.root());
+    QStringList seen;
+    QTimer typer;
+    QObject::connect(&typer, &QTimer::timeout, [&] {
+        auto *d = qobject_cast<tInputQuery2Dialog *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        typer.stop();
+        seen = QStringList {d->windowTitle(), d->PromptLabel->text(), d->Edit->text()};
+        d->Edit->setText(QStringLiteral("  neu "));
+        d->OkButton->click();
+    });
+    typer.start(5);
+    ScriptedAnswers answers;
+    w().Menu_neuer_Ordner->trigger();
+    EXPECT_EQ(seen,
+        QStringList({QStringLiteral("neuer Ordner erstellen"),
+            QStringLiteral("neuer Ordner in ") + QDir::cleanPath(t.root()) + QStringLiteral(" :"),
+            QString()}))
+        << seen.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(QFileInfo(t.path("neu")).isDir());
+    QStringList listed;
+    for (int row = 0; row < w().DirectoryListBox->count(); ++row)
+        listed << w().DirectoryListBox->pathAt(row);
+    EXPECT_TRUE(listed.contains(t.path("neu")));
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
 TEST_F(CopyWindow, NewFolderThatExistsOrCannotBeMade)
 {
     TempTree t;
@@ -315,6 +381,7 @@ TEST_F(CopyWindow, NewFolderThatExistsOrCannotBeMade)
     ASSERT_EQ(answers.asked().size(), 2);
     EXPECT_EQ(answers.asked()[0].text, QStringLiteral("Ordner existiert bereits: ") + t.path("A/old"));
     EXPECT_EQ(answers.asked()[0].kind, MsgKind::Information);
+    EXPECT_EQ(answers.asked()[0].title, QCoreApplication::applicationName());
     EXPECT_EQ(answers.asked()[1].text,
         QStringLiteral("Ordner konnte nicht erstellt werden: ") + t.path("A/file/sub"));
     EXPECT_EQ(answers.asked()[1].kind, MsgKind::Error);
@@ -357,6 +424,26 @@ TEST_F(CopyWindow, CopyTargetDialogStartsAtTheSourceFolderWithoutProposal)
     d.Dialog_speichernOnActivate();
     EXPECT_EQ(d.DirectoryListBox->directory(), t.path("A"));
     EXPECT_EQ(d.Edit_Ziel->text(), t.path("A/x.txt"));
+}
+
+TEST_F(CopyWindow, CopyTargetDialogGivesBackTheFolderItShows)
+{
+    TempTree t;
+    t.file("A/x.txt");
+    TDialog_speichern &d = *Dialog_speichern;
+    d.SourcePath = t.path("A/x.txt");
+    d.AllFiles = true;
+    // Without a proposal, also when the list already shows the source's folder.
+    for (int pass = 0; pass < 2; ++pass) {
+        d.LastDir.clear();
+        d.Dialog_speichernOnActivate();
+        EXPECT_EQ(d.LastDir, t.path("A")) << pass;
+    }
+    // A proposed folder that is gone: the folder shown instead.
+    d.LastDir = t.path("gone");
+    d.Dialog_speichernOnActivate();
+    EXPECT_EQ(d.LastDir, t.path("A"));
+    EXPECT_EQ(d.Edit_Ziel->text(), t.path("A"));
 }
 
 TEST_F(CopyWindow, CopyTargetDialogInAllFilesMode)
@@ -415,4 +502,199 @@ TEST(InputQuery2, ALongPromptGetsASecondLine)
     const QRect twoLines = d.PromptLabel->geometry();
     EXPECT_GT(twoLines.height(), single.height());
     EXPECT_EQ(twoLines.bottom(), single.bottom());
+}
+
+// The handlers as the context menu runs them: guards, dialog, question.
+class CopyMenuWindow : public CopyWindow {
+protected:
+    void SetUp() override
+    {
+        CopyWindow::SetUp();
+        TKestrune &k = w();
+        k.Titel.set(2, QStringLiteral("Kopieren"));
+        k.Titel.set(3, QStringLiteral("Umbenennen"));
+        k.Text.set(17, QStringLiteral("Bereits existierende Datei(en) überschreiben ?"));
+        k.Text.set(18, QStringLiteral("alter Name"));
+        k.Text.set(19, QStringLiteral("neuer Name"));
+        k.Text.set(31, QStringLiteral("alle Dateien kopieren"));
+        k.Text.set(59, QStringLiteral("abbrechen"));
+        k.Text.set(60, QStringLiteral("von"));
+        k.Text.set(62, QStringLiteral("nach"));
+    }
+    void selectRow(const QString &path)
+    {
+        w().NEWMULTICOLUMNLIST->clear();
+        w().NEWMULTICOLUMNLIST->addItem(QStringLiteral("/other|x|y|z|1"));
+        w().NEWMULTICOLUMNLIST->addItem(path + QStringLiteral("|01.02.2020 10:00|x|y|1.234"));
+        w().NEWMULTICOLUMNLIST->setItemIndex(1);
+    }
+    // Runs the copy with the target folder picked in the dialog (empty: Cancel).
+    void copyTo(const QString &folder)
+    {
+        TDialog_speichern &d = *Dialog_speichern;
+        WhenShown pick(&d, [&] {
+            m_seen = {d.windowTitle(), d.Box_von->title(), d.Box_nach->title(), d.Button_abbrechen->text(),
+                d.Label_Info->text(), d.Edit_Name->text()};
+            m_infoVisible = d.Label_Info->isVisible();
+            if (folder.isEmpty()) {
+                d.Button_abbrechen->click();
+                return;
+            }
+            d.DirectoryListBox->setDirectory(folder);
+            d.Button_ok1->click();
+        });
+        w().Menu_kopieren->trigger();
+        EXPECT_EQ(pick.shown(), 1);
+    }
+    QStringList m_seen;
+    bool m_infoVisible = true;
+};
+
+TEST_F(CopyMenuWindow, TheDialogAsksForTheFolderAndAnExistingTargetForOverwriting)
+{
+    TempTree t;
+    const QString src = t.file("A/x.txt", "new");
+    t.file("B/x.txt", "old B");
+    t.file("C/x.txt", "old C");
+    selectRow(src);
+    w().DefaultTargetDir = t.path("B");
+    // No to the question: nothing is copied, the folder is kept for next time.
+    ScriptedAnswers no({MsgResult::No});
+    copyTo(t.path("C"));
+    EXPECT_EQ(m_seen,
+        QStringList({QStringLiteral("Kopieren"), QStringLiteral(" von "), QStringLiteral(" nach "),
+            QStringLiteral("abbrechen"), QStringLiteral("alle Dateien kopieren"), src}));
+    EXPECT_FALSE(m_infoVisible);
+    EXPECT_EQ(no.texts(), QStringList {QStringLiteral("Bereits existierende Datei(en) überschreiben ?")});
+    EXPECT_EQ(no.asked().first().buttons, MsgYes | MsgNo);
+    EXPECT_EQ(readAll(t.path("C/x.txt")), "old C");
+    EXPECT_EQ(w().DefaultTargetDir, t.path("C"));
+    EXPECT_FALSE(w().CopyRunning);
+
+    ScriptedAnswers yes({MsgResult::Yes});
+    copyTo(t.path("C"));
+    EXPECT_EQ(readAll(t.path("C/x.txt")), "new");
+    EXPECT_EQ(readAll(t.path("B/x.txt")), "old B");
+    EXPECT_EQ(w().Label_gefunden->text(), QStringLiteral("Datei erfolgreich kopiert."));
+}
+
+TEST_F(CopyMenuWindow, CancelChangesNothingAndANewTargetIsNotAsked)
+{
+    TempTree t;
+    const QString src = t.file("A/x.txt", "new");
+    t.dir("B");
+    t.dir("C");
+    selectRow(src);
+    w().DefaultTargetDir = t.path("B");
+    ScriptedAnswers answers;
+    copyTo(QString());
+    EXPECT_EQ(w().DefaultTargetDir, t.path("B"));
+    EXPECT_TRUE(treeOf(t.path("B")).isEmpty());
+
+    copyTo(t.path("C"));
+    EXPECT_EQ(readAll(t.path("C/x.txt")), "new");
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+TEST_F(CopyMenuWindow, ABusyWindowCopiesAndRenamesNothing)
+{
+    TempTree t;
+    const QString src = t.file("A/x.txt", "x");
+    selectRow(src);
+    ScriptedAnswers answers;
+    for (const bool idle : {false, true}) {
+        w().Idle = idle;
+        w().CopyRunning = idle; // a copy waiting for its worker
+        WhenShown copy(Dialog_speichern, [] { Dialog_speichern->reject(); });
+        WhenShown rename(Dialog_umbenennen, [] { Dialog_umbenennen->reject(); });
+        w().Menu_kopieren->trigger();
+        if (!idle)
+            w().Menu_rename->trigger();
+        EXPECT_EQ(copy.shown(), 0) << idle;
+        EXPECT_EQ(rename.shown(), 0) << idle;
+    }
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+TEST_F(CopyMenuWindow, RenameThroughTheDialogKeepsTheRow)
+{
+    TempTree t;
+    const QString src = t.file("A/x.txt", "x");
+    selectRow(src);
+    TDialog_umbenennen &d = *Dialog_umbenennen;
+    QStringList seen;
+    WhenShown cancel(&d, [&] {
+        seen = {d.windowTitle(), d.Label_alt->text(), d.Label_neu->text(), d.Button_abbrechen->text(),
+            d.Edit_Name_alt->text(), d.Edit_Name_neu->text()};
+        d.Edit_Name_neu->setText(QStringLiteral("never.txt"));
+        d.Button_abbrechen->click();
+    });
+    ScriptedAnswers answers;
+    w().Menu_rename->trigger();
+    EXPECT_EQ(seen,
+        QStringList({QStringLiteral("Umbenennen"), QStringLiteral("alter Name"), QStringLiteral("neuer Name"),
+            QStringLiteral("abbrechen"), QStringLiteral("x.txt"), QStringLiteral("x.txt")}));
+    EXPECT_EQ(readAll(src), "x");
+
+    WhenShown ok(&d, [&] {
+        d.Edit_Name_neu->setText(QStringLiteral("y.txt"));
+        d.Button_ok->click();
+    });
+    w().Menu_rename->trigger();
+    EXPECT_EQ(readAll(t.path("A/y.txt")), "x");
+    EXPECT_FALSE(QFileInfo::exists(src));
+    EXPECT_EQ(
+        w().NEWMULTICOLUMNLIST->item(1), t.path("A/y.txt") + QStringLiteral("|01.02.2020 10:00|x|y|1.234"));
+    EXPECT_EQ(w().NEWMULTICOLUMNLIST->itemIndex(), 1);
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+// The directory list's "Ordner öffnen" on a window whose desktop is recorded.
+class OpenFolderWindow : public DesktopWindowTest {
+protected:
+    void chooseFolder(const QString &dir)
+    {
+        w().DirectoryListBox->setDirectory(dir);
+        settle();
+    }
+};
+
+TEST_F(OpenFolderWindow, TheSelectedFolderIsOpenedWithTwoRequests)
+{
+    const QString folder = m_tree.dir("photos");
+    chooseFolder(folder);
+    ScriptedAnswers answers;
+    w().Menu_Ordner_oeffnen->trigger();
+    EXPECT_EQ(m_requests, 2);
+    EXPECT_EQ(m_opened, QStringList {folder});
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+TEST_F(OpenFolderWindow, AFolderGoneOrADesktopFailureShowsNothing)
+{
+    const QString folder = m_tree.dir("gone");
+    chooseFolder(folder);
+    QDir(folder).removeRecursively();
+    ScriptedAnswers answers;
+    w().Menu_Ordner_oeffnen->trigger();
+    EXPECT_EQ(m_requests, 0);
+
+    settle();
+    chooseFolder(m_tree.dir("there"));
+    platform::setDesktopHandlers(
+        {[](const QUrl &) -> bool { throw std::runtime_error("no desktop"); }, {}, {}});
+    EXPECT_NO_THROW(w().Menu_Ordner_oeffnen->trigger());
+    EXPECT_TRUE(m_opened.isEmpty());
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+TEST_F(OpenFolderWindow, NoSelectionShowsErr01AndOpensNothing)
+{
+    chooseFolder(m_tree.dir("photos"));
+    w().DirectoryListBox->clearSelection();
+    ScriptedAnswers answers({MsgResult::Ok});
+    w().Menu_Ordner_oeffnen->trigger();
+    EXPECT_EQ(answers.texts(), QStringList {QStringLiteral("keine Auswahl getroffen !")});
+    EXPECT_EQ(answers.asked().first().kind, MsgKind::Error);
+    EXPECT_EQ(m_requests, 0);
 }

@@ -3,7 +3,9 @@
 
 #include "actions/TreeFixtures.h"
 #include "actions/gui/Dialog_Loeschen.h"
+#include "app/Forms.h"
 #include "app/Kestrune.h"
+#include "search/gui/DriveWidgets.h"
 #include "search/gui/QZMultiColumnList.h"
 #include "support/ScriptedAnswers.h"
 #include "support/TempTree.h"
@@ -14,6 +16,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -69,13 +72,6 @@ protected:
         return out;
     }
 
-    // The whole-list delete goes through the menu command and its guard.
-    bool guardWorks()
-    {
-        listRows({tree.path("x")});
-        return w->CheckSelection();
-    }
-
     TempTree tree;
     std::unique_ptr<TKestrune> w;
 };
@@ -117,6 +113,55 @@ TEST_F(DeleteWindow, FolderGoesAfterTwoQuestionsAndTheNextRowIsSelected)
     EXPECT_EQ(answers.texts().at(1),
         "gesamtes Verzeichnis \n" + folder + "\nwird gelöscht \n\nsind Sie ganz sicher... ?\n");
     EXPECT_EQ(answers.asked().at(0).buttons, platform::MsgYes | platform::MsgNo | platform::MsgCancel);
+}
+
+TEST_F(DeleteWindow, TranslatedQuestionsWithoutTheirPlaceholdersAreShownAsTheyAre)
+{
+    const QString folder = tree.dir("Q");
+    const QString file = tree.file("q.txt");
+    struct Case {
+        int index;
+        const char *text;
+        QString path;
+        QStringList shown;
+    } cases[] = {
+        {20, "Delete the folder?", folder,
+            {"Delete the folder?",
+                "gesamtes Verzeichnis \n" + folder + "\nwird gelöscht \n\nsind Sie ganz sicher... ?\n"}},
+        {21, "Sure? %s", folder,
+            {"gesamtes Verzeichnis : \n\n" + folder + "\n\nwirklich löschen ?\n", "Sure? %s"}},
+        {22, "%s %s", file, {"%s %s\n"}},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        w->Text.set(c.index, QString::fromUtf8(c.text));
+        listRows({c.path});
+        QList<MsgResult> no(c.shown.size() - 1, MsgResult::Yes);
+        no << MsgResult::No;
+        ScriptedAnswers answers(no);
+        DeleteSelectedEntry(*w, w->Menu_loeschen);
+        EXPECT_EQ(answers.texts(), c.shown) << c.index;
+        EXPECT_TRUE(QFileInfo::exists(c.path));
+    }
+}
+
+TEST_F(DeleteWindow, DeletedFolderLeavesTheDirectoryList)
+{
+    const QString folder = tree.dir("gone");
+    tree.dir("stays");
+    w->DirectoryListBox->setDirectory(tree.path(""));
+    const auto shown = [this](const QString &path) {
+        for (int row = 0; row < w->DirectoryListBox->count(); ++row)
+            if (w->DirectoryListBox->pathAt(row) == path)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(shown(folder));
+    listRows({folder});
+    ScriptedAnswers answers({MsgResult::Yes, MsgResult::Yes});
+    DeleteSelectedEntry(*w, w->Menu_loeschen);
+    EXPECT_FALSE(shown(folder));
+    EXPECT_TRUE(shown(tree.path("stays")));
 }
 
 TEST_F(DeleteWindow, EmptyFolderReportsOneFolder)
@@ -248,8 +293,6 @@ TEST_F(DeleteWindow, StopRequestKeepsTheFolderAndSaysSo)
 
 TEST_F(DeleteWindow, DeleteAllAsksTwiceAndDeletesEveryRowItCan)
 {
-    if (!guardWorks())
-        GTEST_SKIP() << "the selection guard is not in this build";
     const QString folder = tree.dir("A");
     const QString inside = tree.file("A/x.txt");
     const QString ro = tree.file("ro.txt", "r");
@@ -267,6 +310,22 @@ TEST_F(DeleteWindow, DeleteAllAsksTwiceAndDeletesEveryRowItCan)
     EXPECT_TRUE(w->ConfirmDelete);
     EXPECT_TRUE(w->Button_suchen->isEnabled());
     EXPECT_FALSE(w->Button_abbrechen->isEnabled());
+}
+
+TEST_F(DeleteWindow, DeleteAllKeepsTheListOutOfTheUsersHandsWhileItRuns)
+{
+    const QString kept = tree.path("missing.txt");
+    listRows({kept});
+    QList<bool> enabledWhenAsked;
+    platform::setMessageBoxAnswerer([&](const platform::MessageBoxRequest &r) {
+        enabledWhenAsked << w->NEWMULTICOLUMNLIST->isEnabled();
+        return r.buttons & platform::MsgYes ? MsgResult::Yes : MsgResult::Ok;
+    });
+    w->Menu_alle_loeschen_OnClick();
+    platform::setMessageBoxAnswerer({});
+    // Two questions before the run, the error box for the kept row during it.
+    EXPECT_EQ(enabledWhenAsked, (QList<bool> {true, true, false}));
+    EXPECT_TRUE(w->NEWMULTICOLUMNLIST->isEnabled());
 }
 
 TEST_F(DeleteWindow, DeleteAllStopsAtAnyAnswerButYes)
@@ -323,4 +382,104 @@ TEST(DialogLoeschen, WipeItemStaysDisabled)
     TKestrune::setProfilePathForTests(t.path("QZ_VX.INI"));
     TKestrune w;
     EXPECT_FALSE(w.Menu_vernichten->isEnabled());
+}
+
+namespace {
+
+// The wipe command needs its dialog.
+class WipeWindow : public DeleteWindow {
+protected:
+    void SetUp() override
+    {
+        DeleteWindow::SetUp();
+        w->Text.set(27, QStringLiteral("Datei : %swirklich unwiderruflich vernichten ?"));
+        w->Text.set(59, QStringLiteral("abbrechen"));
+        MainForm = w.get();
+        CreateForms();
+    }
+    void TearDown() override
+    {
+        DestroyForms();
+        MainForm = nullptr;
+    }
+
+    // Answers the dialog as soon as it opens and keeps the question it showed.
+    void answerDialog(bool ok)
+    {
+        QTimer::singleShot(0, [this, ok] {
+            shownQuestion = Dialog_Loeschen->Label_Frage->text();
+            if (ok)
+                Dialog_Loeschen->Button_ok->click();
+            else
+                Dialog_Loeschen->Button_abbrechen->click();
+        });
+    }
+
+    QString shownQuestion;
+};
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+TEST_F(WipeWindow, OkOverwritesTheFileAndKeepsItsRow)
+{
+    const QByteArray original(5000, 'A');
+    const QString file = tree.file("secret.txt", original);
+    listRows({file});
+    ScriptedAnswers answers;
+    answerDialog(true);
+    w->Menu_Vernichten_OnClick();
+
+    EXPECT_EQ(shownQuestion, "Datei : \n\n" + file + "\n\nwirklich unwiderruflich vernichten ?");
+    EXPECT_EQ(Dialog_Loeschen->windowTitle(), w->Menu_vernichten->text());
+    EXPECT_EQ(Dialog_Loeschen->Button_abbrechen->text(), "abbrechen");
+    const QByteArray now = contents(file);
+    EXPECT_EQ(now.size(), original.size());
+    EXPECT_NE(now, original);
+    EXPECT_EQ(listedPaths(), QStringList {file});
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+TEST_F(WipeWindow, CancelLeavesTheFileAndATextWithoutPlaceholderLeavesOutThePath)
+{
+    w->Text.set(27, QStringLiteral("Wipe it?"));
+    const QString file = tree.file("keep.txt", "keep");
+    listRows({file});
+    ScriptedAnswers answers;
+    answerDialog(false);
+    w->Menu_Vernichten_OnClick();
+    EXPECT_EQ(shownQuestion, "Wipe it?");
+    EXPECT_EQ(contents(file), "keep");
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+TEST_F(WipeWindow, AFileThatCannotBeOpenedIsReportedAndStaysUnchanged)
+{
+    const QString file = tree.file("ro.txt", "read only");
+    QFile::setPermissions(file, QFile::ReadOwner);
+    listRows({file});
+    ScriptedAnswers answers({MsgResult::Ok});
+    answerDialog(true);
+    w->Menu_Vernichten_OnClick();
+    EXPECT_EQ(contents(file), "read only");
+    ASSERT_EQ(answers.asked().size(), 1);
+    EXPECT_EQ(answers.asked().at(0).kind, platform::MsgKind::Error);
+    EXPECT_TRUE(answers.texts().at(0).startsWith(file));
+}
+
+TEST_F(WipeWindow, ItemStaysDisabledAfterASelectionAndALanguageChange)
+{
+    listRows({tree.file("a.txt")});
+    ASSERT_TRUE(w->CheckSelection());
+    EXPECT_TRUE(w->Menu_loeschen->isEnabled());
+    EXPECT_FALSE(w->Menu_vernichten->isEnabled());
+    w->ProgramDir = tree.root();
+    w->ApplyLanguage(QStringLiteral("EN"));
+    w->PopupOnPopup();
+    EXPECT_FALSE(w->Menu_vernichten->isEnabled());
 }

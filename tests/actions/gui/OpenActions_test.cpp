@@ -298,3 +298,72 @@ TEST_F(OpenActionsTest, DesktopObjectOfAMissingPath)
     EXPECT_TRUE(m_opened.isEmpty());
     EXPECT_TRUE(OpenDesktopObject(m_tree.file("here.txt")));
 }
+
+TEST_F(OpenActionsTest, FailedStartAsksOnlyForProgramFiles)
+{
+    const QString viewer = standIn("myviewer");
+    setTable({{".EXE", viewer}, {".com", viewer}, {".SH", viewer}, {".TXT", viewer}});
+    m_startResult = 0;
+    struct Case {
+        QString name;
+        bool executable;
+        bool asks;
+    } cases[] = {
+        {"setup.EXE", false, true},
+        {"tool.Com", false, true},
+        {"run.sh", true, true},
+        {"notes.sh", false, false},
+        {"a.txt", false, false},
+    };
+    for (const Case &c : cases) {
+        const QString file = m_tree.file(c.name);
+        if (c.executable)
+            QFile::setPermissions(file, QFile::permissions(file) | QFile::ExeOwner);
+        ScriptedAnswers answers({MsgResult::Yes});
+        m_opened.clear();
+        m_started.clear();
+        select(file);
+        w().MultiColumnListOnDblClick();
+        settle();
+        EXPECT_EQ(m_started.size(), 1) << c.name.toStdString();
+        EXPECT_EQ(answers.asked().size(), c.asks ? 1 : 0) << c.name.toStdString();
+        EXPECT_EQ(m_opened, QStringList {file}) << c.name.toStdString();
+    }
+}
+
+TEST_F(OpenActionsTest, AttributeItemsSetAndClearTheirBits)
+{
+    const QString file = m_tree.file("doc.txt", "x");
+    select(file);
+    w().PopupOnPopup();
+    if (!platform::FileSetAttr(file, platform::faArchive)
+        || platform::FileGetAttr(file) != int(platform::faArchive))
+        GTEST_SKIP() << "no extended attributes on the temporary folder";
+    platform::FileSetAttr(file, 0);
+    struct Case {
+        QAction *item;
+        unsigned bit;
+        bool changes;
+    } cases[] = {
+        {w().Menu_faArchiv, platform::faArchive, true},
+        {w().Menu_faSysFile, platform::faSysFile, true},
+        {w().Menu_faReadOnly, platform::faReadOnly, true},
+        // Hidden is the leading dot of the name: the item changes nothing.
+        {w().Menu_faHidden, platform::faHidden, false},
+    };
+    for (const Case &c : cases) {
+        const std::string name = c.item->objectName().toStdString();
+        w().PopupOnPopup();
+        EXPECT_FALSE(c.item->isChecked()) << name;
+        c.item->trigger();
+        EXPECT_EQ((platform::FileGetAttr(file) & c.bit) != 0, c.changes) << name;
+        w().PopupOnPopup();
+        EXPECT_EQ(c.item->isChecked(), c.changes) << name;
+        c.item->trigger();
+        EXPECT_EQ(platform::FileGetAttr(file) & c.bit, 0) << name;
+    }
+    EXPECT_EQ(platform::FileGetAttr(file), 0);
+    select(m_tree.file(".secret"));
+    w().PopupOnPopup();
+    EXPECT_TRUE(w().Menu_faHidden->isChecked());
+}

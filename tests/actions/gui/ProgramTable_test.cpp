@@ -137,3 +137,47 @@ TEST_F(ProgramTableTest, WrittenTableReadsBackEmptyExtensionsStayEmpty)
     EXPECT_EQ(cell(2, 0), "");
     EXPECT_EQ(cell(2, 1), "");
 }
+
+TEST_F(ProgramTableTest, ShorterTableLeavesFormerRowsInTheProfile)
+{
+    store("AnzCells", "25");
+    for (int n = 19; n <= 25; ++n) {
+        store(QString("Ext%1").arg(n), QString(".X%1").arg(n));
+        store(QString("Pgm%1").arg(n), QString("/opt/x%1").arg(n));
+    }
+    w().SB_neu_einlesenOnClick();
+    ASSERT_EQ(w().Grid1->rowCount(), 27);
+    EXPECT_EQ(cell(25, 1), "/opt/x25");
+
+    w().Grid1->setRowCount(21);
+    w().WriteProgramTable();
+    EXPECT_EQ(ini().readInteger("Def", "AnzCells", 0), 20);
+    for (int n = 21; n <= 25; ++n) {
+        EXPECT_EQ(ini().readString("Def", QString("Ext%1").arg(n)), QString(".X%1").arg(n));
+        EXPECT_EQ(ini().readString("Def", QString("Pgm%1").arg(n)), QString("/opt/x%1").arg(n));
+    }
+    // Only the count tells which rows are valid.
+    w().SB_neu_einlesenOnClick();
+    ASSERT_EQ(w().Grid1->rowCount(), 22);
+    EXPECT_EQ(cell(20, 0), ".X20");
+    EXPECT_EQ(cell(21, 0), "");
+}
+
+TEST_F(ProgramTableTest, StoredCountsOutOfRange)
+{
+    struct Case {
+        const char *count;
+        int rows;
+    } cases[] = {
+        {"0", 2},
+        {"-5", 2},
+        {"abc", 21},
+        {"2147483647", 10001},
+    };
+    for (const Case &c : cases) {
+        store("AnzCells", c.count);
+        w().SB_neu_einlesenOnClick();
+        EXPECT_EQ(w().Grid1->rowCount(), c.rows) << c.count;
+        EXPECT_EQ(cell(1, 1).isEmpty(), c.rows == 2) << c.count;
+    }
+}

@@ -1,6 +1,7 @@
 #include "app/Kestrune.h"
 #include "lang/Language.h"
 #include "platform/System.h"
+#include "search/gui/DriveWidgets.h"
 #include "search/gui/QZMultiColumnList.h"
 #include "support/TempTree.h"
 
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -133,6 +135,7 @@ TEST_F(LanguageWindow, WithoutAFileTheWindowShowsTheGermanTexts)
     EXPECT_EQ(w.Insert_GridZeile->toolTip(), "Zeile einfügen");
     EXPECT_EQ(w.Edit_Text2->toolTip(), "2. Suchtext");
     EXPECT_EQ(w.NEWMULTICOLUMNLIST->toolTip(), "Menue: rechte Maustaste");
+    EXPECT_EQ(w.NEWMULTICOLUMNLIST->Header()->toolTip(), "Spalte sortieren");
     EXPECT_EQ(w.Err[8], "Fehler beim Umbenennen der Datei.");
     EXPECT_EQ(w.Text[57], "suchen");
     EXPECT_EQ(w.Titel[2], "Kopieren");
@@ -211,92 +214,208 @@ TEST_F(LanguageWindow, EveryTextOfTheTablesComesFromTheFile)
     EXPECT_EQ(w.NEWMULTICOLUMNLIST->sectionText(5), " @mcl_5");
 }
 
+// A German file completed by the program: every key in the order the window
+// applies its texts, each with its German text exactly as shipped.
+const char CompleteGermanFile[] = R"nls([Page1]
+
+CB_inSubDirs=in allen Unterverzeichnissen suchen
+CB_gr_kl_beachten=Gross- / Kleinschreibung im Suchtext beachten
+CB_erw_Suche=Erweiterte Suche
+CB_Created=Suche (Erstellung  von/bis)
+CB_Modified=Suche (letztes Schreiben  von/bis)
+CB_Dateiegroesse=Suche (Dateigrösse  von/bis)
+Notebook1.1=Kestrune
+Notebook1.2=Einstellungen
+Notebook1.3=Info
+Notebook2.1=Laufwerk / Pfad
+Notebook2.2=Laufwerke
+mcl_0=Filename
+mcl_1=Erstellung
+mcl_2=Letztes Schreiben
+mcl_3=Letzter Zugriff
+mcl_4=Bytes
+Menu_Ordner_oeffnen=Ordner öffnen
+Menu_neuer_Ordner=neuer Ordner
+Menu_oeffnen=Öffnen
+Menu_oeff_mit_Editor=Öffnen mit Editor
+Menu_oeff_mit_erwEditor=Öffnen mit erweitertem Editor
+Menu_Einstellungen=Einstellungen
+Menu_FileInfo=File-Info
+Menu_Hilfe=Hilfe
+Menu_Folder_oeffnen=Ordner öffnen
+Menu_ecs_Fenster=eCS-Fenster
+Menu_zip=packen (zip)
+Menu_rename=Umbenennen
+Menu_kopieren=Kopieren nach
+Menu_loeschen=Löschen
+Menu_vernichten=vernichten
+Menu_vergleichen=vergleichen
+Menu_Dateiname=Dateiname
+Menu_Attribut=Dateiattribute
+Menu_DatumZeit=Datum / Zeit ändern
+Menu_alle_Dateien=alle Dateien in der Liste
+Menu_Suchergebnis=Suchergebnis
+Menu_Filename_kopieren=kopieren
+Menu_PfadFilename_kopieren=kopieren inkl. Pfad
+Menu_faArchiv=Archiv
+Menu_faReadOnly=Schreibgeschützt
+Menu_faSysFile=System
+Menu_faHidden=Versteckt
+Menu_faDirectory=Verzeichnis
+Menu_alleKopieren_nach=kopieren nach
+Menu_alleVerschieben_nach=verschieben nach
+Menu_alleLoeschen=löschen
+Menu_Sucherg_speichern=speichern
+Menu_Sucherg_vergleichen=vergleichen
+Err_01=keine Auswahl getroffen !
+Err_02=Ordner existiert bereits
+Err_03=Ordner konnte nicht erstellt werden
+Err_04=Fehler im 1.Parameter
+Err_05=nicht gefunden.
+Err_06=ungültiger Suchfilter.
+Err_07=konnte nicht erstellt werden.
+Err_08=Fehler beim Umbenennen der Datei.
+Err_09=Kopiervorgang abgebrochen.
+Err_10=ungültiger Suchbereich: Erstellungsdatum
+Err_11=ungültiger Suchbereich: Änderungsdatum
+Err_12=ungültiger Suchbereich: Dateigrösse
+Err_13=max. Zahl der gefundenen Einträge erreicht.
+Err_14=Fehler beim Löschen des Verzeichnisses
+Err_15=Fehler beim Löschen der Datei
+Err_16=Vorsicht: Auf Grund des Suchkriteriums werden identische Dateien möglicherweise mehrmals kopiert.
+Err_17=Fehler beim Kopieren der Datei. (rc=%s)
+Err_18=Zugriff verweigert (%s).
+Err_19=Datei oder Pfad nicht gefunden.
+Err_20=gesperrte Datei %s NICHT kopiert.
+Err_21=gesperrte Datei %s kopiert.
+Err_22=Datenträger-Problem.
+Err_23=Freigabe-Verletzung.
+Err_24=Ungültiger Parameter.
+Err_25=Laufwerk gesperrt.
+Err_26=Zu wenig Zielspeicher.
+Err_27=Dateiname oder Erweiterung zu lang.
+Err_28=Verzeichnis-Fehler
+Err_29=EAs - Fehler
+Err_30=zip-Datei  %s.zip  konnte nicht in  %szip/  erstellt werden.
+Err_31=(%s möglicherweise gesperrt)
+Err_32=Datei nicht gefunden.
+Err_33=Pfad nicht gefunden.
+Titel_01=neuer Ordner erstellen
+Titel_02=Kopieren
+Titel_03=Umbenennen
+Titel_04=verschieben
+Text_01=Dateiname
+Text_02=Verzeichnis
+Text_03=Total gefunden
+Text_04=Attribute : keine
+Text_05=Total gefunden
+Text_06=bitte warten
+Text_07=Dateien werden gelöscht
+Text_08=wirklich löschen ?
+Text_09=Alle gefundenen Dateien LÖSCHEN ?
+Text_10=Alle gefundenen Dateien (inkl. read-only-Dateien) wirklich löschen ?
+Text_11=Alle Definitionen vor Programm-Start neu einlesen ?
+Text_12=Dateigrösse in Byte    :
+Text_13=neuer Ordner in
+Text_14=Datei erfolgreich kopiert.
+Text_15=Dateien erfolgreich kopiert.
+Text_16=Dateien werden kopiert
+Text_17=Bereits existierende Datei(en) überschreiben ?
+Text_18=alter Name
+Text_19=neuer Name
+Text_20=gesamtes Verzeichnis : %swirklich löschen ?
+Text_21=gesamtes Verzeichnis %swird gelöscht %ssind Sie ganz sicher... ?
+Text_22=Datei : %swirklich löschen ?
+Text_23=Attribute :  (Attr=%s)
+Text_24=Verzeichnis : %s nicht gefunden
+Text_25=Verzeichnis %s konnte nicht erstellt werden.
+Text_26=Eintrag "%s" löschen ?
+Text_27=Datei : %swirklich unwiderruflich vernichten ?
+Text_28=Datum/Zeit Erstellung      : %s  %s
+Text_29=Datum/Zeit letzte Änderung : %s  %s
+Text_30=Datum/Zeit letzter Zugriff : %s  %s
+Text_31=alle Dateien kopieren
+Text_32=Datei %s in bereits bestehender zip-Datei %s.zip updaten/anhängen ?
+Text_33=zurück
+Text_34=vergleichen
+Text_35=vergleiche Datei
+Text_36=mit Datei
+Text_37=Datei
+Text_38=Zeile %s nicht identisch
+Text_39=Zeile %s und %s nicht identisch
+Text_40=Zeile %s identisch
+Text_41=Zeile %s und %s identisch
+Text_42=Datei nicht gefunden
+Text_43=Dateien sind identisch
+Text_44=Dateien sind NICHT identisch
+Text_45=Zeilenweise vergleichen ?
+Text_46=Datei-Grösse
+Text_47=Abbruch nach
+Text_48=Zeilen
+Text_49=bzw
+Text_50=alle Zeilen verglichen
+Text_51=keine weiteren Unterschiede gefunden.
+Text_52=Vergleich beendet.
+Text_53=eine Zeile weiter
+Text_54=Vergleich normal weiter
+Text_55=Datei 1 : eine Zeile weiter
+Text_56=Datei 2 : eine Zeile weiter
+Text_57=suchen
+Text_58=stop
+Text_59=abbrechen
+Text_60=von
+Text_61=bis
+Text_62=nach
+Text_63=Sprache
+Text_64=Pfad
+Text_65=Filter
+Text_66=Text
+Text_67=Programm wirklich starten ?
+Text_68=Verzeichnis oder Datei mit Leerschlägen können zu Problemen führen.
+Text_69=Vorgang abgebrochen.
+Text_70=Vorgang beendet.
+Text_71=Alle Dateien wirklich nach %s kopieren ?
+Text_72=Liste bereinigen ?
+Text_73=Löschvorgang abgebrochen.
+Text_74=Verzeichnisse gelöscht.
+Text_75=Verzeichnis gelöscht.
+Text_76=Dateien und
+Text_77=Datei und
+Text_78=und
+Text_79=oder
+Text_80=alle Dateien verschieben
+Text_81=Alle Dateien wirklich nach %s verschieben ?
+Hint_01=Menue: rechte Maustaste
+Hint_02=1. Suchtext
+Hint_03=2. Suchtext
+Hint_04=Spalte sortieren
+
+[Page2]
+
+CB_Vorgabe_Details=Details bei Suchergebnissen anzeigen (Datum, Grösse...)    (aus = etwas schneller)
+CB_Vorgabe_Ort=letzter Ort (Laufwerk / Pfad) als Vorgabe beim Programmstart
+CB_Info_suche=alle Infos während der Suche    (aus = schneller)
+CB_Extended_Menu=Anzeige in erweitertem Menü
+Label_Start=Starten mit Programm :
+Grid1.1=Dateierweiterung
+Grid1.2=Programm
+Ins=Zeile einfügen
+Del=Zeile löschen
+Refresh=neu einlesen
+
+[Page3]
+
+Label_erstellt_von=erstellt von
+Label_erstellt_mit=erstellt mit
+
+)nls";
+
 TEST_F(LanguageWindow, CompletesAnEmptyGermanFileWhenTheWindowCloses)
 {
     const QString path = file("QZ_VX_DE.NLS", "");
     window().ApplyLanguage(QStringLiteral("auto")); // LANG unset: German
     m_window.reset();
-
-    const char *const page1[][2] = {
-        {"CB_inSubDirs", "in allen Unterverzeichnissen suchen"},
-        {"CB_gr_kl_beachten", "Gross- / Kleinschreibung im Suchtext beachten"},
-        {"CB_erw_Suche", "Erweiterte Suche"},
-        {"CB_Created", "Suche (Erstellung  von/bis)"},
-        {"CB_Modified", "Suche (letztes Schreiben  von/bis)"},
-        {"CB_Dateiegroesse", "Suche (Dateigrösse  von/bis)"},
-        {"Notebook1.1", "Kestrune"},
-        {"Notebook1.2", "Einstellungen"},
-        {"Notebook1.3", "Info"},
-        {"Notebook2.1", "Laufwerk / Pfad"},
-        {"Notebook2.2", "Laufwerke"},
-        {"mcl_0", "Filename"},
-        {"mcl_1", "Erstellung"},
-        {"mcl_2", "Letztes Schreiben"},
-        {"mcl_3", "Letzter Zugriff"},
-        {"mcl_4", "Bytes"},
-        {"Menu_Ordner_oeffnen", "Ordner öffnen"},
-        {"Menu_neuer_Ordner", "neuer Ordner"},
-        {"Menu_oeffnen", "Öffnen"},
-        {"Menu_oeff_mit_Editor", "Öffnen mit Editor"},
-        {"Menu_oeff_mit_erwEditor", "Öffnen mit erweitertem Editor"},
-        {"Menu_Einstellungen", "Einstellungen"},
-        {"Menu_FileInfo", "File-Info"},
-        {"Menu_Hilfe", "Hilfe"},
-        {"Menu_Folder_oeffnen", "Ordner öffnen"},
-        {"Menu_ecs_Fenster", "eCS-Fenster"},
-        {"Menu_zip", "packen (zip)"},
-        {"Menu_rename", "Umbenennen"},
-        {"Menu_kopieren", "Kopieren nach"},
-        {"Menu_loeschen", "Löschen"},
-        {"Menu_vernichten", "vernichten"},
-        {"Menu_vergleichen", "vergleichen"},
-        {"Menu_Dateiname", "Dateiname"},
-        {"Menu_Attribut", "Dateiattribute"},
-        {"Menu_DatumZeit", "Datum / Zeit ändern"},
-        {"Menu_alle_Dateien", "alle Dateien in der Liste"},
-        {"Menu_Suchergebnis", "Suchergebnis"},
-        {"Menu_Filename_kopieren", "kopieren"},
-        {"Menu_PfadFilename_kopieren", "kopieren inkl. Pfad"},
-        {"Menu_faArchiv", "Archiv"},
-        {"Menu_faReadOnly", "Schreibgeschützt"},
-        {"Menu_faSysFile", "System"},
-        {"Menu_faHidden", "Versteckt"},
-        {"Menu_faDirectory", "Verzeichnis"},
-        {"Menu_alleKopieren_nach", "kopieren nach"},
-        {"Menu_alleVerschieben_nach", "verschieben nach"},
-        {"Menu_alleLoeschen", "löschen"},
-        {"Menu_Sucherg_speichern", "speichern"},
-        {"Menu_Sucherg_vergleichen", "vergleichen"},
-    };
-    const char *const page2[][2] = {
-        {"CB_Vorgabe_Details",
-            "Details bei Suchergebnissen anzeigen (Datum, Grösse...)    (aus = etwas schneller)"},
-        {"CB_Vorgabe_Ort", "letzter Ort (Laufwerk / Pfad) als Vorgabe beim Programmstart"},
-        {"CB_Info_suche", "alle Infos während der Suche    (aus = schneller)"},
-        {"CB_Extended_Menu", "Anzeige in erweitertem Menü"},
-        {"Label_Start", "Starten mit Programm :"},
-        {"Grid1.1", "Dateierweiterung"},
-        {"Grid1.2", "Programm"},
-        {"Ins", "Zeile einfügen"},
-        {"Del", "Zeile löschen"},
-        {"Refresh", "neu einlesen"},
-    };
-    auto line
-        = [](const QString &key, const QString &value) { return (key + '=' + value).toUtf8() + "\r\n"; };
-    QByteArray expected = "[Page1]\r\n\r\n";
-    for (const auto &row : page1)
-        expected += line(QString::fromUtf8(row[0]), QString::fromUtf8(row[1]));
-    for (const MessageTableDefaults *table : {&ErrDefaults, &TitelDefaults, &TextDefaults, &HintDefaults}) {
-        for (int i = 1; i <= table->count; ++i)
-            expected += line(MessageKey(*table, i), MessageDefault(*table, i));
-    }
-    expected += "\r\n[Page2]\r\n\r\n";
-    for (const auto &row : page2)
-        expected += line(QString::fromUtf8(row[0]), QString::fromUtf8(row[1]));
-    expected += "\r\n[Page3]\r\n\r\n";
-    expected
-        += line("Label_erstellt_von", "erstellt von") + line("Label_erstellt_mit", "erstellt mit") + "\r\n";
-    EXPECT_EQ(ReadAll(path), expected);
+    EXPECT_EQ(ReadAll(path), QByteArray(CompleteGermanFile).replace("\n", "\r\n"));
 }
 
 TEST_F(LanguageWindow, ALanguageChangeBringsBackDefaultsButKeepsTheColumnHeader)
@@ -343,6 +462,107 @@ TEST_F(LanguageWindow, OnlyTheTextsOfTheLanguageChange)
     EXPECT_EQ(w.CB_and_or->currentText(), "und");
 }
 
+TEST_F(LanguageWindow, EveryControlThatTakesATextIsInTheWindowOnceByItsName)
+{
+    // A missing or doubled name would leave a text unapplied or put it on
+    // the wrong control.
+    const struct {
+        const char *name;
+        const char *type;
+    } controls[] = {
+        {"CB_inSubDirs", "QCheckBox"},
+        {"CB_gr_kl_beachten", "QCheckBox"},
+        {"CB_erw_Suche", "QCheckBox"},
+        {"CB_Created", "QCheckBox"},
+        {"CB_Modified", "QCheckBox"},
+        {"CB_Dateigroesse", "QCheckBox"},
+        {"TabbedNotebook", "QTabWidget"},
+        {"TabbedNotebook_Laufwerk", "QTabWidget"},
+        {"NEWMULTICOLUMNLIST", "tQZMultiColumnList"},
+        {"Popup", "QMenu"},
+        {"PopupMenu_Dir", "QMenu"},
+        {"Menu_Ordner_oeffnen", "QAction"},
+        {"Menu_neuer_Ordner", "QAction"},
+        {"Menu_oeffnen", "QAction"},
+        {"Menu_oeff_mit_Editor", "QAction"},
+        {"Menu_oeff_mit_erwEditor", "QAction"},
+        {"Menu_Einstellungen", "QAction"},
+        {"Menu_FileInfo", "QAction"},
+        {"Menu_Hilfe", "QAction"},
+        {"Menu_Folder_oeffnen", "QAction"},
+        {"Menu_ecs_Fenster", "QAction"},
+        {"Menu_zip", "QAction"},
+        {"Menu_rename", "QAction"},
+        {"Menu_kopieren", "QAction"},
+        {"Menu_loeschen", "QAction"},
+        {"Menu_vernichten", "QAction"},
+        {"Menu_vergleichen", "QAction"},
+        {"Menu_Dateiname", "QAction"},
+        {"Menu_Attribut", "QAction"},
+        {"Menu_DatumZeit", "QAction"},
+        {"Menu_alle_Dateien", "QAction"},
+        {"Menu_Suchergebnis", "QAction"},
+        {"Menu_Filename_kopieren", "QAction"},
+        {"Menu_PfadFilename_kopieren", "QAction"},
+        {"Menu_faArchiv", "QAction"},
+        {"Menu_faReadOnly", "QAction"},
+        {"Menu_faSysFile", "QAction"},
+        {"Menu_faHidden", "QAction"},
+        {"Menu_faDirectory", "QAction"},
+        {"Menu_allekopieren_nach", "QAction"},
+        {"Menu_alleVerschieben_nach", "QAction"},
+        {"Menu_alleLoeschen", "QAction"},
+        {"Menu_Sucherg_speichern", "QAction"},
+        {"Menu_Sucherg_vergleichen", "QAction"},
+        {"Button_suchen", "QPushButton"},
+        {"Button_abbrechen", "QPushButton"},
+        {"CB_and_or", "QComboBox"},
+        {"Label_Sprache", "QLabel"},
+        {"Label_Pfad1", "QLabel"},
+        {"Label_Filter", "QLabel"},
+        {"Label_Text1", "QLabel"},
+        {"Label_Text2", "QLabel"},
+        {"Label_von", "QLabel"},
+        {"Label_bis", "QLabel"},
+        {"DirectoryListBox", "QWidget"},
+        {"Edit_Text1", "QLineEdit"},
+        {"Edit_Text2", "QLineEdit"},
+        {"CB_Vorgabe_Details", "QCheckBox"},
+        {"CB_Vorgabe_Ort", "QCheckBox"},
+        {"CB_Info_suche", "QCheckBox"},
+        {"CB_Extended_Menu", "QCheckBox"},
+        {"Label_Start", "QLabel"},
+        {"Grid1", "QTableWidget"},
+        {"Insert_GridZeile", "QAbstractButton"},
+        {"Delete_GridZeile", "QAbstractButton"},
+        {"SB_neu_einlesen", "QAbstractButton"},
+        {"Label_erstellt_von", "QLabel"},
+        {"Label_erstellt_mit", "QLabel"},
+        {"Label_gefunden", "QLabel"},
+        {"CB_Sprache", "QComboBox"},
+    };
+    TKestrune &w = window();
+    for (const auto &c : controls) {
+        const QList<QObject *> found = w.findChildren<QObject *>(QString::fromLatin1(c.name));
+        ASSERT_EQ(found.size(), 1) << c.name;
+        EXPECT_TRUE(found.first()->inherits(c.type))
+            << c.name << " is " << found.first()->metaObject()->className();
+    }
+}
+
+TEST_F(LanguageWindow, TheHeaderOfTheResultListHasItsOwnHint)
+{
+    file("QZ_VX_EN.NLS", "[Page1]\nHint_01=Menu: right button\nHint_04=Sort by this column\n");
+    TKestrune &w = window();
+    for (const char *code : {"auto", "EN"}) {
+        w.ApplyLanguage(QString::fromLatin1(code));
+        EXPECT_EQ(w.NEWMULTICOLUMNLIST->Header()->toolTip(), w.Hint[4]) << code;
+        EXPECT_EQ(w.NEWMULTICOLUMNLIST->toolTip(), w.Hint[1]) << code;
+        EXPECT_EQ(w.DirectoryListBox->toolTip(), w.Hint[1]) << code;
+    }
+    EXPECT_EQ(w.NEWMULTICOLUMNLIST->Header()->toolTip(), "Sort by this column");
+}
+
 TEST_F(LanguageWindow, SearchResultSubmenuStaysDisabledInEveryLanguage)
 {
     file("QZ_VX_EN.NLS", "[Page1]\nMenu_Suchergebnis=Search result\nMenu_Sucherg_speichern=save\n");
@@ -357,6 +577,29 @@ TEST_F(LanguageWindow, SearchResultSubmenuStaysDisabledInEveryLanguage)
     w.ApplyLanguage(QStringLiteral("EN"));
     EXPECT_EQ(w.Menu_Suchergebnis->text(), "Search result...");
     EXPECT_EQ(w.Menu_Sucherg_speichern->text(), "save...");
+}
+
+TEST_F(LanguageWindow, SearchResultSubmenuStaysGreyWithOrWithoutASelection)
+{
+    const QString entry = file("found.txt", "x");
+    TKestrune &w = window();
+    w.ApplyLanguage(QStringLiteral("auto"));
+    const struct {
+        const char *name;
+        bool withRow;
+    } cases[] = {{"empty list", false}, {"selected row", true}};
+    for (const auto &c : cases) {
+        w.NEWMULTICOLUMNLIST->clear();
+        if (c.withRow) {
+            w.NEWMULTICOLUMNLIST->addItem(entry + QStringLiteral("|01.01.2024|||1"));
+            w.NEWMULTICOLUMNLIST->setItemIndex(0);
+        }
+        w.PopupOnPopup();
+        EXPECT_EQ(w.Menu_oeffnen->isEnabled(), c.withRow) << c.name; // the guard did run
+        EXPECT_FALSE(w.Menu_Suchergebnis->isEnabled()) << c.name;
+        EXPECT_FALSE(w.Menu_Sucherg_speichern->isEnabled()) << c.name;
+        EXPECT_FALSE(w.Menu_Sucherg_vergleichen->isEnabled()) << c.name;
+    }
 }
 
 TEST_F(LanguageWindow, AutoFollowsLangAndAutoInCapitalsIsACode)

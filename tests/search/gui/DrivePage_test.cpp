@@ -147,19 +147,29 @@ TEST_F(DrivePage, PathLabelFollowsTheListAndThePage)
 TEST_F(DrivePage, DirectoryListShowsRootLevelsAndSubFolders)
 {
     TDirectoryListBox &list = *w().DirectoryListBox;
-    list.setDirectory(point("a_fixed"));
-    QStringList texts;
-    for (int i = 0; i < list.count(); ++i)
-        texts << list.item(i)->text();
-    EXPECT_EQ(texts, (QStringList {point("a_fixed"), point("a_fixed/other"), point("a_fixed/sub")}));
+    const auto entries = [&list] {
+        QStringList out;
+        for (int i = 0; i < list.count(); ++i)
+            out << list.item(i)->text() + QStringLiteral(" = ") + list.pathAt(i);
+        return out;
+    };
+    const QString root = point("a_fixed");
+    list.setDirectory(root);
+    EXPECT_EQ(entries(),
+        (QStringList {root + " = " + root, "   other = " + root + "/other", "   sub = " + root + "/sub"}));
     EXPECT_EQ(list.DriveLetter(), QLatin1Char('D'));
     emit list.itemClicked(list.item(2));
-    EXPECT_EQ(list.directory(), point("a_fixed/sub"));
-    texts.clear();
-    for (int i = 0; i < list.count(); ++i)
-        texts << list.item(i)->text();
-    EXPECT_EQ(texts, (QStringList {point("a_fixed"), point("a_fixed/sub"), point("a_fixed/sub/deep")}));
+    EXPECT_EQ(list.directory(), root + "/sub");
+    EXPECT_EQ(entries(),
+        (QStringList {
+            root + " = " + root, "   sub = " + root + "/sub", "      deep = " + root + "/sub/deep"}));
     EXPECT_EQ(list.currentRow(), 1);
+    EXPECT_EQ(list.pathAt(3), QString());
+    // The root of "/" lists its levels by name as well.
+    list.setDirectory(root + "/sub");
+    list.setDirectory(QStringLiteral("/"));
+    EXPECT_EQ(list.pathAt(0), QStringLiteral("/"));
+    EXPECT_EQ(list.item(0)->text(), QStringLiteral("/"));
 }
 
 TEST_F(DrivePage, DriveBoxSwitchesDrivesWithTheirOwnCurrentDirectory)

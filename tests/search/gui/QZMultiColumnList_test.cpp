@@ -1,7 +1,9 @@
 #include "search/gui/QZMultiColumnList.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
 
@@ -151,4 +153,21 @@ TEST(QZMultiColumnList, DoubleClickAndHints)
     EXPECT_EQ(doubleClicks, 1);
     list.setHeaderHint(QStringLiteral("Spalte sortieren"));
     EXPECT_EQ(list.Header()->toolTip(), QStringLiteral("Spalte sortieren"));
+}
+
+TEST(QZMultiColumnList, SortKeepsTheKeyboardFocusInTheList)
+{
+    QWidget window;
+    auto *list = new tQZMultiColumnList(&window);
+    auto *other = new QLineEdit(&window);
+    other->move(0, 300);
+    for (const QString &r : {row("/b", 2), row("/a", 1)})
+        list->addItem(r);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    auto *view = list->findChild<QTableView *>();
+    view->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    clickHeader(*list, 0);
+    EXPECT_EQ(QApplication::focusWidget(), view);
 }
