@@ -56,6 +56,13 @@ const FoldTables &foldTables()
     return tables;
 }
 
+// A link answers for its target: a link to a text file is searched.
+bool isRegularFile(const char *name)
+{
+    struct stat st;
+    return ::stat(name, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool isContinuation(unsigned char c)
 {
     return (c & 0xC0) == 0x80;
@@ -126,8 +133,11 @@ unsigned upperAscii16(unsigned char *p)
 
 class FileHandle {
 public:
+    // Only regular files are opened: opening a device can act on it (a
+    // watchdog arms, a tape rewinds), and a pipe or a folder would block,
+    // never end or not read at all.
     explicit FileHandle(const char *name)
-        : m_fd(::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY))
+        : m_fd(isRegularFile(name) ? ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY) : -1)
     {
     }
     ~FileHandle()
@@ -138,13 +148,7 @@ public:
     FileHandle(const FileHandle &) = delete;
     FileHandle &operator=(const FileHandle &) = delete;
 
-    // Only regular files are searched: a pipe, a device or a folder would
-    // block, never end or not read at all.
-    bool isRegularFile() const
-    {
-        struct stat st;
-        return m_fd >= 0 && ::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode);
-    }
+    bool isOpen() const { return m_fd >= 0; }
     // Bytes read at the offset, -1 on a read error.
     int readAt(unsigned char *buffer, int size, off_t offset) const
     {
@@ -232,14 +236,15 @@ ContentPattern MakeContentPattern(const QString &text, bool caseSensitive)
     return p;
 }
 
-bool FileContainsPattern(const ContentPattern &pattern, const char *nativeName, const bool *abortFlag)
+bool FileContainsPattern(const ContentPattern &pattern, const char *nativeName, const bool *abortFlag,
+    const std::function<void()> &afterBlock)
 {
     const int overlap = int(pattern.bytes.size()) - 1;
     // A text longer than a block can never lie within one.
     if (overlap >= kContentBlockSize)
         return false;
     FileHandle file(nativeName);
-    if (!file.isRegularFile())
+    if (!file.isOpen())
         return false;
     unsigned char buffer[kContentBlockSize];
     off_t offset = 0;
@@ -254,7 +259,7 @@ bool FileContainsPattern(const ContentPattern &pattern, const char *nativeName, 
             found = true;
         else if (n == kContentBlockSize)
             offset += n - (overlap > 0 ? overlap : 0);
-        platform::ProcessMessages();
+        afterBlock();
         if (found || n < kContentBlockSize || (abortFlag && *abortFlag))
             break;
     }
@@ -266,7 +271,8 @@ bool FileContainsText(const QString &text, const QString &fileName, bool caseSen
     const QByteArray native = QFile::encodeName(fileName);
     if (native.isEmpty())
         return false;
-    return FileContainsPattern(MakeContentPattern(text, caseSensitive), native.constData(), abortFlag);
+    return FileContainsPattern(
+        MakeContentPattern(text, caseSensitive), native.constData(), abortFlag, platform::ProcessMessages);
 }
 
 } // namespace search

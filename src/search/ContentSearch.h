@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace search {
 
 // Size of the block that the content search reads at a time.
@@ -37,7 +39,9 @@ ContentPattern MakeContentPattern(const QString &text, bool caseSensitive);
 // regular file or fails to read does not contain the text.
 bool FileContainsText(
     const QString &text, const QString &fileName, bool caseSensitive, const bool *abortFlag);
-// The same for a prepared text and a path in the file system's encoding.
-bool FileContainsPattern(const ContentPattern &pattern, const char *nativeName, const bool *abortFlag);
+// The same for a prepared text and a path in the file system's encoding;
+// afterBlock processes the pending messages after each block.
+bool FileContainsPattern(const ContentPattern &pattern, const char *nativeName, const bool *abortFlag,
+    const std::function<void()> &afterBlock);
 
 } // namespace search

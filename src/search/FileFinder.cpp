@@ -1,5 +1,6 @@
 #include "search/FileFinder.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Attributes.h"
 
 #include <QFile>
@@ -24,19 +25,12 @@ constexpr UnitFactor kUnitFactors[] = {
 
 double unitFactor(const QString &unitText)
 {
-    const QString upper = unitText.toLatin1().toUpper();
+    const QString upper = platform::ShortStrUpperAscii(unitText);
     for (const UnitFactor &u : kUnitFactors) {
         if (upper == QLatin1String(u.unit))
             return u.factor;
     }
     return 1.0;
-}
-
-double numberOf(const QString &text)
-{
-    bool ok = false;
-    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
-    return ok ? v : 0.0;
 }
 
 bool dayWithin(platform::DateTime stamp, int from, int to)
@@ -64,6 +58,9 @@ FileFinder::FileFinder(const SearchOptions &options, SearchSink &sink, bool *abo
     m_needInfo = options.details || options.createdFilter || options.modifiedFilter || options.sizeFilter;
     m_text1 = MakeContentPattern(options.text1, options.caseSensitive);
     m_text2 = MakeContentPattern(options.text2, options.caseSensitive);
+    // The content search processes messages through the sink too, so that
+    // the entry under test reaches the window while a long file is read.
+    m_afterBlock = [this] { m_sink.processMessages(); };
 }
 
 FileFinder::~FileFinder() = default;
@@ -82,8 +79,8 @@ FileFinder::Level &FileFinder::level(std::size_t depth)
 
 void FileFinder::prepareSizeRange()
 {
-    SizeFrom = numberOf(m_options.sizeFromText);
-    SizeTo = numberOf(m_options.sizeToText);
+    SizeFrom = NumberValue(m_options.sizeFromText);
+    SizeTo = NumberValue(m_options.sizeToText);
     if (SizeFrom < 0)
         SizeFrom = 0;
     if (SizeTo < 0)
@@ -166,13 +163,13 @@ bool FileFinder::contentMatches(const char *nativeName) const
     const bool has1 = !m_text1.bytes.isEmpty();
     const bool has2 = !m_text2.bytes.isEmpty();
     if (!has1)
-        return FileContainsPattern(m_text2, nativeName, m_abort);
-    const bool first = FileContainsPattern(m_text1, nativeName, m_abort);
+        return FileContainsPattern(m_text2, nativeName, m_abort, m_afterBlock);
+    const bool first = FileContainsPattern(m_text1, nativeName, m_abort, m_afterBlock);
     if (!has2)
         return first;
     if (m_options.andMode)
-        return first && FileContainsPattern(m_text2, nativeName, m_abort);
-    return first || FileContainsPattern(m_text2, nativeName, m_abort);
+        return first && FileContainsPattern(m_text2, nativeName, m_abort, m_afterBlock);
+    return first || FileContainsPattern(m_text2, nativeName, m_abort, m_afterBlock);
 }
 
 void FileFinder::CheckEntry()

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,7 +63,8 @@ public:
     virtual void debugLine(const QString &line) { Q_UNUSED(line); }
     // The maximum number of rows was reached (the walk stops after this).
     virtual void maxCountReached(int count) { Q_UNUSED(count); }
-    // Pending messages are processed here between the steps of the walk.
+    // Pending messages are processed here between the steps of the walk and
+    // after each block of a file whose content is searched.
     virtual void processMessages() { }
 };
 
@@ -108,6 +110,7 @@ private:
     bool m_needInfo = false;
     ContentPattern m_text1;
     ContentPattern m_text2;
+    std::function<void()> m_afterBlock;
     // The path under test in the file system's encoding; each level of the
     // walk appends its names and cuts them off again.
     std::string m_path;

@@ -1,5 +1,7 @@
 #include "search/SearchTexts.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace search {
@@ -146,6 +148,13 @@ QString WholeNumberText(double value, const NationalFormats &formats)
 QString NumberText(double value)
 {
     return QString::number(value, 'g', 15);
+}
+
+double NumberValue(const QString &text)
+{
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+    return ok ? v : 0.0;
 }
 
 QString ResultRow(const QString &fullPath, platform::DateTime created, platform::DateTime lastWrite,

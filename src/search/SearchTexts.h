@@ -34,6 +34,9 @@ QString TimeText(platform::DateTime value);
 QString WholeNumberText(double value, const NationalFormats &formats);
 // A number as general text of up to 15 significant digits.
 QString NumberText(double value);
+// The number in a decimal text; 0 for a text that is no number, the empty
+// text included.
+double NumberValue(const QString &text);
 
 // One result row: the full path, then creation, last write and last access
 // (date and time, a single blank where the stamp is missing), then the size.

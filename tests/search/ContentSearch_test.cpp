@@ -3,10 +3,13 @@
 #include "support/TempTree.h"
 
 #include <QFile>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace search;
 
@@ -139,9 +142,53 @@ TEST_F(FileContainsTextTest, StopRequestEndsAfterTheCurrentBlock)
     EXPECT_TRUE(contains("aaa", file));
 }
 
+TEST_F(FileContainsTextTest, StopRequestDuringALongFile)
+{
+    QByteArray bytes(kContentBlockSize * 40, 'a');
+    bytes.append("needle");
+    const QByteArray file = QFile::encodeName(m_tree.file("long.txt", bytes));
+    const ContentPattern needle = MakeContentPattern("needle", true);
+    int blocks = 0;
+    const auto pressStopInThirdBlock = [&] { m_abort = ++blocks == 3; };
+    EXPECT_FALSE(FileContainsPattern(needle, file.constData(), &m_abort, pressStopInThirdBlock));
+    EXPECT_EQ(blocks, 3);
+    m_abort = false;
+    blocks = 0;
+    EXPECT_TRUE(FileContainsPattern(needle, file.constData(), &m_abort, [&] { ++blocks; }));
+    EXPECT_EQ(blocks, 41);
+}
+
 TEST_F(FileContainsTextTest, PipesAreNotWaitedFor)
 {
     const QString fifo = m_tree.path("pipe");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     EXPECT_FALSE(contains("x", fifo));
+}
+
+// Opening a device can act on it, so only regular files are opened at all;
+// a pipe stands in for a device here, and the system's open notices tell.
+TEST_F(FileContainsTextTest, OnlyRegularFilesAreOpened)
+{
+    const QString fifo = m_tree.path("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString text = m_tree.file("text.txt", "x");
+    ASSERT_TRUE(QFile::link(fifo, m_tree.path("link-to-pipe")));
+    ASSERT_TRUE(QFile::link(text, m_tree.path("link-to-text")));
+    const int notify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(notify, 0);
+    ASSERT_GE(::inotify_add_watch(notify, QFile::encodeName(m_tree.root()).constData(), IN_OPEN), 0);
+    EXPECT_FALSE(contains("x", fifo));
+    EXPECT_FALSE(contains("x", m_tree.path("link-to-pipe")));
+    EXPECT_TRUE(contains("x", m_tree.path("link-to-text")));
+    alignas(inotify_event) char events[4096];
+    QStringList opened;
+    for (ssize_t n; (n = ::read(notify, events, sizeof events)) > 0;) {
+        for (char *p = events; p < events + n;) {
+            const auto *e = reinterpret_cast<const inotify_event *>(p);
+            opened << QString::fromUtf8(e->name);
+            p += sizeof(inotify_event) + e->len;
+        }
+    }
+    ::close(notify);
+    EXPECT_EQ(opened, QStringList {"text.txt"});
 }

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -181,6 +182,36 @@ TEST_F(FileFinderTest, WriteDateRangeIncludesBothDays)
     EXPECT_EQ(run("*.txt"), QStringList {"late.txt"});
 }
 
+TEST_F(FileFinderTest, CreationDateRangeOnItsBoundaryDays)
+{
+    const QString file = tree.file("new.txt");
+    platform::DateTime created = 0, accessed = 0, written = 0;
+    std::uint64_t size = 0;
+    ASSERT_TRUE(platform::GetFileTimes(file, created, accessed, written, size));
+    // Without a creation time the file fails every range.
+    const int day = created > 0 ? int(created) : platform::DayNumber(QDate::currentDate());
+    const QStringList whenCreated = created > 0 ? QStringList {"new.txt"} : QStringList {};
+    options.extendedSearch = true;
+    options.createdFilter = true;
+    const struct {
+        int from;
+        int to;
+        QStringList found;
+    } cases[] = {
+        {day, day, whenCreated},
+        {day - 3, day, whenCreated},
+        {day, day + 3, whenCreated},
+        {day - 3, day - 1, {}},
+        {day + 1, day + 3, {}},
+    };
+    for (const auto &c : cases) {
+        sink.rows.clear();
+        options.createdFrom = c.from;
+        options.createdTo = c.to;
+        EXPECT_EQ(run("*.txt"), c.found) << c.from - day << ".." << c.to - day;
+    }
+}
+
 TEST_F(FileFinderTest, FiltersNeedTheExtendedSearch)
 {
     tree.file("a.txt", "123");
@@ -204,6 +235,19 @@ TEST_F(FileFinderTest, SizeBoundsWithUnits)
     EXPECT_EQ(sink.bounds, (QStringList {"1", "2"}));
     EXPECT_EQ(sizeFrom, 1024.0);
     EXPECT_EQ(sizeTo, 2048.0);
+
+    // The unit as typed into the box, in any case; anything else is bytes.
+    const struct {
+        const char *unit;
+        double factor;
+    } units[] = {{"kb", 1024.0}, {"MB", 1048576.0}, {"gB", 1073741824.0}, {"Bytes", 1.0}, {"", 1.0},
+        {"kB ", 1.0}};
+    for (const auto &u : units) {
+        options.unitText = u.unit;
+        run("none");
+        EXPECT_EQ(sizeFrom, u.factor) << u.unit;
+        EXPECT_EQ(sizeTo, 2 * u.factor) << u.unit;
+    }
 }
 
 TEST_F(FileFinderTest, SizeBoundsAreNormalised)
@@ -311,18 +355,66 @@ TEST_F(FileFinderTest, ContentTextsWithAndOr)
     }
 }
 
+TEST_F(FileFinderTest, LongFileIsTheEntryUnderTestWhileItIsSearched)
+{
+    tree.file("long.txt", QByteArray(kContentBlockSize * 40, 'a'));
+    options.text1 = "needle";
+    options.textSearch = true;
+    FileFinder finder(options, sink, &abort);
+    QStringList seen;
+    sink.onMessages = [&] {
+        seen << finder.CurrentFile();
+        if (seen.size() == 5)
+            abort = true; // pressed while the file is read
+    };
+    finder.FindFile(tree.root() + "*.txt", 0x37);
+    EXPECT_TRUE(sink.rows.isEmpty());
+    // The folder's first call, one per block until the stop is seen, then
+    // the call after the entry, where the walk ends.
+    EXPECT_EQ(seen.size(), 6);
+    EXPECT_EQ(seen.mid(1, 4), QStringList(4, tree.path("long.txt")));
+}
+
+// The administrator reads every folder; for the time of a test the file
+// system sees an ordinary user instead, so that permissions bind.
+class OrdinaryUser {
+public:
+    OrdinaryUser()
+        : m_wasAdmin(::geteuid() == 0)
+    {
+        if (m_wasAdmin)
+            ::setfsuid(65534);
+    }
+    ~OrdinaryUser()
+    {
+        if (m_wasAdmin)
+            ::setfsuid(0);
+    }
+
+private:
+    bool m_wasAdmin;
+};
+
 TEST_F(FileFinderTest, UnreadableFolderGivesNoRows)
 {
     tree.file("a.txt");
     tree.file("locked/b.txt");
     tree.file("locked/sub/c.txt");
+    tree.file("open/d.txt");
+    ::chmod(QFile::encodeName(tree.root()).constData(), 0755);
+    ::chmod(QFile::encodeName(tree.path("open")).constData(), 0755);
     ::chmod(QFile::encodeName(tree.path("locked")).constData(), 0);
-    if (::access(QFile::encodeName(tree.path("locked")).constData(), R_OK) == 0) {
-        ::chmod(QFile::encodeName(tree.path("locked")).constData(), 0700);
-        GTEST_SKIP() << "permissions do not bind this user";
+    QStringList rows;
+    {
+        const OrdinaryUser user;
+        if (::faccessat(AT_FDCWD, QFile::encodeName(tree.path("locked")).constData(), R_OK, AT_EACCESS) == 0) {
+            ::chmod(QFile::encodeName(tree.path("locked")).constData(), 0700);
+            GTEST_SKIP() << "permissions do not bind this user";
+        }
+        rows = run("*.txt");
     }
-    EXPECT_EQ(run("*.txt"), QStringList {"a.txt"});
     ::chmod(QFile::encodeName(tree.path("locked")).constData(), 0700);
+    EXPECT_EQ(sorted(rows), (QStringList {"a.txt", "open/d.txt"}));
 }
 
 TEST_F(FileFinderTest, MissingRootAndLongPaths)

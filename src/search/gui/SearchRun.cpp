@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -159,13 +160,6 @@ void saveSearchInputs(TKestrune &w)
     ini->endUpdate();
 }
 
-double numberOf(const QString &text)
-{
-    bool ok = false;
-    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
-    return ok ? v : 0.0;
-}
-
 // The date and size ranges; the error text of the first refused one, or
 // the empty text.
 QString rangeError(TKestrune &w)
@@ -178,8 +172,8 @@ QString rangeError(TKestrune &w)
     if (w.CB_Modified->isChecked() && day(w.EditDate_Modified_von) > day(w.EditDate_Modified_bis))
         return w.Err[11];
     if (w.CB_Dateigroesse->isChecked()) {
-        w.SizeFrom = numberOf(w.Edit_von->text());
-        w.SizeTo = numberOf(w.Edit_bis->text());
+        w.SizeFrom = search::NumberValue(w.Edit_von->text());
+        w.SizeTo = search::NumberValue(w.Edit_bis->text());
         if (w.SizeFrom > w.SizeTo)
             return w.Err[12];
     }
@@ -229,6 +223,27 @@ void searchDrives(TKestrune &w, search::FileFinder &finder, std::uint32_t &t0, s
     t1 = platform::MsCount();
     w.DirectoryListBox->show();
     w.Label_Pfad->clear();
+}
+
+// The walk over the page's roots. The total and the size bounds reach the
+// window's fields on every way out.
+void walk(TKestrune &w, std::uint32_t &t0, std::uint32_t &t1)
+{
+    const search::SearchOptions options = optionsOf(w);
+    WindowSink sink(w);
+    search::FileFinder finder(options, sink, &w.Abort);
+    sink.setFinder(&finder);
+    const auto keepTotals = qScopeGuard([&] {
+        w.TotSize = finder.TotSize;
+        if (options.extendedSearch && options.sizeFilter) {
+            w.SizeFrom = finder.SizeFrom;
+            w.SizeTo = finder.SizeTo;
+        }
+    });
+    if (w.TabbedNotebook_Laufwerk->currentIndex() == 1)
+        searchDrives(w, finder, t0, t1);
+    else
+        searchFolder(w, finder, t0, t1);
 }
 
 void setTableEditing(QTableWidget *grid, bool on)
@@ -313,34 +328,22 @@ void TKestrune::Button_suchen_OnClick()
     LockControls();
     Timer->start();
     // 16: the walk; the window is never left busy, whatever happens in it
-    const search::SearchOptions options = optionsOf(*this);
-    WindowSink sink(*this);
-    search::FileFinder finder(options, sink, &Abort);
-    sink.setFinder(&finder);
-    std::uint32_t t0 = 0;
-    std::uint32_t t1 = 0;
-    const auto finish = [&] {
-        TotSize = finder.TotSize;
-        if (options.extendedSearch && options.sizeFilter) {
-            SizeFrom = finder.SizeFrom;
-            SizeTo = finder.SizeTo;
-        }
+    const auto endBusy = [this] {
         debugLine(*this, QStringLiteral("stoppe Timer..."));
         Timer->stop();
         UnlockControls();
         Searching = false;
     };
+    std::uint32_t t0 = 0;
+    std::uint32_t t1 = 0;
     try {
-        if (TabbedNotebook_Laufwerk->currentIndex() == 1)
-            searchDrives(*this, finder, t0, t1);
-        else
-            searchFolder(*this, finder, t0, t1);
+        walk(*this, t0, t1);
     } catch (...) {
-        finish();
+        endBusy();
         throw;
     }
     // 17-25: the end
-    finish();
+    endBusy();
     if (NEWMULTICOLUMNLIST->count() > 0 && NEWMULTICOLUMNLIST->itemIndex() < 0)
         NEWMULTICOLUMNLIST->setItemIndex(0);
     Gauge->setValue(Gauge->maximum());

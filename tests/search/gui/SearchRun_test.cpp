@@ -2,6 +2,7 @@
 
 #include "platform/Drives.h"
 #include "platform/IniFile.h"
+#include "platform/gui/MessageBox.h"
 #include "search/gui/DriveWidgets.h"
 #include "search/gui/QZMultiColumnList.h"
 #include "search/gui/SearchRun.h"
@@ -23,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -115,9 +118,28 @@ TEST_F(SearchRunTest, SearchFillsTheListAndEndsIdle)
     EXPECT_TRUE(w->Button_suchen->isEnabled());
     EXPECT_FALSE(w->Timer->isActive());
     EXPECT_EQ(w->Label_gefunden->text(), ""); // no details, under a second
+}
+
+TEST_F(SearchRunTest, EveryRunSavesTheSixInputsAlsoARefusedOne)
+{
+    w->DirectoryListBox->setDirectory(tree.root());
+    w->Edit_Text1->setText("eins");
+    w->Edit_Text2->setText("zwei");
+    w->CB_inSubDirs->setChecked(false);
+    w->CB_gr_kl_beachten->setChecked(true);
+    w->CB_erw_Suche->setChecked(true);
+    w->CB_Dateigroesse->setChecked(true);
+    w->Edit_von->setText("5");
+    w->Edit_bis->setText("3");
+    w->Button_suchen_OnClick();
+    ASSERT_FALSE(w->Label_Msg->text().isEmpty());
     platform::IniFile *ini = w->ProgramIniFile();
     EXPECT_EQ(ini->readString("Def", "Filter"), "*.txt");
-    EXPECT_TRUE(ini->readBool("Def", "CB_inSubDirs_Checked", false));
+    EXPECT_EQ(ini->readString("Def", "Suchbegriff"), "eins");
+    EXPECT_EQ(ini->readString("Def", "Suchbegriff2"), "zwei");
+    EXPECT_EQ(ini->readString("Def", "Directory"), w->DirectoryListBox->directory());
+    EXPECT_FALSE(ini->readBool("Def", "CB_inSubDirs_Checked", true));
+    EXPECT_TRUE(ini->readBool("Def", "CB_gr_kl_beachten_Checked", false));
 }
 
 TEST_F(SearchRunTest, ContentAndDetailsReachTheEngine)
@@ -164,7 +186,11 @@ TEST_F(SearchRunTest, RefusedRangeKeepsTheOldRows)
         EXPECT_TRUE(w->Idle);
         EXPECT_FALSE(w->Searching);
     }
-    // Equal bounds pass.
+    // Equal bounds pass, dates of the same day too.
+    w->EditDate_Created_von->setDate(QDate(2010, 1, 1));
+    w->EditDate_Modified_von->setDate(QDate(2010, 1, 1));
+    for (QCheckBox *b : {w->CB_Created, w->CB_Modified, w->CB_Dateigroesse})
+        b->setChecked(true);
     w->Edit_von->setText("3");
     w->Button_suchen_OnClick();
     EXPECT_EQ(w->Label_Msg->text(), "");
@@ -193,6 +219,25 @@ TEST_F(SearchRunTest, MaximumShowsTheBoxAndEndsNormally)
     EXPECT_TRUE(w->Idle);
     EXPECT_EQ(w->NEWMULTICOLUMNLIST->itemIndex(), 0);
     EXPECT_EQ(w->Label_Anz->text(), "3");
+}
+
+TEST_F(SearchRunTest, FailureInTheWalkStillEndsTheBusyState)
+{
+    for (int i = 0; i < 3; ++i)
+        tree.file(QStringLiteral("f%1.txt").arg(i));
+    w->Edit_max->setText("2");
+    platform::setMessageBoxAnswerer([](const platform::MessageBoxRequest &) -> platform::MsgResult {
+        throw std::runtime_error("box failed");
+    });
+    EXPECT_THROW(w->Button_suchen_OnClick(), std::runtime_error);
+    platform::setMessageBoxAnswerer({});
+    EXPECT_EQ(rows().size(), 2);
+    EXPECT_FALSE(w->Timer->isActive());
+    EXPECT_TRUE(w->Idle);
+    EXPECT_FALSE(w->Searching);
+    EXPECT_TRUE(w->Button_suchen->isEnabled());
+    EXPECT_FALSE(w->Button_abbrechen->isEnabled());
+    EXPECT_FALSE(w->Edit_Filter->isReadOnly());
 }
 
 TEST_F(SearchRunTest, DrivesPageWithoutTickedDrive)
@@ -255,6 +300,9 @@ TEST_F(SearchDrivesTest, StopInTheFirstDriveLeavesTheOthersEmpty)
     EXPECT_EQ(rows().size(), 1);
     EXPECT_TRUE(rows().at(0).startsWith(first.root()));
     EXPECT_EQ(w->Label_Anz->text(), "1");
+    // The later drive was still selected, and gave nothing.
+    EXPECT_EQ(w->DriveComboBox->Drive(), std::max(c, d));
+    EXPECT_EQ(answers.texts().size(), 1);
 }
 
 TEST_F(SearchRunTest, LockAndUnlock)
