@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 
 namespace {
 
@@ -53,6 +54,9 @@ void TDialog_Info::Dialog_InfoOnActivate()
         return;
     AppendExtendedAttributes();
     EAListed = true;
+    // Appending follows the end of the text; the reader starts at its top.
+    Memo->moveCursor(QTextCursor::Start);
+    Memo->ensureCursorVisible();
 }
 
 void TDialog_Info::Button1OnClick()

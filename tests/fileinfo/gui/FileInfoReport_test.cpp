@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <functional>
@@ -123,6 +124,26 @@ TEST_F(FileInfoWindowTest, ReportThenExtendedAttributesOnce)
     EXPECT_EQ(Dialog_Info->Button_zurueck->text(), "schließen");
     EXPECT_EQ(Dialog_Info->FileName, path);
     EXPECT_TRUE(Dialog_Info->EAListed);
+}
+
+TEST_F(FileInfoWindowTest, LongReportOpensAtItsFirstLine)
+{
+    // A listing longer than the memo must not push the file name and the
+    // dates out of sight when the dialog comes up.
+    StandInProgram(m_tools, "getfattr", "i=0\nwhile [ $i -lt 80 ]; do echo \"user.k$i=\\\"v\\\"\"; i=$((i+1)); done\n");
+    const QString path = m_files.file("notes.txt", "hello");
+    int scrollMax = -1;
+    int scrollValue = -1;
+    const auto memo = whileShown([&] { ShowFileInfoReport(*m_window, path); },
+        [&] {
+            QCoreApplication::processEvents();
+            scrollMax = Dialog_Info->Memo->verticalScrollBar()->maximum();
+            scrollValue = Dialog_Info->Memo->verticalScrollBar()->value();
+        });
+    ASSERT_TRUE(memo.has_value());
+    ASSERT_TRUE(memo->contains("user.k79=\"v\""));
+    EXPECT_GT(scrollMax, 0);
+    EXPECT_EQ(scrollValue, 0);
 }
 
 TEST_F(FileInfoWindowTest, EveryReportListsItsAttributesAgain)
