@@ -1,8 +1,6 @@
 #include "actions/DeleteTree.h"
 
 #include "platform/Attributes.h"
-#include "platform/FileOps.h"
-#include "platform/FileSearch.h"
 
 namespace actions {
 namespace {
@@ -41,33 +39,37 @@ void TreeDelete::run(const QString &folder)
     m_files = 0;
     m_folders = 0;
     m_depth = 1;
-    const auto id = platform::EntryIdOf(folder);
     m_device.reset();
-    if (id)
-        m_device = id->device;
-    DeleteTree(folder);
+    const platform::FolderPlace place = platform::PlaceOf(folder);
+    DeleteTree(place.parent, place.name, folder);
 }
 
-bool TreeDelete::mayEnter(const QString &dir) const
+// The folder opened, or nothing when it may not be entered.
+platform::FolderHandle TreeDelete::enter(const platform::FolderHandle &parent, const QString &name)
 {
-    if (!m_device || !platform::IsRealDirectory(dir))
-        return false;
+    platform::FolderHandle folder = parent.openSub(name);
+    if (!folder.isOpen())
+        return folder;
     // The selected folder itself may be a mount; below it the walk stays on its file system.
-    return m_depth == 1 || !platform::IsMountBoundary(dir, *m_device);
+    if (m_depth == 1)
+        m_device = folder.device();
+    if (!m_device || (m_depth > 1 && folder.isMountBoundary(*m_device)))
+        return platform::FolderHandle();
+    return folder;
 }
 
-bool TreeDelete::eraseEntry(const QString &path)
+bool TreeDelete::eraseEntry(const platform::FolderHandle &folder, const QString &name)
 {
-    platform::FileSetAttr(path, platform::faArchive);
-    if (!platform::FileErase(path))
+    folder.setEntryAttr(name, platform::faArchive);
+    if (!folder.eraseEntry(name))
         return false;
     ++m_files;
     return true;
 }
 
-void TreeDelete::removeFolder(const QString &dir)
+void TreeDelete::removeFolder(const platform::FolderHandle &parent, const QString &name)
 {
-    if (platform::DirRemove(dir))
+    if (parent.removeSub(name))
         ++m_folders;
 }
 
@@ -76,60 +78,66 @@ QString TreeDelete::countPrefix(bool withCount) const
     return withCount ? QString::number(m_files) + kNewLine : QString();
 }
 
-void TreeDelete::DeleteTree(const QString &dir)
+void TreeDelete::DeleteTree(const platform::FolderHandle &parent, const QString &name, const QString &dir)
 {
     m_sink.processMessages();
-    if (m_sink.aborted() || !mayEnter(dir))
+    if (m_sink.aborted())
         return;
-    platform::FileSearch search;
-    platform::SearchRec rec;
-    for (int rc = search.first(dir + QStringLiteral("/*.*"), platform::faAnyFile, rec); rc == 0;
-         rc = search.next(rec)) {
-        const QString path = dir + QLatin1Char('/') + rec.name;
-        if (rec.attr & platform::faDirectory) {
-            ++m_depth;
-            if (m_depth < kQuietDepth)
-                DeleteTree(path);
-            else
-                DeleteTreeQuiet(path);
-            --m_depth;
-        } else {
-            eraseEntry(path);
-            if (m_depth < 2)
-                m_sink.showProgress(countPrefix(!m_wholeList) + QStringLiteral(".../") + LastComponent(dir)
-                    + QLatin1Char('/') + rec.name);
-            m_sink.processMessages();
+    const platform::FolderHandle here = enter(parent, name);
+    if (!here.isOpen())
+        return;
+    {
+        platform::FolderEntries entries(here);
+        platform::FolderEntry entry;
+        while (entries.next(entry)) {
+            const QString path = dir + QLatin1Char('/') + entry.name;
+            if (entry.isDirectory) {
+                ++m_depth;
+                if (m_depth < kQuietDepth)
+                    DeleteTree(here, entry.name, path);
+                else
+                    DeleteTreeQuiet(here, entry.name, path);
+                --m_depth;
+            } else {
+                eraseEntry(here, entry.name);
+                if (m_depth < 2)
+                    m_sink.showProgress(countPrefix(!m_wholeList) + QStringLiteral(".../")
+                        + LastComponent(dir) + QLatin1Char('/') + entry.name);
+                m_sink.processMessages();
+            }
+            if (m_sink.aborted())
+                break;
         }
-        if (m_sink.aborted())
-            break;
     }
-    search.end();
     m_sink.showProgress(countPrefix(!m_wholeList) + QStringLiteral(".../") + LastComponent(dir));
-    removeFolder(dir);
+    removeFolder(parent, name);
 }
 
-void TreeDelete::DeleteTreeQuiet(const QString &dir)
+void TreeDelete::DeleteTreeQuiet(
+    const platform::FolderHandle &parent, const QString &name, const QString &dir)
 {
     m_sink.processMessages();
-    if (m_sink.aborted() || !mayEnter(dir))
+    if (m_sink.aborted())
         return;
-    platform::FileSearch search;
-    platform::SearchRec rec;
-    for (int rc = search.first(dir + QStringLiteral("/*.*"), platform::faAnyFile, rec); rc == 0;
-         rc = search.next(rec)) {
-        const QString path = dir + QLatin1Char('/') + rec.name;
-        if (rec.attr & platform::faDirectory) {
-            DeleteTreeQuiet(path);
-        } else {
-            eraseEntry(path);
-            m_sink.processMessages();
+    const platform::FolderHandle here = enter(parent, name);
+    if (!here.isOpen())
+        return;
+    {
+        platform::FolderEntries entries(here);
+        platform::FolderEntry entry;
+        while (entries.next(entry)) {
+            if (entry.isDirectory) {
+                DeleteTreeQuiet(here, entry.name, dir + QLatin1Char('/') + entry.name);
+            } else {
+                eraseEntry(here, entry.name);
+                m_sink.processMessages();
+            }
+            if (m_sink.aborted())
+                break;
         }
-        if (m_sink.aborted())
-            break;
     }
-    search.end();
     m_sink.showProgress(countPrefix(true) + QStringLiteral(".../") + LastComponent(dir));
-    removeFolder(dir);
+    removeFolder(parent, name);
 }
 
 } // namespace actions

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FolderHandle.h"
+
 #include <QString>
 
 #include <optional>
@@ -22,8 +24,9 @@ public:
 // folder itself last. Files lose their attributes first, so read-only, hidden
 // and system files go too. It never leaves the folder: a symbolic link is
 // erased as a link and never followed, and a folder on which another file
-// system is mounted is neither entered nor removed. A file that cannot be
-// erased keeps its folder and every folder above it.
+// system is mounted is neither entered nor removed. It works on open folders,
+// so a folder swapped for a link while it runs is not followed either. A file
+// that cannot be erased keeps its folder and every folder above it.
 class TreeDelete {
 public:
     // wholeList: run by the whole-list delete, whose progress texts of the
@@ -35,11 +38,13 @@ public:
     int folders() const { return m_folders; }
 
 private:
-    void DeleteTree(const QString &dir);
-    void DeleteTreeQuiet(const QString &dir);
-    bool mayEnter(const QString &dir) const;
-    bool eraseEntry(const QString &path);
-    void removeFolder(const QString &dir);
+    // dir is the folder's path for the progress texts; the work goes through
+    // `parent` and the folder's `name` there.
+    void DeleteTree(const platform::FolderHandle &parent, const QString &name, const QString &dir);
+    void DeleteTreeQuiet(const platform::FolderHandle &parent, const QString &name, const QString &dir);
+    platform::FolderHandle enter(const platform::FolderHandle &parent, const QString &name);
+    bool eraseEntry(const platform::FolderHandle &folder, const QString &name);
+    void removeFolder(const platform::FolderHandle &parent, const QString &name);
     QString countPrefix(bool withCount) const;
 
     DeleteSink &m_sink;

@@ -10,11 +10,23 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
 namespace actions {
 namespace {
 
 const QString kZipProgram = QStringLiteral("zip.exe");
 const QString kZipFolder = QStringLiteral("zip");
+
+// zip's exit code when it could not write a file.
+constexpr int kZipWriteError = 14;
+
+// Room kept for the program's path and the arguments the process layer puts
+// before the caller's own.
+constexpr qsizetype kProgramReserve = 4096;
 
 QString withoutTrailingSlash(QString path)
 {
@@ -54,6 +66,44 @@ void packFromCopy(const PackJob &job)
         RunZip(ZipArguments(job.archive, {job.name}));
         platform::ChangeDir(job.entryDir);
     }
+}
+
+qsizetype environmentCost()
+{
+    qsizetype cost = 0;
+    for (char **entry = environ; entry && *entry; ++entry)
+        cost += qsizetype(std::strlen(*entry)) + 1 + qsizetype(sizeof(char *));
+    return cost;
+}
+
+// A batch that zip did not finish: anything but success and the two codes
+// with which zip passes over names it cannot add and goes on with the rest.
+bool batchFailed(int rc)
+{
+    return rc != 0 && rc != kZipNothingToDo && rc != kZipSkippedUnreadable;
+}
+
+// The working copy replaces the archive in one step, so that the archive is
+// never seen half written.
+bool replaceArchive(const QString &work, const QString &archive)
+{
+    return std::rename(QFile::encodeName(work).constData(), QFile::encodeName(archive).constData()) == 0;
+}
+
+// The batches' codes as one run over all entries would give them: nothing to
+// do only when no batch added anything, a skipped unreadable file when any
+// batch skipped one.
+int runBatches(const QString &archive, const QList<QStringList> &batches)
+{
+    int combined = kZipNothingToDo;
+    for (const QStringList &batch : batches) {
+        const int rc = RunZip(ZipArguments(archive, batch));
+        if (batchFailed(rc))
+            return rc;
+        if (rc == kZipSkippedUnreadable || (rc == 0 && combined == kZipNothingToDo))
+            combined = rc;
+    }
+    return combined;
 }
 
 } // namespace
@@ -96,6 +146,40 @@ QStringList ZipArguments(const QString &archive, const QStringList &entries)
     return QStringList {QStringLiteral("-nw"), archive, QStringLiteral("--")} + entries;
 }
 
+qsizetype ArgumentCost(const QString &argument)
+{
+    return QFile::encodeName(argument).size() + 1 + qsizetype(sizeof(char *));
+}
+
+QList<QStringList> SplitIntoBatches(const QStringList &names, qsizetype byteLimit, int countLimit)
+{
+    QList<QStringList> batches {QStringList()};
+    qsizetype used = 0;
+    for (const QString &name : names) {
+        const qsizetype cost = ArgumentCost(name);
+        const QStringList &last = batches.last();
+        if (!last.isEmpty() && (last.size() >= countLimit || used + cost > byteLimit)) {
+            batches.append(QStringList());
+            used = 0;
+        }
+        batches.last().append(name);
+        used += cost;
+    }
+    return batches;
+}
+
+qsizetype ZipBatchByteLimit(const QString &archive)
+{
+    const long argMax = sysconf(_SC_ARG_MAX);
+    if (argMax <= 0)
+        return kZipBatchBytes;
+    qsizetype fixed = environmentCost() + kProgramReserve;
+    for (const QString &argument : ZipArguments(archive, {}))
+        fixed += ArgumentCost(argument);
+    const qsizetype room = (qsizetype(argMax) - fixed) / 2;
+    return std::clamp(room, qsizetype(1), kZipBatchBytes);
+}
+
 int RunZip(const QStringList &arguments)
 {
     return platform::RunProgram(kZipProgram, arguments, platform::RunMode::Wait, QProcess::nullDevice());
@@ -109,10 +193,41 @@ void PackEntry(const PackJob &job)
     // so nothing is packed.
     if (!platform::ChangeDir(job.entryDir))
         return;
-    const int rc = RunZip(ZipArguments(job.archive, PackEntries(job)));
+    const QList<QStringList> batches
+        = SplitIntoBatches(PackEntries(job), ZipBatchByteLimit(job.archive), kZipBatchCount);
+    const int rc = RunZipBatches(job.archive, batches);
     if (!job.folder && rc == kZipNothingToDo)
         packFromCopy(job);
     platform::ChangeDir(before);
+}
+
+// A single batch, which is every file and every folder of ordinary size, is
+// one zip run on the archive itself. More batches run one after the other on
+// a working copy of the archive (a fresh one when there is none yet), each
+// adding to what the ones before it wrote. A batch ending with 12 or 18 had
+// names zip passed over while adding the others, as one run over all entries
+// would pass over them, so the next batch runs. Any other failure (zip did
+// not start or crashed, the archive could not be read or written, ...) stops
+// at that batch: the later batches are not run and the working copy is thrown
+// away, so the archive is left exactly as before, as after one zip run that
+// failed - absent when it was new, which the caller reports. Only when every
+// batch has run does the copy replace the archive. The code is the failing
+// batch's, or else the batches' codes taken together.
+int RunZipBatches(const QString &archive, const QList<QStringList> &batches)
+{
+    if (batches.size() <= 1)
+        return RunZip(ZipArguments(archive, batches.value(0)));
+    const QFileInfo target(archive);
+    QTemporaryDir scratch(target.path() + QStringLiteral("/.pack-XXXXXX"));
+    if (!scratch.isValid())
+        return kZipWriteError;
+    const QString work = scratch.path() + QLatin1Char('/') + target.fileName();
+    if (target.exists() && !QFile::copy(archive, work))
+        return kZipWriteError;
+    const int rc = runBatches(work, batches);
+    if (batchFailed(rc) || !QFileInfo::exists(work))
+        return rc;
+    return replaceArchive(work, archive) ? rc : kZipWriteError;
 }
 
 } // namespace actions

@@ -1,5 +1,6 @@
 #include "app/ErrorFrames.h"
 
+#include "app/Kestrune.h"
 #include "platform/gui/MessageBox.h"
 
 #include <QDialog>
@@ -95,7 +96,7 @@ void onSignal(int)
 
 } // namespace
 
-void InstallCloseSignals(QWidget *window)
+void InstallCloseSignals(TKestrune *window)
 {
     if (g_signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
         return;
@@ -103,7 +104,7 @@ void InstallCloseSignals(QWidget *window)
     QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
         char buf[16];
         [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], buf, sizeof buf);
-        window->close();
+        window->RequestClose();
     });
     struct sigaction sa = {};
     sa.sa_handler = onSignal;

@@ -27,5 +27,7 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
+class TKestrune;
+
 // Turns SIGTERM, SIGINT and SIGHUP into a close request of the main window.
-void InstallCloseSignals(QWidget *window);
+void InstallCloseSignals(TKestrune *window);

@@ -169,7 +169,20 @@ void TKestrune::KestruneOnActivate()
     LoadInfoText();
     // 23-24
     Activated = true;
+    if (m_closeRequested) {
+        close();
+        return;
+    }
     ProcessCommandLine();
+}
+
+void TKestrune::RequestClose()
+{
+    if (!Activated) {
+        m_closeRequested = true;
+        return;
+    }
+    close();
 }
 
 void TKestrune::LoadInfoText()

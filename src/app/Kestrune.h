@@ -63,6 +63,10 @@ public:
     // Returns false when the close is refused; writes the settings in every case.
     bool KestruneOnClose();
     void KestruneOnDestroy();
+    // A close request from outside (a termination signal). One that arrives
+    // during the first activation waits for its end: the activation would
+    // show the window again after it closed.
+    void RequestClose();
     void KestruneOnResize();
     void TabbedNotebookOnPageChanged();
     void TabbedNotebook_LaufwerkOnPageChanged();
@@ -320,4 +324,5 @@ private:
     std::unique_ptr<platform::IniFile> m_profile;
     AnchorSet m_anchors;
     bool m_activationPosted = false;
+    bool m_closeRequested = false;
 };

@@ -2,6 +2,7 @@
 
 #include "actions/TreeFixtures.h"
 #include "platform/Attributes.h"
+#include "platform/FolderHandle.h"
 #include "support/TempTree.h"
 
 #include <QDir>
@@ -10,6 +11,9 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 using actions::DeleteCountTexts;
 using actions::DeleteResultText;
@@ -32,6 +36,47 @@ public:
 bool gone(const QString &path)
 {
     return !QFileInfo::exists(path) && !QFileInfo(path).isSymLink();
+}
+
+// Changes the tree once, at the moment the walk reaches the named entry
+// between examining it and acting on it.
+class SwapAt {
+public:
+    SwapAt(QString name, std::function<void()> swap)
+        : m_name(std::move(name))
+        , m_swap(std::move(swap))
+    {
+        s_current = this;
+        platform::gFolderWalkHook = &SwapAt::hook;
+    }
+    ~SwapAt()
+    {
+        platform::gFolderWalkHook = nullptr;
+        s_current = nullptr;
+    }
+    bool done() const { return m_done; }
+
+private:
+    static void hook(const QString &name)
+    {
+        SwapAt *self = s_current;
+        if (self && !self->m_done && name == self->m_name) {
+            self->m_done = true;
+            self->m_swap();
+        }
+    }
+
+    static inline SwapAt *s_current = nullptr;
+    QString m_name;
+    std::function<void()> m_swap;
+    bool m_done = false;
+};
+
+// Moves `folder` away to `movedTo` and leaves a link to `target` in its place.
+void ReplaceByLink(const QString &folder, const QString &movedTo, const QString &target)
+{
+    ASSERT_TRUE(QDir().rename(folder, movedTo));
+    ASSERT_TRUE(QFile::link(target, folder));
 }
 
 const DeleteCountTexts kTexts {QStringLiteral("Datei und"), QStringLiteral("Dateien und"),
@@ -230,4 +275,76 @@ TEST(TreeDelete, MissingOrLinkedStartDeletesNothing)
     del.run(t.path("missing"));
     EXPECT_TRUE(QFile::exists(t.path("target/keep.txt")));
     EXPECT_TRUE(QFileInfo(t.path("link")).isSymLink());
+}
+
+TEST(TreeDelete, FolderReplacedByALinkBeforeItIsEnteredIsNotFollowed)
+{
+    TempTree t;
+    t.file("outside/keep.txt", "keep");
+    t.file("outside/sub/keep2.txt", "keep");
+    t.file("A/x.txt");
+    t.file("A/B/inner.txt");
+    SwapAt swap(
+        QStringLiteral("B"), [&] { ReplaceByLink(t.path("A/B"), t.path("moved"), t.path("outside")); });
+
+    RecordingSink sink;
+    TreeDelete del(sink, false);
+    del.run(t.path("A"));
+
+    ASSERT_TRUE(swap.done());
+    EXPECT_TRUE(QFile::exists(t.path("outside/keep.txt")));
+    EXPECT_TRUE(QFile::exists(t.path("outside/sub/keep2.txt")));
+    EXPECT_TRUE(QFileInfo(t.path("A/B")).isSymLink());
+    EXPECT_TRUE(QFile::exists(t.path("moved/inner.txt")));
+    EXPECT_TRUE(gone(t.path("A/x.txt")));
+    EXPECT_EQ(del.files(), 1);
+    EXPECT_EQ(del.folders(), 0);
+}
+
+TEST(TreeDelete, FolderReplacedByALinkWhileItsContentGoesKeepsTheWalkOnTheFolderItEntered)
+{
+    TempTree t;
+    t.file("outside/C/f.txt", "keep");
+    t.file("A/B/C/f.txt");
+    // Once B is entered, its name leads outside, where the same names wait.
+    SwapAt swap(
+        QStringLiteral("C"), [&] { ReplaceByLink(t.path("A/B"), t.path("moved"), t.path("outside")); });
+
+    RecordingSink sink;
+    TreeDelete del(sink, false);
+    del.run(t.path("A"));
+
+    ASSERT_TRUE(swap.done());
+    EXPECT_TRUE(QFile::exists(t.path("outside/C/f.txt")));
+    EXPECT_TRUE(gone(t.path("moved/C")));
+    EXPECT_TRUE(QDir(t.path("moved")).exists());
+    EXPECT_TRUE(QFileInfo(t.path("A/B")).isSymLink());
+    EXPECT_EQ(del.files(), 1);
+    EXPECT_EQ(del.folders(), 1);
+}
+
+TEST(TreeDelete, FileReplacedByALinkBeforeItsAttributesChangeLeavesTheTargetAlone)
+{
+    TempTree t;
+    const QString outside = t.file("outside/locked.txt", "keep");
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    QFile::setPermissions(outside, readOnly);
+    const QString inside = t.file("A/f.txt");
+    QFile::setPermissions(inside, readOnly);
+    SwapAt swap(QStringLiteral("f.txt"), [&] {
+        ASSERT_TRUE(QFile::remove(inside));
+        ASSERT_TRUE(QFile::link(outside, inside));
+    });
+
+    RecordingSink sink;
+    TreeDelete del(sink, false);
+    del.run(t.path("A"));
+
+    ASSERT_TRUE(swap.done());
+    EXPECT_TRUE(QFile::exists(outside));
+    EXPECT_TRUE(platform::FileGetAttr(outside) & platform::faReadOnly);
+    EXPECT_EQ(platform::StoredDosAttr(outside), 0u);
+    EXPECT_TRUE(gone(t.path("A"))); // the link went as a link
+    EXPECT_EQ(del.files(), 1);
+    EXPECT_EQ(del.folders(), 1);
 }

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace actions;
 
 void PrintTo(const QString &s, std::ostream *os)
@@ -215,4 +217,145 @@ TEST(PackEntry, NothingToDoForAFolderGetsNoRetry)
     ASSERT_TRUE(EnsureZipFolder(job.zipDir));
     PackEntry(job);
     EXPECT_FALSE(QFileInfo::exists(job.archive));
+}
+
+namespace {
+
+// Fills the folder (relative to the tree) with count empty files whose names are the number padded
+// with the filler to the given length.
+QStringList fillFolder(TempTree &t, const QString &folder, int count, int length, QChar filler)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        const QString name = QString::number(i).leftJustified(length, filler);
+        t.file(folder + QLatin1Char('/') + name);
+        names.append(QFileInfo(folder).fileName() + QLatin1Char('/') + name);
+    }
+    names.sort();
+    return names;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(SplitIntoBatches, KeepsEachBatchWithinItsLimits)
+{
+    const qsizetype cost = ArgumentCost("abc");
+    ASSERT_EQ(cost, 4 + qsizetype(sizeof(char *)));
+    EXPECT_EQ(ArgumentCost("ü"), 3 + qsizetype(sizeof(char *))); // bytes, not characters
+    const QString huge(200, QLatin1Char('x'));
+    const struct {
+        const char *what;
+        QStringList names;
+        qsizetype bytes;
+        int count;
+        QList<QStringList> batches;
+    } cases[] = {
+        {"no names", {}, 100, 10, {{}}},
+        {"one name", {"abc"}, 100, 10, {{"abc"}}},
+        {"just within the bytes", {"abc", "def", "ghi"}, 3 * cost, 10, {{"abc", "def", "ghi"}}},
+        {"one byte over", {"abc", "def", "ghi"}, 3 * cost - 1, 10, {{"abc", "def"}, {"ghi"}}},
+        {"the count comes first", {"a", "b", "c", "d", "e"}, 1000, 2, {{"a", "b"}, {"c", "d"}, {"e"}}},
+        {"a name beyond the limit stands alone", {"abc", huge, "def"}, 2 * cost, 10,
+            {{"abc"}, {huge}, {"def"}}},
+        {"only a name beyond the limit", {huge}, cost, 10, {{huge}}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SplitIntoBatches(c.names, c.bytes, c.count), c.batches) << c.what;
+}
+
+TEST(ZipBatchByteLimit, StaysWellBelowTheSystemsLimit)
+{
+    const qsizetype limit = ZipBatchByteLimit("/prog/zip/x.zip");
+    EXPECT_GT(limit, 0);
+    EXPECT_LE(limit, kZipBatchBytes);
+    const long argMax = sysconf(_SC_ARG_MAX);
+    if (argMax > 0) {
+        EXPECT_LT(limit, argMax / 2);
+    }
+}
+
+TEST(PackEntry, AFolderOfThousandsOfLongNamesIsPackedCompletely)
+{
+    ASSERT_FALSE(realZip().isEmpty());
+    TempTree t;
+    // Together far more argument bytes than one zip run could take on a usual
+    // system.
+    const QString folder = "data/" + QString(200, QLatin1Char('F'));
+    const QStringList names = fillFolder(t, folder, 5000, 240, QLatin1Char('n'));
+    const PackJob job = MakePackJob(t.path(folder), true, t.path("prog/"));
+    ASSERT_TRUE(EnsureZipFolder(job.zipDir));
+    const QString before = platform::CurrentDir();
+    PackEntry(job);
+    EXPECT_EQ(platform::CurrentDir(), before);
+    EXPECT_EQ(archiveNames(job.archive), names);
+    EXPECT_EQ(QDir(job.zipDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList {QFileInfo(job.archive).fileName()});
+}
+
+TEST(PackEntry, AFailingBatchStopsThePackingAndLeavesTheArchiveAsBefore)
+{
+    const QString zip = realZip();
+    ASSERT_FALSE(zip.isEmpty());
+    // 4500 entries make three batches; the stand-in zip ends its second run
+    // with the code and does nothing else then.
+    const struct {
+        int code;
+        bool existing;
+        int runs;
+        bool packed; // the first and third batches are in the archive
+    } cases[] = {
+        {14, false, 2, false},
+        {14, true, 2, false},
+        {platform::RunCrashed, false, 2, false},
+        {kZipNothingToDo, false, 3, true},
+        {kZipSkippedUnreadable, true, 3, true},
+    };
+    for (const auto &c : cases) {
+        TempTree t;
+        const QString log = t.path("runs.log");
+        const QByteArray ending
+            = c.code == platform::RunCrashed ? "kill -9 $$" : "exit " + QByteArray::number(c.code);
+        const QByteArray counter = '"' + log.toUtf8() + '"';
+        // Shell built-ins only: PATH holds nothing but the stand-in.
+        const QString stand = t.file("bin/zip",
+            "#!/bin/sh\nruns=0\n[ -f " + counter + " ] && read runs < " + counter + "\nruns=$((runs + 1))\n"
+                + "echo $runs > " + counter + "\n[ $runs -eq 2 ] && " + ending + "\nexec \"" + zip.toUtf8()
+                + "\" \"$@\"\n");
+        QFile::setPermissions(stand, QFile::permissions(stand) | QFileDevice::ExeOwner);
+        const QStringList names = fillFolder(t, "data/Viele", 4500, 8, QLatin1Char('_'));
+        const PackJob job = MakePackJob(t.path("data/Viele"), true, t.path("prog/"));
+        ASSERT_TRUE(EnsureZipFolder(job.zipDir));
+        QByteArray old;
+        if (c.existing) {
+            t.file("old/Viele.txt", "old");
+            PackEntry(MakePackJob(t.path("old/Viele.txt"), false, t.path("prog/")));
+            old = contents(job.archive);
+            ASSERT_FALSE(old.isEmpty());
+        }
+        {
+            PathGuard path;
+            path.set(t.path("bin"));
+            PackEntry(job);
+        }
+        EXPECT_EQ(contents(log).trimmed().toInt(), c.runs) << c.code;
+        EXPECT_EQ(QDir(job.zipDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QFileInfo::exists(job.archive) ? QStringList {"Viele.zip"} : QStringList {})
+            << c.code;
+        if (!c.packed) {
+            EXPECT_EQ(QFileInfo::exists(job.archive), c.existing) << c.code;
+            EXPECT_EQ(contents(job.archive), old) << c.code;
+            continue;
+        }
+        QStringList expected = names.mid(0, kZipBatchCount) + names.mid(2 * kZipBatchCount);
+        if (c.existing)
+            expected.prepend("Viele.txt");
+        expected.sort();
+        EXPECT_EQ(archiveNames(job.archive), expected) << c.code;
+    }
 }

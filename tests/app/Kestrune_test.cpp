@@ -316,6 +316,16 @@ TEST(KestruneActivation, PanelsGetTheirInnerBevel)
     }
 }
 
+TEST(KestruneClose, RequestDuringTheFirstActivationWaitsForItsEnd)
+{
+    WindowFixture f;
+    f->RequestClose();
+    EXPECT_TRUE(f.profileText().isEmpty()); // nothing closed yet
+    f.activate();
+    EXPECT_TRUE(f.profileText().contains("[Def]"));
+    EXPECT_FALSE(f->isVisible());
+}
+
 TEST(KestruneActivation, LaterActivationsChangeNothing)
 {
     WindowFixture f;

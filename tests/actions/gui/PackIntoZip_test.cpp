@@ -178,3 +178,23 @@ TEST_F(PackTest, TheMenuDoesNothingWhileTheWindowIsBusy)
     EXPECT_FALSE(QFileInfo::exists(window().ProgramDir + "zip"));
     EXPECT_TRUE(answers.asked().isEmpty());
 }
+
+TEST_F(PackTest, AFolderOfThousandsOfEntriesIsAskedAboutOnceAndPackedCompletely)
+{
+    {
+        ScriptedAnswers none;
+        PackIntoZip(window(), file("old/Viele.txt"));
+    }
+    QStringList expected {"Viele.txt"};
+    for (int i = 0; i < 4500; ++i) {
+        const QString name = QStringLiteral("eintrag-%1.txt").arg(i);
+        file("data/Viele/" + name);
+        expected.append("Viele/" + name);
+    }
+    expected.sort();
+    ScriptedAnswers answers({MsgResult::Yes});
+    PackIntoZip(window(), m.tree().path("data/Viele"));
+    EXPECT_EQ(answers.texts(),
+        QStringList {"Datei Viele in bereits bestehender zip-Datei Viele.zip updaten/anhängen ?"});
+    EXPECT_EQ(archiveNames(archive("Viele")), expected);
+}
