@@ -218,30 +218,46 @@ TEST_F(CopyAllWindow, EmptyListOrBusyWindowDoesNothing)
     EXPECT_TRUE(QDir(target).isEmpty());
 }
 
+// Holds the first file copy in progress until the stop button is pressed,
+// which it presses once that copy has started; remembers the status line at
+// that moment.
+class StopDuringFirstCopy {
+public:
+    explicit StopDuringFirstCopy(TKestrune &w)
+    {
+        setCopyCallForTests(
+            [this](const QString &from, const QString &to, unsigned option, const std::atomic<bool> *cancel) {
+                ++calls;
+                while (!m_release && !cancel->load())
+                    std::this_thread::yield();
+                return platform::DosCopy(from, to, option, cancel);
+            });
+        QObject::connect(&m_timer, &QTimer::timeout, [this, &w] {
+            if (calls == 0)
+                return;
+            m_timer.stop();
+            w.Button_abbrechen_OnClick();
+            statusAtStop = w.Label_Msg->text();
+            m_release = true;
+        });
+        m_timer.start(1);
+    }
+
+    std::atomic<int> calls {0};
+    QString statusAtStop;
+
+private:
+    std::atomic<bool> m_release {false};
+    QTimer m_timer;
+};
+
 TEST_F(CopyAllWindow, StopDuringAMoveKeepsWhatWasNotCopiedAndTheNewSearchShowsTheResult)
 {
     const QString moved = tree.file("src/F/f1.txt", "f1");
     const QString later = tree.file("src/later.txt", "later");
     listRows({tree.path("src/F"), later});
     // The first file copy stays in progress until the stop button was pressed.
-    std::atomic<int> calls {0};
-    std::atomic<bool> release {false};
-    setCopyCallForTests(
-        [&](const QString &from, const QString &to, unsigned option, const std::atomic<bool> *cancel) {
-            ++calls;
-            while (!release && !cancel->load())
-                std::this_thread::yield();
-            return platform::DosCopy(from, to, option, cancel);
-        });
-    QTimer stop;
-    QObject::connect(&stop, &QTimer::timeout, [&] {
-        if (calls == 0)
-            return;
-        stop.stop();
-        w->Button_abbrechen_OnClick();
-        release = true;
-    });
-    stop.start(1);
+    StopDuringFirstCopy stop(*w);
     // The new search afterwards: every text file below the tree.
     w->TabbedNotebook_Laufwerk->setCurrentIndex(0);
     w->Label_Pfad->setText(tree.root());
@@ -251,7 +267,7 @@ TEST_F(CopyAllWindow, StopDuringAMoveKeepsWhatWasNotCopiedAndTheNewSearchShowsTh
     answerDialog(true);
     w->Menu_alle_verschieben_OnClick();
 
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(stop.calls, 1);
     EXPECT_EQ(contents(target + "/F/f1.txt"), "f1");
     EXPECT_FALSE(QFile::exists(moved));
     EXPECT_EQ(contents(later), "later");
@@ -269,31 +285,12 @@ TEST_F(CopyAllWindow, StopDuringACopyShowsTheAbortTexts)
     tree.file("src/F/f1.txt", "f1");
     const QString later = tree.file("src/later.txt", "later");
     listRows({tree.path("src/F"), later});
-    std::atomic<int> calls {0};
-    std::atomic<bool> release {false};
-    setCopyCallForTests(
-        [&](const QString &from, const QString &to, unsigned option, const std::atomic<bool> *cancel) {
-            ++calls;
-            while (!release && !cancel->load())
-                std::this_thread::yield();
-            return platform::DosCopy(from, to, option, cancel);
-        });
-    QString statusAtStop;
-    QTimer stop;
-    QObject::connect(&stop, &QTimer::timeout, [&] {
-        if (calls == 0)
-            return;
-        stop.stop();
-        w->Button_abbrechen_OnClick();
-        statusAtStop = w->Label_Msg->text();
-        release = true;
-    });
-    stop.start(1);
+    StopDuringFirstCopy stop(*w);
     ScriptedAnswers answers({MsgResult::Yes});
     answerDialog(true);
     w->Menu_alle_kopieren_OnClick();
 
-    EXPECT_EQ(statusAtStop, "Vorgang abgebrochen.   bitte warten...");
+    EXPECT_EQ(stop.statusAtStop, "Vorgang abgebrochen.   bitte warten...");
     EXPECT_EQ(w->Label_Msg->text(), "Vorgang abgebrochen.");
     EXPECT_TRUE(w->Label_gefunden->text().startsWith(
         "2\n" + tree.path("src/F/f1.txt") + "\n2  Dateien erfolgreich kopiert."))
