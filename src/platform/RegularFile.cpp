@@ -1,0 +1,96 @@
+#include "platform/RegularFile.h"
+
+#include "platform/Names.h"
+
+#include <QFile>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+int Fail(int *error, int code)
+{
+    if (error)
+        *error = code;
+    return -1;
+}
+
+// The descriptor of a fresh open when it is a regular file, made blocking.
+int KeepIfRegular(int fd, int *error)
+{
+    if (fd < 0)
+        return Fail(error, errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return Fail(error, code);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Fail(error, ENOTREGULAR);
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return Fail(error, code);
+    }
+    if (error)
+        *error = 0;
+    return fd;
+}
+
+int OpenFlags(LinkMode links)
+{
+    int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    if (links == LinkMode::NoFollow)
+        flags |= O_NOFOLLOW;
+    return flags;
+}
+
+} // namespace
+
+int OpenRegularFile(const QByteArray &nativePath, LinkMode links, int *error)
+{
+    if (nativePath.isEmpty() || nativePath.contains('\0'))
+        return Fail(error, ENOENT);
+    int fd;
+    do
+        fd = ::open(nativePath.constData(), OpenFlags(links));
+    while (fd < 0 && errno == EINTR);
+    return KeepIfRegular(fd, error);
+}
+
+int OpenRegularFileAt(int dirFd, const char *name, LinkMode links, int *error)
+{
+    if (!name || !*name)
+        return Fail(error, ENOENT);
+    int fd;
+    do
+        fd = ::openat(dirFd, name, OpenFlags(links));
+    while (fd < 0 && errno == EINTR);
+    return KeepIfRegular(fd, error);
+}
+
+bool OpenRegularFile(QFile &file, const QString &path, LinkMode links, int *error)
+{
+    file.close();
+    const int fd = OpenRegularFile(NativeName(path), links, error);
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        if (error)
+            *error = EIO;
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform
