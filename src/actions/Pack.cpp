@@ -1,6 +1,7 @@
 #include "actions/Pack.h"
 
 #include "actions/DirectoryTools.h"
+#include "platform/Names.h"
 #include "platform/Process.h"
 #include "platform/System.h"
 
@@ -87,7 +88,7 @@ bool batchFailed(int rc)
 // never seen half written.
 bool replaceArchive(const QString &work, const QString &archive)
 {
-    return std::rename(QFile::encodeName(work).constData(), QFile::encodeName(archive).constData()) == 0;
+    return std::rename(platform::NativeName(work).constData(), platform::NativeName(archive).constData()) == 0;
 }
 
 // The batches' codes as one run over all entries would give them: nothing to
@@ -148,7 +149,7 @@ QStringList ZipArguments(const QString &archive, const QStringList &entries)
 
 qsizetype ArgumentCost(const QString &argument)
 {
-    return QFile::encodeName(argument).size() + 1 + qsizetype(sizeof(char *));
+    return platform::NativeName(argument).size() + 1 + qsizetype(sizeof(char *));
 }
 
 QList<QStringList> SplitIntoBatches(const QStringList &names, qsizetype byteLimit, int countLimit)

@@ -1,5 +1,6 @@
 #include "actions/Wipe.h"
 
+#include "platform/Names.h"
 #include "platform/System.h"
 
 #include <QFile>
@@ -78,7 +79,7 @@ bool writePass(int fd, long long size, const Block &block)
 bool WipeFile(const QString &path, QString *error)
 {
     QRandomGenerator random(platform::MsCount());
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = platform::NativeName(path);
     struct stat before;
     if (native.isEmpty() || ::lstat(native.constData(), &before) != 0)
         return fail(error, path, "cannot open", errno ? errno : ENOENT);

@@ -1,4 +1,5 @@
 #include "platform/Attributes.h"
+#include "platform/Names.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +17,7 @@ constexpr unsigned kStoredBits = faSysFile | faArchive;
 
 unsigned StoredDosAttr(const QString &path)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = NativeName(path);
     char buf[64];
     const ssize_t n = ::lgetxattr(native.constData(), kDosAttrName, buf, sizeof buf - 1);
     if (n <= 0)
@@ -29,7 +30,7 @@ unsigned StoredDosAttr(const QString &path)
 
 int FileGetAttr(const QString &path)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = NativeName(path);
     struct stat st;
     if (::lstat(native.constData(), &st) != 0)
         return -1;
@@ -46,7 +47,7 @@ int FileGetAttr(const QString &path)
 
 bool FileSetAttr(const QString &path, unsigned attr)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = NativeName(path);
     struct stat st;
     if (::lstat(native.constData(), &st) != 0)
         return false;

@@ -1,5 +1,6 @@
 #include "platform/Copy.h"
 
+#include "platform/Names.h"
 #include "platform/Process.h"
 
 #include <QFile>
@@ -57,7 +58,7 @@ constexpr int kTempTries = 100;
 
 QByteArray native(const QString &path)
 {
-    return QFile::encodeName(path);
+    return NativeName(path);
 }
 
 QByteArray folderOf(const QByteArray &path)
@@ -341,7 +342,7 @@ ProgramCopy CopyThroughProgram(const QString &source, const QString &target)
         cp.arguments
             + QStringList {QStringLiteral("-P"), QStringLiteral("--preserve=mode,timestamps"),
                 QStringLiteral("--remove-destination"), QStringLiteral("--"), source,
-                QFile::decodeName(temp.path)},
+                NameText(temp.path)},
         RunMode::Wait);
     static const QMap<int, int> kTermination = {{RunStartFailed, 1}, {RunCrashed, 3}};
     result.terminationCode = kTermination.value(rc, 0);

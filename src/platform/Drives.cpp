@@ -1,4 +1,5 @@
 #include "platform/Drives.h"
+#include "platform/Names.h"
 
 #include <QDir>
 #include <QFile>
@@ -177,7 +178,7 @@ QueriesInFlight &inFlight()
 
 std::shared_ptr<PendingQuery> startQuery(const QString &path)
 {
-    const std::string native = QFile::encodeName(path).toStdString();
+    const std::string native = NativeName(path).toStdString();
     QueriesInFlight &flight = inFlight();
     {
         std::lock_guard<std::mutex> lock(flight.mutex);
@@ -228,7 +229,7 @@ QString g_sysRoot = QStringLiteral("/sys");
 
 void readRunDrives(DriveSlots &drives)
 {
-    drives.update(ParseMountTable(readWholeFile(QFile::encodeName(g_mountTable).constData())), g_sysRoot);
+    drives.update(ParseMountTable(readWholeFile(NativeName(g_mountTable).constData())), g_sysRoot);
 }
 
 } // namespace
@@ -240,8 +241,8 @@ std::vector<MountEntry> ParseMountTable(const QByteArray &text)
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() < 3)
             continue;
-        mounts.push_back({QFile::decodeName(unescapeField(fields[0])),
-            QFile::decodeName(unescapeField(fields[1])), QString::fromLatin1(fields[2])});
+        mounts.push_back({NameText(unescapeField(fields[0])),
+            NameText(unescapeField(fields[1])), QString::fromLatin1(fields[2])});
     }
     return mounts;
 }
@@ -432,7 +433,7 @@ int QueryAttachment(const QString &path, int timeoutMs)
 QStringList SubDirectories(const QString &dir)
 {
     QStringList names;
-    const QByteArray native = QFile::encodeName(dir);
+    const QByteArray native = NativeName(dir);
     DIR *d = ::opendir(native.constData());
     if (!d)
         return names;
@@ -446,7 +447,7 @@ QStringList SubDirectories(const QString &dir)
             isDir = ::lstat((native + '/' + name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
         }
         if (isDir)
-            names << QFile::decodeName(name);
+            names << NameText(name);
     }
     ::closedir(d);
     std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {

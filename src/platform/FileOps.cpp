@@ -1,4 +1,5 @@
 #include "platform/FileOps.h"
+#include "platform/Names.h"
 
 #include <QFile>
 
@@ -12,7 +13,7 @@ namespace {
 
 bool lstatOf(const QString &path, struct stat &st)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = NativeName(path);
     return !native.isEmpty() && ::lstat(native.constData(), &st) == 0;
 }
 
@@ -31,7 +32,7 @@ bool FileErase(const QString &path)
     // unlink alone would not care; the old delete refused a read-only file.
     if (!S_ISLNK(st.st_mode) && hasNoWriteBit(st))
         return false;
-    return ::unlink(QFile::encodeName(path).constData()) == 0;
+    return ::unlink(NativeName(path).constData()) == 0;
 }
 
 bool DirRemove(const QString &path)
@@ -39,7 +40,7 @@ bool DirRemove(const QString &path)
     struct stat st;
     if (!lstatOf(path, st) || !S_ISDIR(st.st_mode))
         return false;
-    return ::rmdir(QFile::encodeName(path).constData()) == 0;
+    return ::rmdir(NativeName(path).constData()) == 0;
 }
 
 std::optional<EntryId> EntryIdOf(const QString &path)
@@ -78,7 +79,7 @@ std::optional<long long> EntrySize(const QString &path)
 
 bool IsMountBoundary(const QString &dir, unsigned long long device)
 {
-    const QByteArray native = QFile::encodeName(dir);
+    const QByteArray native = NativeName(dir);
     struct statx stx;
     if (native.isEmpty()
         || ::statx(AT_FDCWD, native.constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &stx) != 0)

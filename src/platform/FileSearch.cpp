@@ -1,6 +1,7 @@
 #include "platform/FileSearch.h"
 
 #include "platform/Attributes.h"
+#include "platform/Names.h"
 #include "platform/Wildcard.h"
 
 #include <QFile>
@@ -52,14 +53,14 @@ struct FileSearch::Impl {
             const char *n = e->d_name;
             if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
                 continue;
-            const QString name = QFile::decodeName(n);
+            const QString name = NameText(n);
             if (!matchAll && !WildcardMatch(pattern, name))
                 continue;
 
             unsigned char type = e->d_type;
             if (type == DT_UNKNOWN) {
                 struct stat st;
-                const QByteArray full = QFile::encodeName(folder + name);
+                const QByteArray full = NativeName(folder + name);
                 if (::lstat(full.constData(), &st) != 0)
                     continue;
                 type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
@@ -108,7 +109,7 @@ int FileSearch::first(const QString &pattern, unsigned mask, SearchRec &rec)
     d->pattern = pattern.mid(slash + 1);
     d->mask = mask;
     d->matchAll = d->pattern == QLatin1String("*") || d->pattern == QLatin1String("*.*");
-    const QByteArray native = QFile::encodeName(d->folder.isEmpty() ? QStringLiteral(".") : d->folder);
+    const QByteArray native = NativeName(d->folder.isEmpty() ? QStringLiteral(".") : d->folder);
     d->dir = ::opendir(native.constData());
     if (!d->dir)
         return errno == EACCES ? kAccessDenied : kPathNotFound;

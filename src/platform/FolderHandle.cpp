@@ -1,6 +1,7 @@
 #include "platform/FolderHandle.h"
 
 #include "platform/Attributes.h"
+#include "platform/Names.h"
 
 #include <QFile>
 
@@ -45,7 +46,7 @@ void setStoredBits(int dirFd, const QByteArray &name, unsigned attr)
 {
     const QByteArray path = heldPath(dirFd, name);
     const unsigned stored = attr & kStoredBits;
-    if (stored == StoredDosAttr(QFile::decodeName(path)))
+    if (stored == StoredDosAttr(NameText(path)))
         return;
     if (stored == 0) {
         ::lremovexattr(path.constData(), kDosAttrName);
@@ -87,7 +88,7 @@ void FolderHandle::close()
 
 FolderHandle FolderHandle::open(const QString &path)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = NativeName(path);
     if (native.isEmpty())
         return FolderHandle();
     return FolderHandle(::open(native.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -95,7 +96,7 @@ FolderHandle FolderHandle::open(const QString &path)
 
 FolderHandle FolderHandle::openSub(const QString &name) const
 {
-    const QByteArray native = QFile::encodeName(name);
+    const QByteArray native = NativeName(name);
     if (m_fd < 0 || native.isEmpty())
         return FolderHandle();
     callHook(name);
@@ -124,7 +125,7 @@ bool FolderHandle::isMountBoundary(unsigned long long device) const
 
 bool FolderHandle::setEntryAttr(const QString &name, unsigned attr) const
 {
-    const QByteArray native = QFile::encodeName(name);
+    const QByteArray native = NativeName(name);
     struct stat st;
     if (!statAt(m_fd, native, st))
         return false;
@@ -147,7 +148,7 @@ bool FolderHandle::setEntryAttr(const QString &name, unsigned attr) const
 
 bool FolderHandle::eraseEntry(const QString &name) const
 {
-    const QByteArray native = QFile::encodeName(name);
+    const QByteArray native = NativeName(name);
     struct stat st;
     if (!statAt(m_fd, native, st) || S_ISDIR(st.st_mode))
         return false;
@@ -159,7 +160,7 @@ bool FolderHandle::eraseEntry(const QString &name) const
 
 bool FolderHandle::removeSub(const QString &name) const
 {
-    const QByteArray native = QFile::encodeName(name);
+    const QByteArray native = NativeName(name);
     struct stat st;
     if (!statAt(m_fd, native, st) || !S_ISDIR(st.st_mode))
         return false;
@@ -221,7 +222,7 @@ bool FolderEntries::next(FolderEntry &entry)
                 continue;
             type = S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
         }
-        entry.name = QFile::decodeName(n);
+        entry.name = NameText(n);
         entry.isDirectory = type == DT_DIR;
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/Attributes.h"
 #include "platform/FileSearch.h"
+#include "platform/Names.h"
 #include "platform/Wildcard.h"
 
 #include <QFile>
@@ -61,7 +62,7 @@ bool NamePattern::matches(std::string_view name) const
     if (m_matchAll)
         return true;
     if (!m_isAscii || !isAscii(name))
-        return WildcardMatch(m_text, QFile::decodeName(QByteArray(name.data(), int(name.size()))));
+        return WildcardMatch(m_text, NameText(QByteArray(name.data(), int(name.size()))));
     // The pattern is already in lower case.
     const char *p = m_ascii.data();
     return WildcardMatchOf(p, p + m_ascii.size(), name.data(), name.data() + name.size(),
@@ -97,7 +98,7 @@ int FolderScan::read(const std::string &folder, bool readStoredAttr)
         entry.isLink = type == DT_LNK;
         if (readStoredAttr)
             entry.attr
-                |= StoredDosAttr(QFile::decodeName(QByteArray(m_scratch.data(), int(m_scratch.size()))));
+                |= StoredDosAttr(NameText(QByteArray(m_scratch.data(), int(m_scratch.size()))));
         m_names.insert(m_names.end(), n, n + len);
         m_entries.push_back(entry);
     }

@@ -17,6 +17,14 @@ inline QString NameText(const QByteArray &native)
 {
     return NameText(std::string_view(native.constData(), static_cast<std::size_t>(native.size())));
 }
+inline QString NameText(const char *native)
+{
+    return NameText(std::string_view(native));
+}
+inline QString NameText(const std::string &native)
+{
+    return NameText(std::string_view(native));
+}
 
 // The bytes of a name's text: the escape units U+DC80..U+DCFF become their
 // bytes again, everything else is written as UTF-8 (a stray surrogate that

@@ -1,4 +1,5 @@
 #include "platform/PathInfo.h"
+#include "platform/Names.h"
 
 #include <QFile>
 
@@ -115,7 +116,7 @@ bool GetFileTimesNative(
 bool GetFileTimes(
     const QString &name, DateTime &created, DateTime &lastAccess, DateTime &lastWrite, std::uint64_t &size)
 {
-    const QByteArray native = QFile::encodeName(name);
+    const QByteArray native = NativeName(name);
     if (native.isEmpty()) {
         created = lastAccess = lastWrite = 0;
         return false;

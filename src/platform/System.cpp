@@ -1,4 +1,5 @@
 #include "platform/System.h"
+#include "platform/Names.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,13 +51,13 @@ QString CurrentDir()
 
 bool ChangeDir(const QString &path)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = NativeName(path);
     return !native.isEmpty() && ::chdir(native.constData()) == 0;
 }
 
 bool DirExists(const QString &path)
 {
-    const QByteArray before = QFile::encodeName(QDir::currentPath());
+    const QByteArray before = NativeName(QDir::currentPath());
     bool ok = ChangeDir(path);
     if (!ok) {
         QString retry = path;

@@ -1,5 +1,6 @@
 #include "search/ContentSearch.h"
 
+#include "platform/Names.h"
 #include "platform/System.h"
 
 #include <QChar>
@@ -268,7 +269,7 @@ bool FileContainsPattern(const ContentPattern &pattern, const char *nativeName, 
 
 bool FileContainsText(const QString &text, const QString &fileName, bool caseSensitive, const bool *abortFlag)
 {
-    const QByteArray native = QFile::encodeName(fileName);
+    const QByteArray native = platform::NativeName(fileName);
     if (native.isEmpty())
         return false;
     return FileContainsPattern(

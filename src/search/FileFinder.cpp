@@ -2,6 +2,7 @@
 
 #include "platform/AsciiCase.h"
 #include "platform/Attributes.h"
+#include "platform/Names.h"
 
 #include <QFile>
 
@@ -41,7 +42,7 @@ bool dayWithin(platform::DateTime stamp, int from, int to)
 
 QString decoded(const std::string &native)
 {
-    return QFile::decodeName(QByteArray::fromRawData(native.data(), qsizetype(native.size())));
+    return platform::NameText(QByteArray::fromRawData(native.data(), qsizetype(native.size())));
 }
 
 } // namespace
@@ -102,7 +103,7 @@ void FileFinder::FindFile(const QString &path, unsigned attributes)
     m_mask = attributes;
     if (m_options.debug)
         m_sink.debugLine(QStringLiteral("  RFindFile..."));
-    const QByteArray folder = QFile::encodeName(path.left(slash + 1));
+    const QByteArray folder = platform::NativeName(path.left(slash + 1));
     m_path.assign(folder.constData(), std::size_t(folder.size()));
     try {
         RFindFile(m_path.size(), m_options.subDirs, 0);
