@@ -33,7 +33,6 @@ namespace {
 
 // How much the result label grows while a copy runs without the extended search.
 constexpr int kLabelGrowth = 70;
-const QChar kRowSeparator = QLatin1Char('|');
 
 // The label grows upwards, its lower edge stays.
 void growLabel(QLabel *label, int by)
@@ -155,7 +154,7 @@ void CopyTree(TKestrune &w, const QString &source, const QString &target, int &c
 bool RenameRow(TKestrune &w, int index, const QString &newPath)
 {
     const QString row = w.NEWMULTICOLUMNLIST->item(index);
-    const QString path = row.section(kRowSeparator, 0, 0);
+    const QString path = w.NEWMULTICOLUMNLIST->itemPath(index);
     if (platform::DosMove(path, newPath) != platform::NO_ERROR) {
         MessageBoxError(w.Err[8]);
         return false;
@@ -247,7 +246,7 @@ void TKestrune::Menu_umbenennen_OnClick()
     if (!Idle || !CheckSelection())
         return;
     const int index = NEWMULTICOLUMNLIST->itemIndex();
-    const QString path = NEWMULTICOLUMNLIST->item(index).section(kRowSeparator, 0, 0);
+    const QString path = NEWMULTICOLUMNLIST->itemPath(index);
     TDialog_umbenennen &d = *Dialog_umbenennen;
     d.setWindowTitle(Titel[3]);
     d.Label_alt->setText(Text[18]);

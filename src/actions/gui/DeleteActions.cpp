@@ -156,7 +156,7 @@ void DeleteSelectedEntry(TKestrune &w, QObject *sender)
     const int index = w.NEWMULTICOLUMNLIST->itemIndex();
     if (index < 0)
         return;
-    const QString path = actions::RowPath(w.NEWMULTICOLUMNLIST->item(index));
+    const QString path = w.NEWMULTICOLUMNLIST->itemPath(index);
     w.DeleteDone = true;
     // A link to a folder is deleted as the link it is.
     if (platform::IsRealDirectory(path)) {
@@ -189,7 +189,7 @@ public:
     {
     }
     int count() const override { return m_w.NEWMULTICOLUMNLIST->count(); }
-    QString pathAt(int row) const override { return actions::RowPath(m_w.NEWMULTICOLUMNLIST->item(row)); }
+    QString pathAt(int row) const override { return m_w.NEWMULTICOLUMNLIST->itemPath(row); }
     void removeAt(int row) override { m_w.NEWMULTICOLUMNLIST->deleteItem(row); }
     void select(int row) override { m_w.NEWMULTICOLUMNLIST->setItemIndex(row); }
     void showCount(int rows) override
@@ -357,7 +357,7 @@ void TKestrune::Menu_alle_loeschen_OnClick()
     list->setItemIndex(0);
     while (list->itemIndex() >= 0 && list->count() > list->itemIndex()) {
         const int index = list->itemIndex();
-        const QString path = actions::RowPath(list->item(index));
+        const QString path = list->itemPath(index);
         // Read-only files go too; a link keeps what it points to untouched.
         if (!platform::IsRealDirectory(path))
             platform::FileSetAttr(path, platform::faArchive);
@@ -387,7 +387,7 @@ void TKestrune::Menu_Vernichten_OnClick()
 {
     if (!Idle || !CheckSelection())
         return;
-    const QString path = actions::RowPath(NEWMULTICOLUMNLIST->item(NEWMULTICOLUMNLIST->itemIndex()));
+    const QString path = NEWMULTICOLUMNLIST->itemPath(NEWMULTICOLUMNLIST->itemIndex());
     Dialog_Loeschen->setWindowTitle(Menu_vernichten->text());
     Dialog_Loeschen->Button_abbrechen->setText(Text[59]);
     if (!FillPlaceholders(Text[27], {Framed(path)}, Dialog_Loeschen->Question))

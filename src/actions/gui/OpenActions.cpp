@@ -147,7 +147,7 @@ bool TKestrune::CheckSelection()
 QString TKestrune::SelectedPath() const
 {
     const int index = NEWMULTICOLUMNLIST->itemIndex();
-    return index < 0 ? QString() : actions::RowPath(NEWMULTICOLUMNLIST->item(index));
+    return index < 0 ? QString() : NEWMULTICOLUMNLIST->itemPath(index);
 }
 
 void TKestrune::PopupOnPopup()

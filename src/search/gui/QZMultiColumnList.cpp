@@ -1,5 +1,7 @@
 #include "search/gui/QZMultiColumnList.h"
 
+#include "search/SearchTexts.h"
+
 #include "search/ListSort.h"
 
 #include <QHeaderView>
@@ -204,6 +206,11 @@ int tQZMultiColumnList::count() const
 QString tQZMultiColumnList::item(int index) const
 {
     return m_model->rows().value(index);
+}
+
+QString tQZMultiColumnList::itemPath(int index) const
+{
+    return search::RowPath(item(index));
 }
 
 QStringList tQZMultiColumnList::items() const

@@ -52,6 +52,9 @@ public:
 
     int count() const;
     QString item(int index) const;
+    // The full path of a row's entry, as the program's text of its native
+    // name. Every action takes its path from here, never from the row text.
+    QString itemPath(int index) const;
     QStringList items() const;
     void setItem(int index, const QString &row);
     void addItem(const QString &row);
