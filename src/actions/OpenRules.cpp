@@ -14,12 +14,6 @@ QString PathExtension(const QString &path)
     return dot < 0 ? QString() : path.mid(dot);
 }
 
-QString RowPath(const QString &row)
-{
-    const int bar = row.indexOf(QLatin1Char('|'));
-    return bar < 0 ? QString() : row.left(bar);
-}
-
 bool IsProgramFile(const QString &path, bool isFolder)
 {
     static const QStringList programExtensions

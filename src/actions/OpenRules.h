@@ -8,10 +8,6 @@ namespace actions {
 // name counts too); empty without a ".".
 QString PathExtension(const QString &path);
 
-// The full path of a result row: its text before the first "|"; empty for a
-// row without "|".
-QString RowPath(const QString &row);
-
 // ".EXE", ".CMD" and ".COM" (any case) are program files; on this system so is
 // any regular file that may be executed. A folder is one only by its name.
 bool IsProgramFile(const QString &path, bool isFolder);
