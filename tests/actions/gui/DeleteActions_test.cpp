@@ -68,7 +68,7 @@ protected:
     {
         QStringList out;
         for (int i = 0; i < w->NEWMULTICOLUMNLIST->count(); ++i)
-            out << actions::RowPath(w->NEWMULTICOLUMNLIST->item(i));
+            out << w->NEWMULTICOLUMNLIST->itemPath(i);
         return out;
     }
 
