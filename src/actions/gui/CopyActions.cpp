@@ -16,6 +16,7 @@
 #include "platform/Names.h"
 #include "platform/System.h"
 #include "platform/gui/Desktop.h"
+#include "search/SearchTexts.h"
 #include "search/gui/DriveWidgets.h"
 #include "search/gui/QZMultiColumnList.h"
 
@@ -160,7 +161,7 @@ bool RenameRow(TKestrune &w, int index, const QString &newPath)
         MessageBoxError(w.Err[8]);
         return false;
     }
-    w.NEWMULTICOLUMNLIST->setItem(index, newPath + row.mid(path.size()));
+    w.NEWMULTICOLUMNLIST->setItem(index, search::RowWithPath(row, newPath), newPath);
     return true;
 }
 

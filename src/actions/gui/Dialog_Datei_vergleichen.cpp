@@ -4,6 +4,7 @@
 #include "app/Forms.h"
 #include "app/Kestrune.h"
 #include "lang/Language.h"
+#include "platform/Attributes.h"
 #include "platform/Geometry.h"
 #include "platform/NamedFiles.h"
 #include "platform/Names.h"

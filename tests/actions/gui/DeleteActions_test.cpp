@@ -60,7 +60,7 @@ protected:
         tQZMultiColumnList *list = w->NEWMULTICOLUMNLIST;
         list->clear();
         for (const QString &p : paths)
-            list->addItem(p + QStringLiteral("| | | | "));
+            list->addItem(p + QStringLiteral("| | | | "), p);
         list->setItemIndex(selected);
     }
 
