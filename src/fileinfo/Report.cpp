@@ -3,7 +3,6 @@
 #include "lang/Language.h"
 #include "platform/AsciiCase.h"
 #include "platform/Attributes.h"
-#include "platform/NamedFiles.h"
 #include "platform/Names.h"
 #include "platform/PathInfo.h"
 #include "platform/Process.h"

@@ -17,13 +17,6 @@ bool EntryExists(const QString &path)
     return !native.isEmpty() && ::lstat(native.constData(), &st) == 0;
 }
 
-bool PathExists(const QString &path)
-{
-    const QByteArray native = NativeName(path);
-    struct stat st;
-    return !native.isEmpty() && ::stat(native.constData(), &st) == 0;
-}
-
 bool IsExecutableFile(const QString &path)
 {
     const QByteArray native = NativeName(path);

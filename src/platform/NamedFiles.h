@@ -12,9 +12,6 @@ namespace platform {
 // True when the entry itself exists (a dangling symbolic link does).
 bool EntryExists(const QString &path);
 
-// True when the path exists with links followed (a dangling link does not).
-bool PathExists(const QString &path);
-
 // True when the path, links followed, is a regular file that may be executed.
 bool IsExecutableFile(const QString &path);
 

@@ -1,3 +1,4 @@
+#include "platform/Attributes.h"
 #include "platform/NamedFiles.h"
 
 #include "platform/Names.h"

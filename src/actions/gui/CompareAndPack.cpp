@@ -7,6 +7,7 @@
 #include "app/Forms.h"
 #include "app/Kestrune.h"
 #include "lang/Language.h"
+#include "platform/Attributes.h"
 #include "platform/NamedFiles.h"
 #include "platform/System.h"
 #include "platform/gui/Desktop.h"

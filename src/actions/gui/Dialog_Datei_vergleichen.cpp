@@ -6,7 +6,6 @@
 #include "lang/Language.h"
 #include "platform/Attributes.h"
 #include "platform/Geometry.h"
-#include "platform/NamedFiles.h"
 #include "platform/Names.h"
 #include "platform/System.h"
 #include "platform/gui/MessageBox.h"
