@@ -425,7 +425,7 @@ TEST_F(CompareDialogTest, TheMenuComparesTheSelectedRow)
 {
     ScriptedAnswers answers;
     const QString path = m.tree().file("daten/a.txt", "a");
-    m.window().NEWMULTICOLUMNLIST->addItem(path + "|01.01.2024 10:00| | |1");
+    m.window().NEWMULTICOLUMNLIST->addItem(path + "|01.01.2024 10:00| | |1", path);
     m.window().NEWMULTICOLUMNLIST->setItemIndex(0);
     QString shown;
     QTimer::singleShot(0, [&] {
