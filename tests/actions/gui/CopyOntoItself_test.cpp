@@ -63,7 +63,7 @@ protected:
         ::symlink(QFile::encodeName(m_tree.path("dir")).constData(),
             QFile::encodeName(m_tree.path("via")).constData());
         w.NEWMULTICOLUMNLIST->clear();
-        w.NEWMULTICOLUMNLIST->addItem(m_file + QStringLiteral("| | | | "));
+        w.NEWMULTICOLUMNLIST->addItem(m_file + QStringLiteral("| | | | "), m_file);
         w.NEWMULTICOLUMNLIST->setItemIndex(0);
     }
     void TearDown() override
