@@ -209,12 +209,13 @@ void FileFinder::CheckEntry(int folderFd, const char *name)
     if (m_options.textSearch && !contentMatches(m_path.c_str()))
         return;
 
-    // 5. The row.
+    // 5. The row, with the path of its entry beside its text.
+    const QString path = decoded(m_path);
     if (m_options.details) {
-        m_sink.addRow(ResultRow(decoded(m_path), created, lastWrite, lastAccess, size, m_options.formats));
+        m_sink.addRow(ResultRow(path, created, lastWrite, lastAccess, size, m_options.formats), path);
         TotSize += double(size);
     } else {
-        m_sink.addRow(ShortResultRow(decoded(m_path)));
+        m_sink.addRow(ShortResultRow(path), path);
     }
     const int count = m_sink.rowCount();
     if (m_options.infoSearch)

@@ -48,7 +48,9 @@ struct SearchOptions {
 class SearchSink {
 public:
     virtual ~SearchSink() = default;
-    virtual void addRow(const QString &row) = 0;
+    // One found entry: the row's text and the full path of its entry, the
+    // program's lossless text of the bytes the walk read.
+    virtual void addRow(const QString &row, const QString &path) = 0;
     virtual int rowCount() const = 0;
     // The entry under test, for the window's label when entries are shown
     // one by one (infoSearch).

@@ -24,7 +24,11 @@ namespace {
 
 class Rows : public SearchSink {
 public:
-    void addRow(const QString &row) override { rows << row; }
+    void addRow(const QString &row, const QString &path) override
+    {
+        rows << row;
+        rowPaths << path;
+    }
     int rowCount() const override { return int(rows.size()); }
     void showSizeBounds(const QString &from, const QString &to) override { bounds = {from, to}; }
     void showTotalLine(const QString &line) override { total = line; }
@@ -35,15 +39,15 @@ public:
             onMessages();
     }
 
-    QStringList paths() const
+    QStringList paths() const { return rowPaths; }
+    void clear()
     {
-        QStringList out;
-        for (const QString &r : rows)
-            out << RowPath(r);
-        return out;
+        rows.clear();
+        rowPaths.clear();
     }
 
     QStringList rows;
+    QStringList rowPaths;
     QStringList bounds;
     QString total = QStringLiteral("untouched");
     QList<int> maxReached;
@@ -205,7 +209,7 @@ TEST_F(FileFinderTest, CreationDateRangeOnItsBoundaryDays)
         {day + 1, day + 3, {}},
     };
     for (const auto &c : cases) {
-        sink.rows.clear();
+        sink.clear();
         options.createdFrom = c.from;
         options.createdTo = c.to;
         EXPECT_EQ(run("*.txt"), c.found) << c.from - day << ".." << c.to - day;
@@ -240,8 +244,8 @@ TEST_F(FileFinderTest, SizeBoundsWithUnits)
     const struct {
         const char *unit;
         double factor;
-    } units[] = {{"kb", 1024.0}, {"MB", 1048576.0}, {"gB", 1073741824.0}, {"Bytes", 1.0}, {"", 1.0},
-        {"kB ", 1.0}};
+    } units[]
+        = {{"kb", 1024.0}, {"MB", 1048576.0}, {"gB", 1073741824.0}, {"Bytes", 1.0}, {"", 1.0}, {"kB ", 1.0}};
     for (const auto &u : units) {
         options.unitText = u.unit;
         run("none");
@@ -268,7 +272,7 @@ TEST_F(FileFinderTest, SizeBoundsAreNormalised)
         {"abc", "9", "bytes", {"0", "9"}, {"five.bin", "nine.bin"}},
     };
     for (const Case &c : cases) {
-        sink.rows.clear();
+        sink.clear();
         options.sizeFromText = c.from;
         options.sizeToText = c.to;
         options.unitText = c.unit;
@@ -347,7 +351,7 @@ TEST_F(FileFinderTest, ContentTextsWithAndOr)
         {"alpha", "", true, {}},
     };
     for (const Case &c : cases) {
-        sink.rows.clear();
+        sink.clear();
         options.text1 = c.text1;
         options.text2 = c.text2;
         options.andMode = c.andMode;
@@ -407,7 +411,8 @@ TEST_F(FileFinderTest, UnreadableFolderGivesNoRows)
     QStringList rows;
     {
         const OrdinaryUser user;
-        if (::faccessat(AT_FDCWD, QFile::encodeName(tree.path("locked")).constData(), R_OK, AT_EACCESS) == 0) {
+        if (::faccessat(AT_FDCWD, QFile::encodeName(tree.path("locked")).constData(), R_OK, AT_EACCESS)
+            == 0) {
             ::chmod(QFile::encodeName(tree.path("locked")).constData(), 0700);
             GTEST_SKIP() << "permissions do not bind this user";
         }

@@ -27,7 +27,6 @@ TEST(ResultRow, DetailsInNationalFormat)
         "/data/a.txt", 0, at(2003, 12, 24, 23, 59, 59), at(2004, 1, 2, 0, 0, 1), 5368709120ULL, german());
     EXPECT_EQ(row, "/data/a.txt| |24.12.2003 23:59:59|02.01.2004 00:00:01|5.368.709.120");
     EXPECT_EQ(ShortResultRow("/data/a.txt"), "/data/a.txt| | | | ");
-    EXPECT_EQ(RowPath(row), "/data/a.txt");
 }
 
 TEST(ResultRow, DateOrdersAndSeparators)

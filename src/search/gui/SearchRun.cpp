@@ -22,8 +22,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QScopeGuard>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -75,7 +75,10 @@ public:
     }
     void setFinder(const search::FileFinder *finder) { m_finder = finder; }
 
-    void addRow(const QString &row) override { m_w.NEWMULTICOLUMNLIST->addItem(row); }
+    void addRow(const QString &row, const QString &path) override
+    {
+        m_w.NEWMULTICOLUMNLIST->addItem(row, path);
+    }
     int rowCount() const override { return m_w.NEWMULTICOLUMNLIST->count(); }
     void showEntry(const QString &fullName) override
     {

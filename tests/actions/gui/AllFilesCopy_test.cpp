@@ -80,7 +80,7 @@ protected:
     {
         w->NEWMULTICOLUMNLIST->clear();
         for (const QString &p : paths)
-            w->NEWMULTICOLUMNLIST->addItem(p + QStringLiteral("| | | | "));
+            w->NEWMULTICOLUMNLIST->addItem(p + QStringLiteral("| | | | "), p);
         w->NEWMULTICOLUMNLIST->setItemIndex(0);
     }
 
@@ -275,7 +275,7 @@ TEST_F(CopyAllWindow, StopDuringAMoveKeepsWhatWasNotCopiedAndTheNewSearchShowsTh
     EXPECT_FALSE(w->MoveMode);
     QStringList listed;
     for (int i = 0; i < w->NEWMULTICOLUMNLIST->count(); ++i)
-        listed << w->NEWMULTICOLUMNLIST->item(i).section('|', 0, 0);
+        listed << w->NEWMULTICOLUMNLIST->itemPath(i);
     listed.sort();
     EXPECT_EQ(listed, (QStringList {later, target + "/F/f1.txt"}));
 }

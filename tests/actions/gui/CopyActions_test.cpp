@@ -273,7 +273,7 @@ class RenameWindow : public CopyWindow {
 protected:
     int addRow(const QString &path)
     {
-        w().NEWMULTICOLUMNLIST->addItem(path + QStringLiteral("|01.02.2020 10:00|x|y|1.234"));
+        w().NEWMULTICOLUMNLIST->addItem(path + QStringLiteral("|01.02.2020 10:00|x|y|1.234"), path);
         return w().NEWMULTICOLUMNLIST->count() - 1;
     }
 };
@@ -524,8 +524,8 @@ protected:
     void selectRow(const QString &path)
     {
         w().NEWMULTICOLUMNLIST->clear();
-        w().NEWMULTICOLUMNLIST->addItem(QStringLiteral("/other|x|y|z|1"));
-        w().NEWMULTICOLUMNLIST->addItem(path + QStringLiteral("|01.02.2020 10:00|x|y|1.234"));
+        w().NEWMULTICOLUMNLIST->addItem(QStringLiteral("/other|x|y|z|1"), QStringLiteral("/other"));
+        w().NEWMULTICOLUMNLIST->addItem(path + QStringLiteral("|01.02.2020 10:00|x|y|1.234"), path);
         w().NEWMULTICOLUMNLIST->setItemIndex(1);
     }
     // Runs the copy with the target folder picked in the dialog (empty: Cancel).

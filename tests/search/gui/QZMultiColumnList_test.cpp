@@ -11,18 +11,22 @@
 
 namespace {
 
-QStringList paths(const tQZMultiColumnList &list)
-{
-    QStringList out;
-    for (const QString &row : list.items())
-        out << row.section(QLatin1Char('|'), 0, 0);
-    return out;
-}
-
 // A detailed row whose size column holds the number.
 QString row(const char *path, int size)
 {
     return QString::fromUtf8(path) + QStringLiteral("| | | |") + QString::number(size);
+}
+
+void add(tQZMultiColumnList &list, const char *path, int size)
+{
+    list.addItem(row(path, size), QString::fromUtf8(path));
+}
+
+// Every row still shows the path it holds.
+void expectRowsMatchTheirPaths(const tQZMultiColumnList &list)
+{
+    for (int i = 0; i < list.count(); ++i)
+        EXPECT_EQ(list.item(i).section(QLatin1Char('|'), 0, 0), list.itemPath(i)) << i;
 }
 
 void clickHeader(tQZMultiColumnList &list, int section)
@@ -48,7 +52,7 @@ TEST(QZMultiColumnList, HeaderSectionsAndCells)
     EXPECT_EQ(list.Header()->sectionResizeMode(0), QHeaderView::Interactive);
 
     list.beginUpdate();
-    list.addItem(QStringLiteral("/a/b.txt|01.02.2003 04:05:06|x|y|1.234"));
+    list.addItem(QStringLiteral("/a/b.txt|01.02.2003 04:05:06|x|y|1.234"), QStringLiteral("/a/b.txt"));
     list.endUpdate();
     QAbstractItemModel *model = list.findChild<QTableView *>()->model();
     EXPECT_EQ(model->data(model->index(0, 0)).toString(), QStringLiteral("/a/b.txt"));
@@ -64,16 +68,21 @@ TEST(QZMultiColumnList, RowsAddReplaceInsertDeleteAndSelect)
 {
     tQZMultiColumnList list;
     EXPECT_EQ(list.itemIndex(), -1);
-    list.addItem(QStringLiteral("/b| | | | "));
-    list.addItem(QStringLiteral("/c| | | | "));
-    list.insertItem(0, QStringLiteral("/a| | | | "));
-    list.setItem(2, QStringLiteral("/C| | | | "));
-    EXPECT_EQ(paths(list), (QStringList {"/a", "/b", "/C"}));
+    list.addItem(QStringLiteral("/b| | | | "), QStringLiteral("/b"));
+    list.addItem(QStringLiteral("/c| | | | "), QStringLiteral("/c"));
+    list.insertItem(0, QStringLiteral("/a| | | | "), QStringLiteral("/a"));
+    list.setItem(2, QStringLiteral("/C| | | | "), QStringLiteral("/C"));
+    EXPECT_EQ(list.itemPaths(), (QStringList {"/a", "/b", "/C"}));
+    expectRowsMatchTheirPaths(list);
     list.setItemIndex(1);
     EXPECT_EQ(list.itemIndex(), 1);
     list.deleteItem(0);
-    EXPECT_EQ(paths(list), (QStringList {"/b", "/C"}));
+    EXPECT_EQ(list.itemPaths(), (QStringList {"/b", "/C"}));
+    expectRowsMatchTheirPaths(list);
     EXPECT_EQ(list.item(5), QString());
+    EXPECT_EQ(list.itemPath(5), QString());
+    list.setItems({{QStringLiteral("/x| | | | "), QStringLiteral("/x")}});
+    EXPECT_EQ(list.itemPaths(), QStringList {"/x"});
     list.setItemIndex(-1);
     EXPECT_EQ(list.itemIndex(), -1);
     list.clear();
@@ -83,31 +92,35 @@ TEST(QZMultiColumnList, RowsAddReplaceInsertDeleteAndSelect)
 TEST(QZMultiColumnList, HeaderClickSortsAndKeepsTheSelection)
 {
     tQZMultiColumnList list;
-    for (const QString &r : {row("/x", 10), row("/y", 9), row("/z", 1000)})
-        list.addItem(r);
+    add(list, "/x", 10);
+    add(list, "/y", 9);
+    add(list, "/z", 1000);
     list.setItemIndex(0);
     clickHeader(list, 4);
-    EXPECT_EQ(paths(list), (QStringList {"/y", "/x", "/z"}));
+    EXPECT_EQ(list.itemPaths(), (QStringList {"/y", "/x", "/z"}));
+    expectRowsMatchTheirPaths(list);
     EXPECT_EQ(list.itemIndex(), 1);
     EXPECT_TRUE(list.isEnabled());
     // A second click gives the same ascending order again.
     clickHeader(list, 4);
-    EXPECT_EQ(paths(list), (QStringList {"/y", "/x", "/z"}));
+    EXPECT_EQ(list.itemPaths(), (QStringList {"/y", "/x", "/z"}));
     clickHeader(list, 0);
-    EXPECT_EQ(paths(list), (QStringList {"/x", "/y", "/z"}));
+    EXPECT_EQ(list.itemPaths(), (QStringList {"/x", "/y", "/z"}));
+    expectRowsMatchTheirPaths(list);
     EXPECT_EQ(list.itemIndex(), 0);
 }
 
 TEST(QZMultiColumnList, WithoutSelectionRowZeroAndTwinsTheFirst)
 {
     tQZMultiColumnList list;
-    for (const QString &r : {row("/b", 2), row("/a", 1), row("/b", 2)})
-        list.addItem(r);
+    add(list, "/b", 2);
+    add(list, "/a", 1);
+    add(list, "/b", 2);
     clickHeader(list, 0);
     EXPECT_EQ(list.itemIndex(), 0);
     list.setItemIndex(2);
     clickHeader(list, 4);
-    EXPECT_EQ(paths(list), (QStringList {"/a", "/b", "/b"}));
+    EXPECT_EQ(list.itemPaths(), (QStringList {"/a", "/b", "/b"}));
     EXPECT_EQ(list.itemIndex(), 1);
 }
 
@@ -117,10 +130,10 @@ TEST(QZMultiColumnList, EmptyListAndLastSectionSortNothing)
     clickHeader(list, 0);
     EXPECT_EQ(list.count(), 0);
     EXPECT_TRUE(list.isEnabled());
-    list.addItem(QStringLiteral("/b|z| | | "));
-    list.addItem(QStringLiteral("/a|y| | | "));
+    list.addItem(QStringLiteral("/b|z| | | "), QStringLiteral("/b"));
+    list.addItem(QStringLiteral("/a|y| | | "), QStringLiteral("/a"));
     clickHeader(list, 5);
-    EXPECT_EQ(paths(list), (QStringList {"/b", "/a"}));
+    EXPECT_EQ(list.itemPaths(), (QStringList {"/b", "/a"}));
 }
 
 TEST(QZMultiColumnList, FullListSortsWithoutLosingRows)
@@ -128,16 +141,20 @@ TEST(QZMultiColumnList, FullListSortsWithoutLosingRows)
     tQZMultiColumnList list;
     list.beginUpdate();
     for (int i = 0; i < 32765; ++i)
-        list.addItem(row("/f", (i * 7919) % 32765));
+        list.addItem(row("/f", (i * 7919) % 32765), QStringLiteral("/f%1").arg((i * 7919) % 32765));
     list.endUpdate();
     ASSERT_EQ(list.count(), 32765);
     list.setItemIndex(5);
     const QString selected = list.item(5);
+    const QString selectedPath = list.itemPath(5);
     clickHeader(list, 4);
     ASSERT_EQ(list.count(), 32765);
-    for (int i = 0; i < list.count(); ++i)
+    for (int i = 0; i < list.count(); ++i) {
         ASSERT_EQ(list.item(i), row("/f", i)) << i;
+        ASSERT_EQ(list.itemPath(i), QStringLiteral("/f%1").arg(i)) << i;
+    }
     EXPECT_EQ(list.item(list.itemIndex()), selected);
+    EXPECT_EQ(list.itemPath(list.itemIndex()), selectedPath);
 }
 
 TEST(QZMultiColumnList, DoubleClickAndHints)
@@ -146,7 +163,7 @@ TEST(QZMultiColumnList, DoubleClickAndHints)
     int doubleClicks = 0;
     QObject::connect(&list, &tQZMultiColumnList::itemDoubleClicked, [&] { ++doubleClicks; });
     list.beginUpdate();
-    list.addItem(row("/a", 1));
+    add(list, "/a", 1);
     list.endUpdate();
     auto *view = list.findChild<QTableView *>();
     emit view->doubleClicked(view->model()->index(0, 0));
@@ -161,8 +178,8 @@ TEST(QZMultiColumnList, SortKeepsTheKeyboardFocusInTheList)
     auto *list = new tQZMultiColumnList(&window);
     auto *other = new QLineEdit(&window);
     other->move(0, 300);
-    for (const QString &r : {row("/b", 2), row("/a", 1)})
-        list->addItem(r);
+    add(*list, "/b", 2);
+    add(*list, "/a", 1);
     window.show();
     QApplication::setActiveWindow(&window);
     auto *view = list->findChild<QTableView *>();

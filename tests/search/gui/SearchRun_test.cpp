@@ -159,7 +159,7 @@ TEST_F(SearchRunTest, ContentAndDetailsReachTheEngine)
 
 TEST_F(SearchRunTest, RefusedRangeKeepsTheOldRows)
 {
-    w->NEWMULTICOLUMNLIST->addItem("/old| | | | ");
+    w->NEWMULTICOLUMNLIST->addItem("/old| | | | ", "/old");
     w->Label_Anz->setText("1");
     w->CB_erw_Suche->setChecked(true);
     struct Case {
@@ -200,7 +200,7 @@ TEST_F(SearchRunTest, RefusedRangeKeepsTheOldRows)
 TEST_F(SearchRunTest, BusyWindowIgnoresTheButton)
 {
     tree.file("a.txt");
-    w->NEWMULTICOLUMNLIST->addItem("/old| | | | ");
+    w->NEWMULTICOLUMNLIST->addItem("/old| | | | ", "/old");
     w->Idle = false;
     w->Button_suchen_OnClick();
     EXPECT_EQ(rows(), QStringList {"/old| | | | "});
@@ -243,7 +243,7 @@ TEST_F(SearchRunTest, FailureInTheWalkStillEndsTheBusyState)
 TEST_F(SearchRunTest, DrivesPageWithoutTickedDrive)
 {
     tree.file("a.txt");
-    w->NEWMULTICOLUMNLIST->addItem("/old| | | | ");
+    w->NEWMULTICOLUMNLIST->addItem("/old| | | | ", "/old");
     for (QCheckBox *b : w->CB_Drive)
         if (b)
             b->setChecked(false);
@@ -354,7 +354,7 @@ TEST_F(SearchRunTest, TimerCyclesTheGaugeAndShowsTheEntry)
     w->Gauge->setValue(0);
     w->CB_Info_suche->setChecked(false);
     w->CurrentFile = "/a/b.txt";
-    w->NEWMULTICOLUMNLIST->addItem("/a/b.txt| | | | ");
+    w->NEWMULTICOLUMNLIST->addItem("/a/b.txt| | | | ", "/a/b.txt");
     QList<int> seen;
     for (int i = 0; i < 11; ++i) {
         w->TimerOnTimer();
