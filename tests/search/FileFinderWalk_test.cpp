@@ -16,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <sys/mount.h>
 
 using namespace search;
@@ -27,14 +25,19 @@ namespace {
 
 class Rows : public SearchSink {
 public:
-    void addRow(const QString &row) override { rows << row; }
+    void addRow(const QString &row, const QString &path) override
+    {
+        rows << row;
+        paths << path;
+    }
     int rowCount() const override { return int(rows.size()); }
     QStringList rows;
+    QStringList paths;
 };
 
 // The paths found below root (relative to it, sorted).
 QStringList searchBelow(const QString &root, const QString &pattern, WalkScope scope, bool details = false,
-    QStringList *rowsOut = nullptr)
+    QStringList *rowsOut = nullptr, QStringList *pathsOut = nullptr)
 {
     SearchOptions options;
     options.subDirs = true;
@@ -44,14 +47,15 @@ QStringList searchBelow(const QString &root, const QString &pattern, WalkScope s
     FileFinder finder(options, sink, &abort);
     finder.FindFile(root + pattern, 0x37, scope);
     QStringList paths;
-    for (const QString &r : sink.rows) {
-        QString p = RowPath(r);
+    for (QString p : sink.paths) {
         EXPECT_TRUE(p.startsWith(root)) << p.toStdString();
         paths << p.mid(root.size());
     }
     paths.sort();
-    if (rowsOut)
+    if (rowsOut) {
         *rowsOut = sink.rows;
+        *pathsOut = sink.paths;
+    }
     return paths;
 }
 
@@ -135,8 +139,8 @@ TEST(SearchWalk, DeepestFileOfAThreeThousandLevelTreeIsFoundWithItsFullPath)
     TempTree tree;
     const DeepTree deep(tree.root(), 3000, "level_dir", 500, "f.txt");
     ASSERT_TRUE(deep.ok());
-    QStringList rows;
-    const QStringList found = searchBelow(tree.root(), "f.txt", WalkScope::CrossMounts, true, &rows);
+    QStringList rows, paths;
+    const QStringList found = searchBelow(tree.root(), "f.txt", WalkScope::CrossMounts, true, &rows, &paths);
     QStringList expected;
     for (int level : {500, 1000, 1500, 2000, 2500, 3000}) {
         QString p;
@@ -149,10 +153,9 @@ TEST(SearchWalk, DeepestFileOfAThreeThousandLevelTreeIsFoundWithItsFullPath)
     // and with the size read relative to its folder.
     const QString deepest = expected.last();
     EXPECT_GT(tree.path(deepest).size(), 4096 * 7);
-    const auto row = std::find_if(
-        rows.cbegin(), rows.cend(), [&](const QString &r) { return RowPath(r) == tree.path(deepest); });
-    ASSERT_NE(row, rows.cend());
-    EXPECT_TRUE(row->endsWith(QStringLiteral("|4"))) << row->right(40).toStdString();
+    const qsizetype row = paths.indexOf(tree.path(deepest));
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(rows.at(row).endsWith(QStringLiteral("|4"))) << rows.at(row).right(40).toStdString();
 }
 
 TEST(SearchWalk, BindLoopIsNotEnteredAndRealMountsFollowTheScope)
