@@ -1,9 +1,10 @@
 #include "actions/OpenRules.h"
 
 #include "platform/AsciiCase.h"
+#include "platform/FileOps.h"
+#include "platform/NamedFiles.h"
 #include "platform/System.h"
 
-#include <QFileInfo>
 #include <QStringList>
 
 namespace actions {
@@ -20,16 +21,18 @@ bool IsProgramFile(const QString &path, bool isFolder)
         = {QStringLiteral(".EXE"), QStringLiteral(".CMD"), QStringLiteral(".COM")};
     if (programExtensions.contains(platform::ShortStrUpperAscii(PathExtension(path))))
         return true;
-    if (isFolder)
-        return false;
-    const QFileInfo info(path);
-    return info.isFile() && info.isExecutable();
+    return !isFolder && platform::IsExecutableFile(path);
 }
 
 bool NeedsBlankNotice(const QString &path)
 {
     const int blank = path.indexOf(QLatin1Char(' '));
     return blank >= 0 && blank < path.size() - 1;
+}
+
+QString ProgramArgument(const QString &path)
+{
+    return path.startsWith(QLatin1Char('-')) ? QStringLiteral("./") + path : path;
 }
 
 QString EntryFolder(const QString &path, bool isFolder)
@@ -49,7 +52,7 @@ QString EntryName(const QString &path)
 
 bool DirectoryAccessible(const QString &path)
 {
-    return !path.isEmpty() && !QFileInfo(path).isSymLink() && platform::DirExists(path);
+    return !path.isEmpty() && !platform::IsSymLink(path) && platform::DirExists(path);
 }
 
 } // namespace actions

@@ -17,6 +17,10 @@ bool IsProgramFile(const QString &path, bool isFolder);
 // argument, so the blanks change nothing of what runs.
 bool NeedsBlankNotice(const QString &path);
 
+// A path as one argument of an outside program: a relative path that begins
+// with "-" gets "./" before it, so that no program reads it as an option.
+QString ProgramArgument(const QString &path);
+
 // The folder of an entry: the entry itself when it is a folder, otherwise the
 // directory part of its path without its trailing "/" ("/" for an entry in
 // the root).

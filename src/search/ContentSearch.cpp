@@ -135,8 +135,8 @@ public:
     // Only regular files are read, and the kind is checked on the open
     // descriptor itself, so a file swapped for a pipe in between cannot hold
     // the search. A link answers for its target.
-    explicit FileHandle(const char *name)
-        : m_fd(platform::OpenRegularFileAt(AT_FDCWD, name))
+    FileHandle(int folderFd, const char *name)
+        : m_fd(platform::OpenRegularFileAt(folderFd, name))
     {
     }
     ~FileHandle()
@@ -293,11 +293,18 @@ ContentPattern MakeContentPattern(const QString &text, bool caseSensitive)
 bool FileContainsPattern(const ContentPattern &pattern, const char *nativeName, const bool *abortFlag,
     const std::function<void()> &afterBlock)
 {
+    return FileContainsPatternAt(
+        pattern, platform::CurrentFolderDescriptor(), nativeName, abortFlag, afterBlock);
+}
+
+bool FileContainsPatternAt(const ContentPattern &pattern, int folderFd, const char *name,
+    const bool *abortFlag, const std::function<void()> &afterBlock)
+{
     const int overlap = int(pattern.bytes.size()) - 1;
     // A text longer than a block can never lie within one.
     if (overlap >= kContentBlockSize)
         return false;
-    FileHandle file(nativeName);
+    FileHandle file(folderFd, name);
     if (!file.isOpen())
         return false;
     unsigned char buffer[kContentBlockSize];

@@ -45,6 +45,9 @@ bool FileContainsText(
 // afterBlock processes the pending messages after each block.
 bool FileContainsPattern(const ContentPattern &pattern, const char *nativeName, const bool *abortFlag,
     const std::function<void()> &afterBlock);
+// The same for the entry `name` of the open folder folderFd.
+bool FileContainsPatternAt(const ContentPattern &pattern, int folderFd, const char *name,
+    const bool *abortFlag, const std::function<void()> &afterBlock);
 
 // Whether the first length bytes of buffer hold the m bytes of pattern
 // somewhere: the same answer as FindPattern >= 0, many bytes at a time.

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 namespace search {
 namespace {
@@ -102,7 +103,7 @@ void FileFinder::prepareSizeRange()
     SizeTo *= factor;
 }
 
-void FileFinder::FindFile(const QString &path, unsigned attributes)
+void FileFinder::FindFile(const QString &path, unsigned attributes, platform::WalkScope scope)
 {
     if (m_options.extendedSearch && m_options.sizeFilter)
         prepareSizeRange();
@@ -113,16 +114,21 @@ void FileFinder::FindFile(const QString &path, unsigned attributes)
         m_sink.debugLine(QStringLiteral("  RFindFile..."));
     const QByteArray folder = platform::NativeName(path.left(slash + 1));
     m_path.assign(folder.constData(), std::size_t(folder.size()));
+    m_chain = std::make_unique<platform::FolderChain>(scope);
     try {
-        RFindFile(m_path.size(), m_options.subDirs, 0);
+        // A root that cannot be held (or lies on a pseudo file system) has no entries.
+        if (m_chain->openRoot(m_path))
+            RFindFile(m_path.size(), m_options.subDirs, 0);
         drainAnswers();
     } catch (...) {
         if (m_pool)
             m_pool->stop();
+        m_chain.reset();
         // A failure after a stop request ends the walk quietly.
         if (!aborted())
             throw;
     }
+    m_chain.reset();
     if (m_options.debug)
         m_sink.debugLine(QStringLiteral("  TotSize... =") + NumberText(TotSize));
     m_sink.showTotalLine(TotalLine(TotSize, m_options.totalCaption, m_options.formats));
@@ -136,14 +142,14 @@ void FileFinder::RFindFile(std::size_t folderLength, bool subFolders, std::size_
     platform::FolderScan &scan = level(depth).scan;
     // One pass over the folder serves both its own entries and its
     // sub-folders, in the same order.
-    if (scan.read(m_path, platform::FolderScan::maskNeedsStoredAttr(m_mask)) != 0)
+    if (scan.read(m_chain->fd(), platform::FolderScan::maskNeedsStoredAttr(m_mask)) != 0)
         return;
 
     for (std::size_t i = 0; i < scan.count(); ++i) {
         if (!platform::FolderScan::passesMask(scan.entry(i), m_mask) || !m_pattern.matches(scan.name(i)))
             continue;
         m_path.append(scan.name(i));
-        CheckEntry();
+        CheckEntry(m_chain->fd(), scan.name(i).data());
         m_path.resize(folderLength);
         m_sink.processMessages();
         if (aborted())
@@ -158,11 +164,14 @@ void FileFinder::RFindFile(std::size_t folderLength, bool subFolders, std::size_
         const platform::FolderScan::Entry &e = scan.entry(i);
         if (!platform::FolderScan::passesMask(e, folderMask))
             continue;
-        if (e.attr & platform::faDirectory) {
+        if ((e.attr & platform::faDirectory) && m_chain->enter(scan.name(i))) {
             m_path.append(scan.name(i));
             m_path += '/';
             RFindFile(m_path.size(), subFolders, depth + 1);
             m_path.resize(folderLength);
+            // A folder moved away meanwhile cannot be walked on.
+            if (!m_chain->leave())
+                return;
         }
         m_sink.processMessages();
         if (aborted())
@@ -170,21 +179,24 @@ void FileFinder::RFindFile(std::size_t folderLength, bool subFolders, std::size_
     }
 }
 
-bool FileFinder::contentMatches(const char *nativeName) const
+bool FileFinder::contentMatches(int folderFd, const char *name) const
 {
+    const auto contains = [&](const ContentPattern &text) {
+        return FileContainsPatternAt(text, folderFd, name, m_abort, m_afterBlock);
+    };
     const bool has1 = !m_text1.bytes.isEmpty();
     const bool has2 = !m_text2.bytes.isEmpty();
     if (!has1)
-        return FileContainsPattern(m_text2, nativeName, m_abort, m_afterBlock);
-    const bool first = FileContainsPattern(m_text1, nativeName, m_abort, m_afterBlock);
+        return contains(m_text2);
+    const bool first = contains(m_text1);
     if (!has2)
         return first;
     if (m_options.andMode)
-        return first && FileContainsPattern(m_text2, nativeName, m_abort, m_afterBlock);
-    return first || FileContainsPattern(m_text2, nativeName, m_abort, m_afterBlock);
+        return first && contains(m_text2);
+    return first || contains(m_text2);
 }
 
-void FileFinder::CheckEntry()
+void FileFinder::CheckEntry(int folderFd, const char *name)
 {
     // 1. The entry under test, shown at once or by the window's timer.
     if (m_options.infoSearch)
@@ -195,7 +207,7 @@ void FileFinder::CheckEntry()
     // 2. File information, only when a column or a filter needs it.
     platform::DateTime created = 0, lastAccess = 0, lastWrite = 0;
     std::uint64_t size = 0;
-    if (m_needInfo && !platform::GetFileTimesNative(m_path.c_str(), created, lastAccess, lastWrite, size))
+    if (m_needInfo && !platform::GetFileTimesAt(folderFd, name, created, lastAccess, lastWrite, size))
         return;
 
     // 3. The filters, in this order.
@@ -211,10 +223,10 @@ void FileFinder::CheckEntry()
     // 4. The content test comes last: it is the dearest. The workers take it
     // ahead of the walk; the row follows in walk order.
     if (m_options.textSearch && m_pool) {
-        submitContent(-1, m_path.rfind('/') + 1, created, lastAccess, lastWrite, size);
+        submitContent(folderFd, m_path.size() - std::strlen(name), created, lastAccess, lastWrite, size);
         return;
     }
-    if (m_options.textSearch && !contentMatches(m_path.c_str()))
+    if (m_options.textSearch && !contentMatches(folderFd, name))
         return;
     addFound(m_path, created, lastAccess, lastWrite, size);
 }

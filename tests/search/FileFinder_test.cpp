@@ -1,8 +1,9 @@
 #include "search/FileFinder.h"
 
-#include "search/ContentPool.h"
-
+#include "platform/Names.h"
 #include "platform/PathInfo.h"
+#include "search/ContentPool.h"
+#include "support/HostileRows.h"
 #include "support/TempTree.h"
 
 #include <QDir>
@@ -602,4 +603,38 @@ TEST_F(FileFinderTest, RowsAddUpOverRoots)
     EXPECT_EQ(finder.TotSize, 5.0);
     EXPECT_EQ(sink.total, "\nTotal gefunden :  5 Bytes");
     EXPECT_EQ(finder.CurrentFile(), tree.path("two/b.txt"));
+}
+
+TEST_F(FileFinderTest, EachRowHoldsTheBytesOfItsEntry)
+{
+    QStringList made;
+    for (const QByteArray &name : HostileNames())
+        made << MakeNativeFile(tree, name);
+    ASSERT_FALSE(made.contains(QString()));
+    options.details = true;
+    run("*");
+    ASSERT_EQ(sink.rows.size(), made.size());
+    QStringList found = sink.rowPaths;
+    found.sort();
+    made.sort();
+    EXPECT_EQ(found, made);
+    for (int i = 0; i < sink.rows.size(); ++i) {
+        const QString &path = sink.rowPaths.at(i);
+        const QByteArray name = platform::NativeName(path).mid(platform::NativeName(tree.root()).size());
+        // The path reaches the very file the walk read, byte for byte.
+        EXPECT_EQ(NativeFileContent(path), name) << name.toStdString();
+        const QStringList columns = sink.rows.at(i).split('|');
+        ASSERT_EQ(columns.size(), 5) << name.toStdString();
+        EXPECT_EQ(columns.at(0), PathColumnText(path));
+        EXPECT_EQ(columns.at(4), QString::number(name.size()));
+    }
+    // The two names that show the same text keep their own paths.
+    const QString twin1 = tree.root() + platform::NameText(QByteArray("M\xfcller.txt"));
+    const QString twin2 = tree.root() + QString::fromUtf8("M\xef\xbf\xbdller.txt");
+    ASSERT_NE(twin1, twin2);
+    const auto shown = [&](const QString &path) {
+        return sink.rows.value(int(sink.rowPaths.indexOf(path))).section('|', 0, 0);
+    };
+    EXPECT_EQ(shown(twin1), tree.root() + QString::fromUtf8("M\xef\xbf\xbdller.txt"));
+    EXPECT_EQ(shown(twin1), shown(twin2));
 }

@@ -13,6 +13,7 @@
 #include "platform/Attributes.h"
 #include "platform/Copy.h"
 #include "platform/FileSearch.h"
+#include "platform/Names.h"
 #include "platform/System.h"
 #include "platform/gui/Desktop.h"
 #include "search/SearchTexts.h"
@@ -128,6 +129,7 @@ void CopyTree(TKestrune &w, const QString &source, const QString &target, int &c
         return;
     if (!IsDirectoryPath(target))
         CreateDirectoryPath(target);
+    platform::CopyFolderAttributes(source, target);
     platform::FileSearch search;
     platform::SearchRec rec;
     // Every entry; links come as files and are copied as links, never followed.
@@ -139,8 +141,8 @@ void CopyTree(TKestrune &w, const QString &source, const QString &target, int &c
             CreateDirectoryPath(to);
             CopyTree(w, from, to, count);
         } else {
-            w.Label_gefunden->setText(
-                QString::number(count) + QLatin1Char('\n') + from + QLatin1Char('\n') + to);
+            w.Label_gefunden->setText(platform::VisibleName(
+                QString::number(count) + QLatin1Char('\n') + from + QLatin1Char('\n') + to));
             w.Label_gefunden->repaint();
             CopyOneFile(from, to);
             ++count;
@@ -220,7 +222,7 @@ void TKestrune::neuer_Ordner_OnClick()
         MessageBoxError(Err[1]);
         return;
     }
-    const QString prompt = Text[13] + QLatin1Char(' ') + dir + QStringLiteral(" :");
+    const QString prompt = Text[13] + QLatin1Char(' ') + platform::VisibleName(dir) + QStringLiteral(" :");
     copyactions::CreateFolderIn(*this, dir, InputBox2(Titel[1], prompt, QString()));
 }
 

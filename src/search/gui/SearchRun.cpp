@@ -221,7 +221,8 @@ void searchDrives(TKestrune &w, search::FileFinder &finder, std::uint32_t &t0, s
         const QString root = platform::DriveRoot(letter);
         w.DriveComboBox->SelectDrive(letter);
         w.Label_Pfad->setText(root);
-        finder.FindFile(root + w.Edit_Filter->text(), kSearchMask);
+        // Each mount is walked once, under its own drive.
+        finder.FindFile(root + w.Edit_Filter->text(), kSearchMask, platform::WalkScope::OneFileSystem);
     }
     t1 = platform::MsCount();
     w.DirectoryListBox->show();
