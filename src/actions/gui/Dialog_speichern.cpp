@@ -2,6 +2,7 @@
 
 #include "actions/DirectoryTools.h"
 #include "app/FormBuilder.h"
+#include "platform/Names.h"
 #include "search/gui/DriveWidgets.h"
 
 #include <QGroupBox>
@@ -124,8 +125,8 @@ void TDialog_speichern::Dialog_speichernOnActivate()
     // 2. The drive box shows the drive of that folder.
     ShowListDrive();
     // 3.-5. The fields of the mode.
-    Edit_Name->setText(SourcePath);
-    Edit_Ziel->setText(TargetFor(dir));
+    Edit_Name->setText(platform::VisibleName(SourcePath));
+    Edit_Ziel->setText(platform::VisibleName(TargetFor(dir)));
     if (AllFiles) {
         Box_von->setVisible(false);
         // Its upper edge at 60 from the form's lower edge.
@@ -139,7 +140,7 @@ void TDialog_speichern::Dialog_speichernOnActivate()
 void TDialog_speichern::DirectoryListBoxOnChange()
 {
     LastDir = DirectoryListBox->directory();
-    Edit_Ziel->setText(TargetFor(LastDir));
+    Edit_Ziel->setText(platform::VisibleName(TargetFor(LastDir)));
     // A folder on another mount changes the drive as well.
     ShowListDrive();
 }
@@ -163,6 +164,7 @@ void TDialog_speichern::DriveComboBoxOnChange()
 
 void TDialog_speichern::Button_ok1OnClick()
 {
-    TargetPath = Edit_Ziel->text();
+    // The field shows the target as a person reads it; the path keeps its bytes.
+    TargetPath = TargetFor(LastDir);
     accept();
 }
