@@ -107,7 +107,7 @@ TEST_F(DirectoryList, DoubleClickOpensTheFolderUnderThePointer)
 
 TEST_F(DirectoryList, EnterOpensTheSelectedFolderAndStartsNoSearch)
 {
-    w().NEWMULTICOLUMNLIST->addItem(QStringLiteral("/old| | | | "));
+    w().NEWMULTICOLUMNLIST->addItem(QStringLiteral("/old| | | | "), QStringLiteral("/old"));
     click(at("bin"));
     QTest::keyClick(&list(), Qt::Key_Down);
     EXPECT_EQ(selectedPath(), at("usr"));
