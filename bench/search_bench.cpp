@@ -61,7 +61,11 @@ const Mode *findMode(const char *name)
 
 class RowList : public search::SearchSink {
 public:
-    void addRow(const QString &row) override { m_rows.push_back(row); }
+    void addRow(const QString &row, const QString &path) override
+    {
+        Q_UNUSED(path);
+        m_rows.push_back(row);
+    }
     int rowCount() const override { return int(m_rows.size()); }
 
 private:
@@ -133,9 +137,9 @@ int runWindow(const QString &tree, const Mode &mode, int abortAfterMs)
 
 // Detailed rows in random order, with dates of several years and sizes
 // written with the thousands separator.
-QStringList benchRows(int count)
+QList<ResultEntry> benchRows(int count)
 {
-    QStringList rows;
+    QList<ResultEntry> rows;
     rows.reserve(count);
     std::uint32_t seed = 7;
     const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
@@ -147,10 +151,12 @@ QStringList benchRows(int count)
                                  .arg(next() % 24, 2, 10, QLatin1Char('0'))
                                  .arg(next() % 60, 2, 10, QLatin1Char('0'))
                                  .arg(next() % 60, 2, 10, QLatin1Char('0'));
-        rows << QStringLiteral("/home/user/d%1/File%2.txt|%3|%3|%3|%4")
-                    .arg(next() % 500)
-                    .arg(next() % 100000)
-                    .arg(date, QLocale(QLocale::German).toString(qlonglong(next() % 10000000)));
+        const QString path
+            = QStringLiteral("/home/user/d%1/File%2.txt").arg(next() % 500).arg(next() % 100000);
+        const QString row = path
+            + QStringLiteral("|%1|%1|%1|%2")
+                  .arg(date, QLocale(QLocale::German).toString(qlonglong(next() % 10000000)));
+        rows.append({row, path});
     }
     return rows;
 }
@@ -158,14 +164,14 @@ QStringList benchRows(int count)
 int runList()
 {
     constexpr int kRows = 32765;
-    const QStringList rows = benchRows(kRows);
+    const QList<ResultEntry> rows = benchRows(kRows);
     tQZMultiColumnList list;
     list.resize(800, 400);
     list.show();
     std::uint32_t t = platform::MsCount();
     list.beginUpdate();
-    for (const QString &row : rows)
-        list.addItem(row);
+    for (const ResultEntry &row : rows)
+        list.addItem(row.row, row.path);
     list.endUpdate();
     QCoreApplication::processEvents();
     std::printf("list-append-ms %u\n", platform::MsCount() - t);

@@ -8,7 +8,7 @@
 namespace actions {
 
 // The rows of the result list as the whole-list actions see them: the full
-// path of each row (its text before the first "|").
+// path each row holds for its entry (never read back from the row's text).
 class RowList {
 public:
     virtual ~RowList() = default;

@@ -2,10 +2,14 @@
 
 #include "platform/Attributes.h"
 #include "platform/Copy.h"
+#include "platform/NamedFiles.h"
+#include "platform/Names.h"
 #include "platform/System.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,14 +31,17 @@ void dropTrailingDelimiter(QString &path)
 // The canonical form of a path whose last levels may not exist yet.
 QString resolvedPath(const QString &path)
 {
+    // Only text operations of QDir and QFileInfo here: they keep a name's
+    // escape units, while their questions to the disk would lose them.
     QString existing = QDir::cleanPath(QDir(platform::CurrentDir()).absoluteFilePath(path));
     QString missing;
-    while (!QFileInfo::exists(existing) && existing != QStringLiteral("/")) {
+    QString canonical = platform::CanonicalPath(existing);
+    while (canonical.isEmpty() && existing != QStringLiteral("/")) {
         const QFileInfo info(existing);
         missing = missing.isEmpty() ? info.fileName() : info.fileName() + kDelim + missing;
         existing = info.path();
+        canonical = platform::CanonicalPath(existing);
     }
-    QString canonical = QFileInfo(existing).canonicalFilePath();
     if (canonical.isEmpty())
         canonical = existing;
     return missing.isEmpty() ? canonical : actions::JoinPath(canonical, missing);
@@ -101,6 +108,21 @@ QString PathNamePart(const QString &path)
 QString JoinPath(const QString &dir, const QString &name)
 {
     return dir.endsWith(kDelim) ? dir + name : dir + kDelim + name;
+}
+
+QString EditedName(const QString &name, const QString &typed)
+{
+    // The visible form replaces each escape unit by one unit, so positions in
+    // the shown text are positions in the name.
+    const QString shown = platform::VisibleName(name);
+    const qsizetype shorter = std::min(shown.size(), typed.size());
+    qsizetype start = 0;
+    while (start < shorter && shown.at(start) == typed.at(start))
+        ++start;
+    qsizetype end = 0;
+    while (end < shorter - start && shown.at(shown.size() - 1 - end) == typed.at(typed.size() - 1 - end))
+        ++end;
+    return name.left(start) + typed.mid(start, typed.size() - start - end) + name.right(end);
 }
 
 QString TrimBlanks(const QString &text)

@@ -1,9 +1,10 @@
 #include "actions/OpenRules.h"
 
 #include "platform/AsciiCase.h"
+#include "platform/FileOps.h"
+#include "platform/NamedFiles.h"
 #include "platform/System.h"
 
-#include <QFileInfo>
 #include <QStringList>
 
 namespace actions {
@@ -14,28 +15,24 @@ QString PathExtension(const QString &path)
     return dot < 0 ? QString() : path.mid(dot);
 }
 
-QString RowPath(const QString &row)
-{
-    const int bar = row.indexOf(QLatin1Char('|'));
-    return bar < 0 ? QString() : row.left(bar);
-}
-
 bool IsProgramFile(const QString &path, bool isFolder)
 {
     static const QStringList programExtensions
         = {QStringLiteral(".EXE"), QStringLiteral(".CMD"), QStringLiteral(".COM")};
     if (programExtensions.contains(platform::ShortStrUpperAscii(PathExtension(path))))
         return true;
-    if (isFolder)
-        return false;
-    const QFileInfo info(path);
-    return info.isFile() && info.isExecutable();
+    return !isFolder && platform::IsExecutableFile(path);
 }
 
 bool NeedsBlankNotice(const QString &path)
 {
     const int blank = path.indexOf(QLatin1Char(' '));
     return blank >= 0 && blank < path.size() - 1;
+}
+
+QString ProgramArgument(const QString &path)
+{
+    return path.startsWith(QLatin1Char('-')) ? QStringLiteral("./") + path : path;
 }
 
 QString EntryFolder(const QString &path, bool isFolder)
@@ -55,7 +52,7 @@ QString EntryName(const QString &path)
 
 bool DirectoryAccessible(const QString &path)
 {
-    return !path.isEmpty() && !QFileInfo(path).isSymLink() && platform::DirExists(path);
+    return !path.isEmpty() && !platform::IsSymLink(path) && platform::DirExists(path);
 }
 
 } // namespace actions

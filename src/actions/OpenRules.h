@@ -8,10 +8,6 @@ namespace actions {
 // name counts too); empty without a ".".
 QString PathExtension(const QString &path);
 
-// The full path of a result row: its text before the first "|"; empty for a
-// row without "|".
-QString RowPath(const QString &row);
-
 // ".EXE", ".CMD" and ".COM" (any case) are program files; on this system so is
 // any regular file that may be executed. A folder is one only by its name.
 bool IsProgramFile(const QString &path, bool isFolder);
@@ -20,6 +16,10 @@ bool IsProgramFile(const QString &path, bool isFolder);
 // names may cause trouble. The path itself is always handed on as one
 // argument, so the blanks change nothing of what runs.
 bool NeedsBlankNotice(const QString &path);
+
+// A path as one argument of an outside program: a relative path that begins
+// with "-" gets "./" before it, so that no program reads it as an option.
+QString ProgramArgument(const QString &path);
 
 // The folder of an entry: the entry itself when it is a folder, otherwise the
 // directory part of its path without its trailing "/" ("/" for an entry in

@@ -4,6 +4,7 @@
 #include "platform/Copy.h"
 #include "platform/FileOps.h"
 #include "platform/FolderScan.h"
+#include "platform/NamedFiles.h"
 #include "platform/Names.h"
 #include "platform/Process.h"
 #include "platform/System.h"
@@ -107,7 +108,7 @@ void DiscardOldArchive(const PackJob &job)
 {
     const std::optional<platform::EntryId> archive = platform::EntryIdOf(job.archive);
     if (archive && archive != platform::EntryIdOf(job.path))
-        platform::FileErase(job.archive);
+        platform::RemoveFile(job.archive);
 }
 
 PackJob MakePackJob(const QString &path, bool folder, const QString &programDir)

@@ -1,8 +1,12 @@
 #include "actions/TextCompare.h"
 
 #include "lang/Language.h"
+#include "platform/Names.h"
+#include "platform/RegularFile.h"
+#include "platform/System.h"
 
-#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 
 namespace actions {
 namespace {
@@ -25,22 +29,22 @@ int followersOf(unsigned char b)
     return b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
 }
 
-// Only regular files are compared: a folder opens as a file on some systems,
-// and reading a pipe or a device may block or never end.
+// Only regular files are compared: reading a pipe or a device may block or
+// never end, and a folder has no lines.
 bool openForReading(QFile &file, const QString &path, QString *error)
 {
-    file.setFileName(path);
-    const QFileInfo info(path);
-    const bool noFile = info.exists() && !info.isFile();
-    if (!noFile && file.open(QIODevice::ReadOnly))
+    int code = 0;
+    if (platform::OpenRegularFile(file, path, platform::LinkMode::Follow, &code))
         return true;
     if (error) {
-        const QString reason = info.isDir() ? QStringLiteral("Verzeichnis")
-            : noFile                        ? QStringLiteral("keine Datei")
-                                            : file.errorString();
-        *error = QStringLiteral("Datei %1 kann nicht geöffnet werden (%2)").arg(path, reason);
+        // A socket refuses the open itself (ENXIO); it is no file either.
+        const bool noFile = code == platform::ENOTREGULAR || code == ENXIO;
+        const QString reason = !noFile  ? QString::fromLocal8Bit(std::strerror(code))
+            : platform::DirExists(path) ? QStringLiteral("Verzeichnis")
+                                        : QStringLiteral("keine Datei");
+        *error = QStringLiteral("Datei %1 kann nicht geöffnet werden (%2)")
+                     .arg(platform::VisibleName(path), reason);
     }
-    file.close();
     return false;
 }
 
@@ -84,6 +88,8 @@ QByteArray ReadTextLine(QIODevice &stream)
             stream.ungetChar(c);
             return line;
         }
+        if (c == kLF)
+            return line;
         if (c == kCR) {
             char next = 0;
             if (stream.getChar(&next) && next != kLF)

@@ -20,9 +20,9 @@ constexpr int kMaxCompareLine = 255;
 // and openError (if given) receives the reason; both files are closed again.
 bool FilesIdentical(const QString &path1, const QString &path2, QString *openError = nullptr);
 
-// Reads one line of at most 255 characters. CR and CR LF end a line and are
-// consumed; a byte below 0x14 (a lone LF, a tab) is kept as "."; the end of the
-// stream ends the line read so far. A UTF-8 sequence is never split; a byte
+// Reads one line of at most 255 characters. LF, CR LF and a lone CR each end
+// a line and are consumed; any other byte below 0x14 (a tab) is kept as ".";
+// the end of the stream ends the line read so far. A UTF-8 sequence is never split; a byte
 // that belongs to no sequence counts as one character.
 QByteArray ReadTextLine(QIODevice &stream);
 
@@ -59,7 +59,7 @@ public:
     TextComparison(const TextComparison &) = delete;
     TextComparison &operator=(const TextComparison &) = delete;
 
-    // Opens both files for reading; on failure returns false with the reason,
+    // Opens both files for reading (regular files only); on failure returns false with the reason,
     // and no file stays open.
     bool open(const QString &path1, const QString &path2, QString *error);
     void close();

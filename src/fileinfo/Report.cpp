@@ -3,7 +3,6 @@
 #include "lang/Language.h"
 #include "platform/AsciiCase.h"
 #include "platform/Attributes.h"
-#include "platform/FileOps.h"
 #include "platform/Names.h"
 #include "platform/PathInfo.h"
 #include "platform/Process.h"
@@ -176,7 +175,8 @@ QStringList FileInfoReport(const QString &path, const TextLookup &text, bool *ok
     if (!*ok)
         return {};
     QStringList lines;
-    lines << text(1) + QStringLiteral(" : ") + path << QString();
+    // The report names the entry as the list shows it.
+    lines << text(1) + QStringLiteral(" : ") + platform::VisibleName(path) << QString();
 
     const QString ext = Extension(path);
     const bool zip = ext == QLatin1String(".ZIP");
@@ -285,7 +285,7 @@ QStringList BldLevelOutputLines(const QString &outputFile)
 
 QStringList ExtendedAttributeLines(const QString &fileName)
 {
-    if (fileName.isEmpty() || !platform::EntryIdOf(fileName))
+    if (fileName.isEmpty() || !platform::PathExists(fileName))
         return {};
     ProgramOutput output;
     if (!output.create(TempDirFromEnvironment(), QStringLiteral("EADump.tmp")))

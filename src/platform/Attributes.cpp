@@ -15,6 +15,13 @@ constexpr unsigned kStoredBits = faSysFile | faArchive;
 
 } // namespace
 
+bool PathExists(const QString &path)
+{
+    const QByteArray native = NativeName(path);
+    struct stat st;
+    return !native.isEmpty() && ::stat(native.constData(), &st) == 0;
+}
+
 unsigned StoredDosAttr(const QString &path)
 {
     const QByteArray native = NativeName(path);

@@ -25,6 +25,10 @@ int FileGetAttr(const QString &path);
 // owner write permission back. False when the entry is missing or refuses.
 bool FileSetAttr(const QString &path, unsigned attr);
 
+// True when the path names an entry; a link answers for what it points to,
+// so a dangling link does not exist.
+bool PathExists(const QString &path);
+
 // Only the bits kept in user.DOSATTRIB (system, archive) of an entry; 0 where
 // the file system has no such attribute.
 unsigned StoredDosAttr(const QString &path);

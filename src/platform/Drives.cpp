@@ -25,6 +25,8 @@
 namespace platform {
 namespace {
 
+// File systems that hold no files of their own but the kernel's state: no
+// walk enters them, and none of them is a drive.
 const char *const kPseudoTypes[] = {
     "proc",
     "sysfs",
@@ -43,8 +45,18 @@ const char *const kPseudoTypes[] = {
     "fusectl",
     "autofs",
     "binfmt_misc",
-    "squashfs",
+    "efivarfs",
+    "nsfs",
+    "rpc_pipefs",
+    "selinuxfs",
+    "smackfs",
+    "apparmorfs",
+    "sockfs",
+    "pipefs",
 };
+
+// Read-only images (snap packages and the like) are walked, but no drive.
+const char *const kNoDriveTypes[] = {"squashfs"};
 
 const char *const kHiddenTrees[] = {"/proc", "/sys", "/dev", "/run"};
 const char *const kKeptTrees[] = {"/run/media"};
@@ -229,7 +241,7 @@ QString g_sysRoot = QStringLiteral("/sys");
 
 void readRunDrives(DriveSlots &drives)
 {
-    drives.update(ParseMountTable(readWholeFile(NativeName(g_mountTable).constData())), g_sysRoot);
+    drives.update(RunMountTable(), g_sysRoot);
 }
 
 } // namespace
@@ -241,15 +253,30 @@ std::vector<MountEntry> ParseMountTable(const QByteArray &text)
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() < 3)
             continue;
-        mounts.push_back({NameText(unescapeField(fields[0])),
-            NameText(unescapeField(fields[1])), QString::fromLatin1(fields[2])});
+        mounts.push_back({NameText(unescapeField(fields[0])), NameText(unescapeField(fields[1])),
+            QString::fromLatin1(fields[2])});
     }
     return mounts;
 }
 
-bool IsPseudoMount(const MountEntry &mount)
+std::vector<MountEntry> RunMountTable()
+{
+    return ParseMountTable(readWholeFile(NativeName(g_mountTable).constData()));
+}
+
+bool IsPseudoFileSystem(const QString &fsType)
 {
     for (const char *type : kPseudoTypes)
+        if (fsType == QLatin1String(type))
+            return true;
+    return false;
+}
+
+bool IsPseudoMount(const MountEntry &mount)
+{
+    if (IsPseudoFileSystem(mount.fsType))
+        return true;
+    for (const char *type : kNoDriveTypes)
         if (mount.fsType == QLatin1String(type))
             return true;
     for (const char *tree : kKeptTrees)

@@ -43,6 +43,14 @@ struct MountEntry {
 // "\040" for a blank are resolved.
 std::vector<MountEntry> ParseMountTable(const QByteArray &text);
 
+// The lines of the run's mount table: /proc/self/mounts, or the stand-in
+// that UseMountTable names.
+std::vector<MountEntry> RunMountTable();
+
+// True for the kernel's pseudo file systems (proc, sysfs, devtmpfs, cgroup
+// ...), by the mount's file-system type: no walk enters one.
+bool IsPseudoFileSystem(const QString &fsType);
+
 // True for the file systems that are no drive: kernel pseudo file systems and
 // mounts below /proc, /sys, /dev and /run (but /run/media is kept).
 bool IsPseudoMount(const MountEntry &mount);

@@ -1,6 +1,7 @@
 #include "search/ContentSearch.h"
 
 #include "platform/Names.h"
+#include "platform/RegularFile.h"
 #include "platform/System.h"
 
 #include <QChar>
@@ -16,7 +17,6 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace search {
@@ -55,13 +55,6 @@ const FoldTables &foldTables()
 {
     static const FoldTables tables;
     return tables;
-}
-
-// A link answers for its target: a link to a text file is searched.
-bool isRegularFile(const char *name)
-{
-    struct stat st;
-    return ::stat(name, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool isContinuation(unsigned char c)
@@ -134,11 +127,11 @@ unsigned upperAscii16(unsigned char *p)
 
 class FileHandle {
 public:
-    // Only regular files are opened: opening a device can act on it (a
-    // watchdog arms, a tape rewinds), and a pipe or a folder would block,
-    // never end or not read at all.
+    // Only regular files are read, and the kind is checked on the open
+    // descriptor itself, so a file swapped for a pipe in between cannot hold
+    // the search. A link answers for its target.
     explicit FileHandle(const char *name)
-        : m_fd(isRegularFile(name) ? ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY) : -1)
+        : m_fd(platform::OpenRegularFileAt(AT_FDCWD, name))
     {
     }
     ~FileHandle()

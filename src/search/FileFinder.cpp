@@ -94,7 +94,7 @@ void FileFinder::prepareSizeRange()
     SizeTo *= factor;
 }
 
-void FileFinder::FindFile(const QString &path, unsigned attributes)
+void FileFinder::FindFile(const QString &path, unsigned attributes, platform::WalkScope scope)
 {
     if (m_options.extendedSearch && m_options.sizeFilter)
         prepareSizeRange();
@@ -105,13 +105,18 @@ void FileFinder::FindFile(const QString &path, unsigned attributes)
         m_sink.debugLine(QStringLiteral("  RFindFile..."));
     const QByteArray folder = platform::NativeName(path.left(slash + 1));
     m_path.assign(folder.constData(), std::size_t(folder.size()));
+    m_chain = std::make_unique<platform::FolderChain>(scope);
     try {
-        RFindFile(m_path.size(), m_options.subDirs, 0);
+        // A root that cannot be held (or lies on a pseudo file system) has no entries.
+        if (m_chain->openRoot(m_path))
+            RFindFile(m_path.size(), m_options.subDirs, 0);
     } catch (...) {
+        m_chain.reset();
         // A failure after a stop request ends the walk quietly.
         if (!aborted())
             throw;
     }
+    m_chain.reset();
     if (m_options.debug)
         m_sink.debugLine(QStringLiteral("  TotSize... =") + NumberText(TotSize));
     m_sink.showTotalLine(TotalLine(TotSize, m_options.totalCaption, m_options.formats));
@@ -125,14 +130,14 @@ void FileFinder::RFindFile(std::size_t folderLength, bool subFolders, std::size_
     platform::FolderScan &scan = level(depth).scan;
     // One pass over the folder serves both its own entries and its
     // sub-folders, in the same order.
-    if (scan.read(m_path, platform::FolderScan::maskNeedsStoredAttr(m_mask)) != 0)
+    if (scan.read(m_chain->fd(), platform::FolderScan::maskNeedsStoredAttr(m_mask)) != 0)
         return;
 
     for (std::size_t i = 0; i < scan.count(); ++i) {
         if (!platform::FolderScan::passesMask(scan.entry(i), m_mask) || !m_pattern.matches(scan.name(i)))
             continue;
         m_path.append(scan.name(i));
-        CheckEntry();
+        CheckEntry(m_chain->fd(), scan.name(i).data());
         m_path.resize(folderLength);
         m_sink.processMessages();
         if (aborted())
@@ -147,11 +152,14 @@ void FileFinder::RFindFile(std::size_t folderLength, bool subFolders, std::size_
         const platform::FolderScan::Entry &e = scan.entry(i);
         if (!platform::FolderScan::passesMask(e, folderMask))
             continue;
-        if (e.attr & platform::faDirectory) {
+        if ((e.attr & platform::faDirectory) && m_chain->enter(scan.name(i))) {
             m_path.append(scan.name(i));
             m_path += '/';
             RFindFile(m_path.size(), subFolders, depth + 1);
             m_path.resize(folderLength);
+            // A folder moved away meanwhile cannot be walked on.
+            if (!m_chain->leave())
+                return;
         }
         m_sink.processMessages();
         if (aborted())
@@ -173,7 +181,7 @@ bool FileFinder::contentMatches(const char *nativeName) const
     return first || FileContainsPattern(m_text2, nativeName, m_abort, m_afterBlock);
 }
 
-void FileFinder::CheckEntry()
+void FileFinder::CheckEntry(int folderFd, const char *name)
 {
     // 1. The entry under test, shown at once or by the window's timer.
     if (m_options.infoSearch)
@@ -184,7 +192,7 @@ void FileFinder::CheckEntry()
     // 2. File information, only when a column or a filter needs it.
     platform::DateTime created = 0, lastAccess = 0, lastWrite = 0;
     std::uint64_t size = 0;
-    if (m_needInfo && !platform::GetFileTimesNative(m_path.c_str(), created, lastAccess, lastWrite, size))
+    if (m_needInfo && !platform::GetFileTimesAt(folderFd, name, created, lastAccess, lastWrite, size))
         return;
 
     // 3. The filters, in this order.
@@ -201,12 +209,13 @@ void FileFinder::CheckEntry()
     if (m_options.textSearch && !contentMatches(m_path.c_str()))
         return;
 
-    // 5. The row.
+    // 5. The row, with the path of its entry beside its text.
+    const QString path = decoded(m_path);
     if (m_options.details) {
-        m_sink.addRow(ResultRow(decoded(m_path), created, lastWrite, lastAccess, size, m_options.formats));
+        m_sink.addRow(ResultRow(path, created, lastWrite, lastAccess, size, m_options.formats), path);
         TotSize += double(size);
     } else {
-        m_sink.addRow(ShortResultRow(decoded(m_path)));
+        m_sink.addRow(ShortResultRow(path), path);
     }
     const int count = m_sink.rowCount();
     if (m_options.infoSearch)

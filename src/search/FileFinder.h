@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FolderScan.h"
+#include "platform/FolderWalk.h"
 #include "search/ContentSearch.h"
 #include "search/SearchTexts.h"
 
@@ -47,7 +48,9 @@ struct SearchOptions {
 class SearchSink {
 public:
     virtual ~SearchSink() = default;
-    virtual void addRow(const QString &row) = 0;
+    // One found entry: the row's text and the full path of its entry, the
+    // program's lossless text of the bytes the walk read.
+    virtual void addRow(const QString &row, const QString &path) = 0;
     virtual int rowCount() const = 0;
     // The entry under test, for the window's label when entries are shown
     // one by one (infoSearch).
@@ -81,8 +84,11 @@ public:
     FileFinder &operator=(const FileFinder &) = delete;
 
     // Searches one root: a folder with a trailing "/" followed by a name
-    // pattern ("/home/x/*.txt"). attributes is the old attribute mask.
-    void FindFile(const QString &path, unsigned attributes);
+    // pattern ("/home/x/*.txt"). attributes is the old attribute mask. A
+    // drive's root is walked with OneFileSystem, a folder with CrossMounts;
+    // no walk enters a pseudo file system or loops through a bind mount.
+    void FindFile(const QString &path, unsigned attributes,
+        platform::WalkScope scope = platform::WalkScope::CrossMounts);
 
     double TotSize = 0;
     double SizeFrom = 0;
@@ -96,8 +102,10 @@ private:
 
     void prepareSizeRange();
     void RFindFile(std::size_t folderLength, bool subFolders, std::size_t depth);
-    // Tests the entry whose full path is m_path.
-    void CheckEntry();
+    // Tests one entry: `name` in the folder held open by folderFd, whose full
+    // path is m_path. Work on the entry goes through the folder (the *at
+    // calls), since the full path may be longer than the system takes.
+    void CheckEntry(int folderFd, const char *name);
     bool contentMatches(const char *nativeName) const;
     bool aborted() const { return *m_abort; }
     Level &level(std::size_t depth);
@@ -114,6 +122,8 @@ private:
     // The path under test in the file system's encoding; each level of the
     // walk appends its names and cuts them off again.
     std::string m_path;
+    // The open folders from the root down to the one being walked.
+    std::unique_ptr<platform::FolderChain> m_chain;
     std::string m_current;
     std::vector<std::unique_ptr<Level>> m_levels;
 };

@@ -3,6 +3,7 @@
 #include "platform/AsciiCase.h"
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -172,10 +173,12 @@ QByteArray RowSortString(const QString &key, const QString &row, int position)
     return s;
 }
 
-void SortRowsByColumn(QStringList &rows, int column, const platform::CountryInfo &country)
+QList<int> SortOrderByColumn(const QStringList &rows, int column, const platform::CountryInfo &country)
 {
+    QList<int> positions(rows.size());
+    std::iota(positions.begin(), positions.end(), 0);
     if (rows.isEmpty() || column < 0 || column + 1 > rows.first().count(QLatin1Char('|')) + 1)
-        return;
+        return positions;
     QStringList cells;
     cells.reserve(rows.size());
     for (const QString &row : rows)
@@ -190,10 +193,17 @@ void SortRowsByColumn(QStringList &rows, int column, const platform::CountryInfo
     for (int i = 0; i < rows.size(); ++i)
         order.emplace_back(RowSortString(keyOf(cells.at(i), type, country), rows.at(i), i), i);
     std::sort(order.begin(), order.end());
+    for (int i = 0; i < int(order.size()); ++i)
+        positions[i] = order[i].second;
+    return positions;
+}
 
+void SortRowsByColumn(QStringList &rows, int column, const platform::CountryInfo &country)
+{
+    const QList<int> order = SortOrderByColumn(rows, column, country);
     QStringList sorted;
     sorted.reserve(rows.size());
-    for (const auto &entry : order)
-        sorted << rows.at(entry.second);
+    for (const int old : order)
+        sorted << rows.at(old);
     rows.swap(sorted);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Country.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -31,8 +32,14 @@ QString TextSortKey(const QString &cell);
 // whole stays within 250 characters; key and position are never shortened.
 QByteArray RowSortString(const QString &key, const QString &row, int position);
 
-// Sorts the rows ascending by column (0-based); rows with equal keys keep the
-// order of their sort strings. An empty list, or a column that row 0 lacks,
-// stays as it is. No row is ever lost, doubled or altered.
+// The ascending order of the rows by column (0-based): for each new position
+// the row's old position. Rows with equal keys keep the order of their sort
+// strings. An empty list, or a column that row 0 lacks, keeps its order. The
+// list applies the order to each row's text and path together.
+QList<int> SortOrderByColumn(
+    const QStringList &rows, int column, const platform::CountryInfo &country = platform::Country());
+
+// Sorts the rows by SortOrderByColumn, in place. No row is ever lost, doubled
+// or altered.
 void SortRowsByColumn(
     QStringList &rows, int column, const platform::CountryInfo &country = platform::Country());

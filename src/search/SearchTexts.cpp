@@ -1,5 +1,7 @@
 #include "search/SearchTexts.h"
 
+#include "platform/Names.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -157,12 +159,29 @@ double NumberValue(const QString &text)
     return ok ? v : 0.0;
 }
 
+QString PathColumnText(const QString &path)
+{
+    QString shown = platform::VisibleName(path);
+    for (QChar &c : shown) {
+        const char16_t u = c.unicode();
+        if (u == '|')
+            c = QChar(0x00A6);
+        else if (u < 0x20)
+            c = QChar(char16_t(0x2400 + u));
+        else if (u == 0x7F)
+            c = QChar(0x2421);
+        else if ((u >= 0x80 && u < 0xA0) || u == 0x2028 || u == 0x2029)
+            c = QChar(0xFFFD);
+    }
+    return shown;
+}
+
 QString ResultRow(const QString &fullPath, platform::DateTime created, platform::DateTime lastWrite,
     platform::DateTime lastAccess, std::uint64_t size, const NationalFormats &formats)
 {
     QString row;
     row.reserve(fullPath.size() + 3 * 20 + 32);
-    row += fullPath;
+    row += PathColumnText(fullPath);
     for (const platform::DateTime stamp : {created, lastWrite, lastAccess}) {
         row += QLatin1Char('|');
         appendStamp(row, stamp, formats);
@@ -176,15 +195,16 @@ QString ShortResultRow(const QString &fullPath)
 {
     QString row;
     row.reserve(fullPath.size() + 8);
-    row += fullPath;
+    row += PathColumnText(fullPath);
     row += QLatin1String("| | | | ");
     return row;
 }
 
-QString RowPath(const QString &row)
+QString RowWithPath(const QString &row, const QString &fullPath)
 {
-    const int bar = row.indexOf(QLatin1Char('|'));
-    return bar < 0 ? row : row.left(bar);
+    // The path column never holds a "|", so the first one ends it.
+    const qsizetype bar = row.indexOf(QLatin1Char('|'));
+    return PathColumnText(fullPath) + (bar < 0 ? QString() : row.mid(bar));
 }
 
 QString SizeText(double value, const NationalFormats &formats)

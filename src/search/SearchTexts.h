@@ -38,14 +38,24 @@ QString NumberText(double value);
 // text included.
 double NumberValue(const QString &text);
 
-// One result row: the full path, then creation, last write and last access
-// (date and time, a single blank where the stamp is missing), then the size.
+// The path as the path column shows it: its visible name (undecodable bytes
+// as U+FFFD), with "|" as U+00A6 so that it never shifts the columns, the
+// controls U+0000..U+001F as their pictures U+2400..U+241F (a line break as
+// U+240A, a tab as U+2409), U+007F as U+2421, and the other controls and line
+// separators as U+FFFD. The row's entry is reached through its stored path,
+// never through this text.
+QString PathColumnText(const QString &path);
+
+// One result row: the full path's column text, then creation, last write and
+// last access (date and time, a single blank where the stamp is missing),
+// then the size.
 QString ResultRow(const QString &fullPath, platform::DateTime created, platform::DateTime lastWrite,
     platform::DateTime lastAccess, std::uint64_t size, const NationalFormats &formats);
-// The row without details: the full path and four empty columns.
+// The row without details: the full path's column text and four empty columns.
 QString ShortResultRow(const QString &fullPath);
-// The full path of a row: its text before the first "|".
-QString RowPath(const QString &row);
+// The row with its path column written for another path (after a rename);
+// the other columns stay as they are.
+QString RowWithPath(const QString &row, const QString &fullPath);
 
 // A byte count in readable units: "512 Bytes", "1,5 kB", "1,0 MB" ... "TB";
 // the empty text from 1024 TB on.

@@ -1,5 +1,6 @@
 #include "actions/DirectoryTools.h"
 
+#include "platform/Names.h"
 #include "platform/System.h"
 #include "support/TempTree.h"
 
@@ -95,4 +96,33 @@ TEST(IsSameOrBelow, ComparesWholeLevelsThroughLinks)
     EXPECT_TRUE(IsSameOrBelow(t.path("alias"), t.path("A/sub")));
     EXPECT_FALSE(IsSameOrBelow(a, t.path("AB/A")));
     EXPECT_FALSE(IsSameOrBelow(t.path("A/sub"), a));
+}
+
+// A name edited in a field that showed its visible form: what the user left
+// unchanged keeps the name's own bytes, what was typed is text.
+TEST(EditedName, UnchangedPartsKeepTheNamesBytes)
+{
+    const QString latin = platform::NameText(QByteArray("M\xfcller.txt"));
+    const QString twoBad = platform::NameText(QByteArray("a\xfc\xfd"
+                                                         "b"));
+    const QChar shown(char16_t(0xFFFD));
+    struct Case {
+        QString name;
+        QString typed;
+        QByteArray expected;
+    } cases[] = {
+        {latin, QStringLiteral("M") + shown + QStringLiteral("ller.txt"), "M\xfcller.txt"}, // untouched
+        {latin, QStringLiteral("M") + shown + QStringLiteral("ller-alt.txt"), "M\xfcller-alt.txt"},
+        {latin, QStringLiteral("neu-M") + shown + QStringLiteral("ller.txt"), "neu-M\xfcller.txt"},
+        {latin, QStringLiteral("M\u00fcller.txt"), "M\xc3\xbcller.txt"}, // the replacement retyped
+        {latin, QStringLiteral("Mller.txt"), "Mller.txt"},
+        {latin, QStringLiteral("ganz neu"), "ganz neu"},
+        {latin, QString(), ""},
+        {twoBad, QStringLiteral("a") + shown + QStringLiteral("b"),
+            "a\xfc"
+            "b"},
+        {QStringLiteral("x|y"), QStringLiteral("x|y\nz"), "x|y\nz"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(platform::NativeName(EditedName(c.name, c.typed)), c.expected) << c.typed.toStdString();
 }

@@ -8,7 +8,7 @@
 
 using namespace actions;
 
-TEST(OpenRules, ExtensionAndRowPath)
+TEST(OpenRules, Extension)
 {
     struct Case {
         const char *path;
@@ -22,9 +22,6 @@ TEST(OpenRules, ExtensionAndRowPath)
     };
     for (const Case &c : cases)
         EXPECT_EQ(PathExtension(c.path), QString(c.extension)) << c.path;
-    EXPECT_EQ(RowPath("/a b/c.txt|01.01.2020| | | 1.024"), "/a b/c.txt");
-    EXPECT_EQ(RowPath("/a/c.txt| | | | "), "/a/c.txt");
-    EXPECT_EQ(RowPath("/a/c.txt"), "");
 }
 
 TEST(OpenRules, BlankNotice)

@@ -1,5 +1,6 @@
 #include "actions/TextCompare.h"
 
+#include "support/SpecialEntries.h"
 #include "support/TempTree.h"
 
 #include <QBuffer>
@@ -60,66 +61,67 @@ TEST(FilesIdentical, AFolderCannotBeOpened)
     QString error;
     EXPECT_FALSE(FilesIdentical(a, t.dir("sub"), &error));
     EXPECT_TRUE(error.contains(t.path("sub"))) << error.toStdString();
+    EXPECT_TRUE(error.contains("Verzeichnis")) << error.toStdString();
     error.clear();
     EXPECT_FALSE(FilesIdentical(t.path("missing"), a, &error));
     EXPECT_FALSE(error.isEmpty());
 }
 
-TEST(FilesIdentical, APipeIsNoFileToCompare)
+TEST(FilesIdentical, NoFileToCompareIsOpenedAndNothingWaits)
 {
     TempTree t;
     const QString a = t.file("a", "x");
-    const QString pipe = t.path("pipe");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    QString error;
-    // Opening a pipe without a writer would wait for ever.
-    EXPECT_FALSE(FilesIdentical(a, pipe, &error));
-    EXPECT_TRUE(error.contains("keine Datei")) << error.toStdString();
-    TextComparison c;
-    EXPECT_FALSE(c.open(pipe, a, &error));
+    const auto special = MakeSpecialEntries(t);
+    ASSERT_EQ(special.size(), 4u);
+    for (const auto &[what, path] : special) {
+        QString error;
+        // Opening a pipe without a writer would wait for ever.
+        EXPECT_FALSE(FilesIdentical(a, path, &error)) << what;
+        EXPECT_TRUE(error.contains("keine Datei")) << what << ": " << error.toStdString();
+        TextComparison c;
+        error.clear();
+        EXPECT_FALSE(c.open(path, a, &error)) << what;
+        EXPECT_TRUE(error.contains(path)) << what;
+    }
 }
 
 TEST(ReadTextLine, LineEndsAndShownBytes)
 {
     struct Case {
+        const char *what;
         QByteArray bytes;
         QList<QByteArray> lines;
     } cases[] = {
-        {"a\r\nb\rc", {"a", "b", "c"}},
-        {"a\r\n\r\nb", {"a", "", "b"}},
-        {"a\r", {"a"}},
-        {"a\nb\n", {"a.b."}},
-        {"\tx\x13\x14\x1f y", {".x.\x14\x1f y"}},
-        {"", {}},
+        {"CR LF, lone CR, end", "a\r\nb\rc", {"a", "b", "c"}},
+        {"empty CR LF line", "a\r\n\r\nb", {"a", "", "b"}},
+        {"CR at the end", "a\r", {"a"}},
+        {"LF", "a\nb\n", {"a", "b"}},
+        {"empty LF line", "a\n\nb", {"a", "", "b"}},
+        {"LF then a lone CR", "a\n\rb", {"a", "", "b"}},
+        {"lone CR then CR LF", "a\r\r\nb", {"a", "", "b"}},
+        {"all three mixed", "a\nb\r\nc\rd", {"a", "b", "c", "d"}},
+        {"control bytes", "\tx\x13\x14\x1f y", {".x.\x14\x1f y"}},
+        {"nothing", "", {}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(readAllLines(c.bytes), c.lines) << c.bytes.toStdString();
+        EXPECT_EQ(readAllLines(c.bytes), c.lines) << c.what;
 }
 
 TEST(ReadTextLine, LongLinesComeIn255CharacterPieces)
 {
-    const QList<QByteArray> lines = readAllLines(QByteArray(600, 'a') + "\r\nnext");
-    ASSERT_EQ(lines.size(), 4);
-    EXPECT_EQ(lines[0].size(), 255);
-    EXPECT_EQ(lines[1].size(), 255);
-    EXPECT_EQ(lines[2], QByteArray(90, 'a'));
-    EXPECT_EQ(lines[3], "next");
+    for (const QByteArray &end : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
+        const QList<QByteArray> lines = readAllLines(QByteArray(600, 'a') + end + "next");
+        ASSERT_EQ(lines.size(), 4) << end.toHex().toStdString();
+        EXPECT_EQ(lines[0].size(), 255);
+        EXPECT_EQ(lines[1].size(), 255);
+        EXPECT_EQ(lines[2], QByteArray(90, 'a'));
+        EXPECT_EQ(lines[3], "next");
 
-    // A line of exactly 255 characters leaves its line end for an empty line.
-    EXPECT_EQ(
-        readAllLines(QByteArray(255, 'b') + "\r\nc"), (QList<QByteArray> {QByteArray(255, 'b'), "", "c"}));
-}
-
-TEST(ReadTextLine, LoneLineFeedFileReadsAs255CharacterLines)
-{
-    QByteArray bytes;
-    for (int i = 0; i < 100; ++i)
-        bytes += "abcd\n"; // 500 characters, no CR
-    const QList<QByteArray> lines = readAllLines(bytes);
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[0].size(), 255);
-    EXPECT_EQ(lines[1].size(), 245);
-    EXPECT_TRUE(lines[0].startsWith("abcd.abcd."));
+        // A line of exactly 255 characters leaves its line end for an empty line.
+        EXPECT_EQ(readAllLines(QByteArray(255, 'b') + end + "c"),
+            (QList<QByteArray> {QByteArray(255, 'b'), "", "c"}))
+            << end.toHex().toStdString();
+    }
 }
 
 TEST(ReadTextLine, Utf8CharactersAreNeverSplit)
@@ -191,6 +193,26 @@ TEST(TextComparison, StepsBothFilesAndReportsTheStatus)
     EXPECT_EQ(c.window2().entries().mid(3), (QStringList {"1:a", "2:X", "3:b"}));
     EXPECT_TRUE(c.atEnd1());
     EXPECT_FALSE(c.atEnd2());
+}
+
+TEST(TextComparison, LfFilesDifferingInLine3DifferInLine3)
+{
+    TempTree t;
+    TextComparison c;
+    QString error;
+    ASSERT_TRUE(
+        c.open(t.file("1", "eins\nzwei\ndrei\nvier\n"), t.file("2", "eins\nzwei\nDREI\nvier\n"), &error));
+    int differing = 0;
+    while (!c.atEnd1() && !c.atEnd2()) {
+        c.NextLine1();
+        c.NextLine2();
+        if (!c.currentLinesEqual() && differing == 0)
+            differing = c.counter1();
+    }
+    EXPECT_EQ(differing, 3);
+    EXPECT_EQ(c.counter1(), 4);
+    EXPECT_EQ(c.window1().entries().mid(2), (QStringList {"1:eins", "2:zwei", "3:drei", "4:vier"}));
+    EXPECT_EQ(c.window2().entries().at(4), "3:DREI");
 }
 
 TEST(TextComparison, OpenFailureLeavesNothingOpen)

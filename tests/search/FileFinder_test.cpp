@@ -1,6 +1,8 @@
 #include "search/FileFinder.h"
 
+#include "platform/Names.h"
 #include "platform/PathInfo.h"
+#include "support/HostileRows.h"
 #include "support/TempTree.h"
 
 #include <QDir>
@@ -24,7 +26,11 @@ namespace {
 
 class Rows : public SearchSink {
 public:
-    void addRow(const QString &row) override { rows << row; }
+    void addRow(const QString &row, const QString &path) override
+    {
+        rows << row;
+        rowPaths << path;
+    }
     int rowCount() const override { return int(rows.size()); }
     void showSizeBounds(const QString &from, const QString &to) override { bounds = {from, to}; }
     void showTotalLine(const QString &line) override { total = line; }
@@ -35,15 +41,15 @@ public:
             onMessages();
     }
 
-    QStringList paths() const
+    QStringList paths() const { return rowPaths; }
+    void clear()
     {
-        QStringList out;
-        for (const QString &r : rows)
-            out << RowPath(r);
-        return out;
+        rows.clear();
+        rowPaths.clear();
     }
 
     QStringList rows;
+    QStringList rowPaths;
     QStringList bounds;
     QString total = QStringLiteral("untouched");
     QList<int> maxReached;
@@ -205,7 +211,7 @@ TEST_F(FileFinderTest, CreationDateRangeOnItsBoundaryDays)
         {day + 1, day + 3, {}},
     };
     for (const auto &c : cases) {
-        sink.rows.clear();
+        sink.clear();
         options.createdFrom = c.from;
         options.createdTo = c.to;
         EXPECT_EQ(run("*.txt"), c.found) << c.from - day << ".." << c.to - day;
@@ -240,8 +246,8 @@ TEST_F(FileFinderTest, SizeBoundsWithUnits)
     const struct {
         const char *unit;
         double factor;
-    } units[] = {{"kb", 1024.0}, {"MB", 1048576.0}, {"gB", 1073741824.0}, {"Bytes", 1.0}, {"", 1.0},
-        {"kB ", 1.0}};
+    } units[]
+        = {{"kb", 1024.0}, {"MB", 1048576.0}, {"gB", 1073741824.0}, {"Bytes", 1.0}, {"", 1.0}, {"kB ", 1.0}};
     for (const auto &u : units) {
         options.unitText = u.unit;
         run("none");
@@ -268,7 +274,7 @@ TEST_F(FileFinderTest, SizeBoundsAreNormalised)
         {"abc", "9", "bytes", {"0", "9"}, {"five.bin", "nine.bin"}},
     };
     for (const Case &c : cases) {
-        sink.rows.clear();
+        sink.clear();
         options.sizeFromText = c.from;
         options.sizeToText = c.to;
         options.unitText = c.unit;
@@ -347,7 +353,7 @@ TEST_F(FileFinderTest, ContentTextsWithAndOr)
         {"alpha", "", true, {}},
     };
     for (const Case &c : cases) {
-        sink.rows.clear();
+        sink.clear();
         options.text1 = c.text1;
         options.text2 = c.text2;
         options.andMode = c.andMode;
@@ -407,7 +413,8 @@ TEST_F(FileFinderTest, UnreadableFolderGivesNoRows)
     QStringList rows;
     {
         const OrdinaryUser user;
-        if (::faccessat(AT_FDCWD, QFile::encodeName(tree.path("locked")).constData(), R_OK, AT_EACCESS) == 0) {
+        if (::faccessat(AT_FDCWD, QFile::encodeName(tree.path("locked")).constData(), R_OK, AT_EACCESS)
+            == 0) {
             ::chmod(QFile::encodeName(tree.path("locked")).constData(), 0700);
             GTEST_SKIP() << "permissions do not bind this user";
         }
@@ -442,4 +449,38 @@ TEST_F(FileFinderTest, RowsAddUpOverRoots)
     EXPECT_EQ(finder.TotSize, 5.0);
     EXPECT_EQ(sink.total, "\nTotal gefunden :  5 Bytes");
     EXPECT_EQ(finder.CurrentFile(), tree.path("two/b.txt"));
+}
+
+TEST_F(FileFinderTest, EachRowHoldsTheBytesOfItsEntry)
+{
+    QStringList made;
+    for (const QByteArray &name : HostileNames())
+        made << MakeNativeFile(tree, name);
+    ASSERT_FALSE(made.contains(QString()));
+    options.details = true;
+    run("*");
+    ASSERT_EQ(sink.rows.size(), made.size());
+    QStringList found = sink.rowPaths;
+    found.sort();
+    made.sort();
+    EXPECT_EQ(found, made);
+    for (int i = 0; i < sink.rows.size(); ++i) {
+        const QString &path = sink.rowPaths.at(i);
+        const QByteArray name = platform::NativeName(path).mid(platform::NativeName(tree.root()).size());
+        // The path reaches the very file the walk read, byte for byte.
+        EXPECT_EQ(NativeFileContent(path), name) << name.toStdString();
+        const QStringList columns = sink.rows.at(i).split('|');
+        ASSERT_EQ(columns.size(), 5) << name.toStdString();
+        EXPECT_EQ(columns.at(0), PathColumnText(path));
+        EXPECT_EQ(columns.at(4), QString::number(name.size()));
+    }
+    // The two names that show the same text keep their own paths.
+    const QString twin1 = tree.root() + platform::NameText(QByteArray("M\xfcller.txt"));
+    const QString twin2 = tree.root() + QString::fromUtf8("M\xef\xbf\xbdller.txt");
+    ASSERT_NE(twin1, twin2);
+    const auto shown = [&](const QString &path) {
+        return sink.rows.value(int(sink.rowPaths.indexOf(path))).section('|', 0, 0);
+    };
+    EXPECT_EQ(shown(twin1), tree.root() + QString::fromUtf8("M\xef\xbf\xbdller.txt"));
+    EXPECT_EQ(shown(twin1), shown(twin2));
 }

@@ -7,12 +7,12 @@
 #include "app/Forms.h"
 #include "app/Kestrune.h"
 #include "lang/Language.h"
+#include "platform/Attributes.h"
+#include "platform/NamedFiles.h"
 #include "platform/System.h"
 #include "platform/gui/Desktop.h"
 #include "search/gui/QZMultiColumnList.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,7 +68,7 @@ void PackIntoZip(TKestrune &w, const QString &path)
     platform::ProcessMessages();
     const platform::ObjectHandle zipFolder = platform::WinQueryObject(job.zipDir);
 
-    if (QFileInfo::exists(job.archive)) {
+    if (platform::PathExists(job.archive)) {
         openZipFolder(zipFolder);
         if (AskYesNo(FormatMessage(w.Text[32], {job.name, job.base})) != platform::MsgResult::Yes)
             actions::DiscardOldArchive(job);
@@ -82,7 +82,7 @@ void PackIntoZip(TKestrune &w, const QString &path)
     w.unsetCursor();
 
     openZipFolder(zipFolder);
-    if (!QFileInfo::exists(job.archive))
+    if (!platform::PathExists(job.archive))
         InfoBox(notCreatedText(w, job));
 }
 

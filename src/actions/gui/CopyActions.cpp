@@ -13,8 +13,10 @@
 #include "platform/Attributes.h"
 #include "platform/Copy.h"
 #include "platform/FileSearch.h"
+#include "platform/Names.h"
 #include "platform/System.h"
 #include "platform/gui/Desktop.h"
+#include "search/SearchTexts.h"
 #include "search/gui/DriveWidgets.h"
 #include "search/gui/QZMultiColumnList.h"
 
@@ -138,8 +140,8 @@ void CopyTree(TKestrune &w, const QString &source, const QString &target, int &c
             CreateDirectoryPath(to);
             CopyTree(w, from, to, count);
         } else {
-            w.Label_gefunden->setText(
-                QString::number(count) + QLatin1Char('\n') + from + QLatin1Char('\n') + to);
+            w.Label_gefunden->setText(platform::VisibleName(
+                QString::number(count) + QLatin1Char('\n') + from + QLatin1Char('\n') + to));
             w.Label_gefunden->repaint();
             CopyOneFile(from, to);
             ++count;
@@ -159,7 +161,7 @@ bool RenameRow(TKestrune &w, int index, const QString &newPath)
         MessageBoxError(w.Err[8]);
         return false;
     }
-    w.NEWMULTICOLUMNLIST->setItem(index, newPath + row.mid(path.size()));
+    w.NEWMULTICOLUMNLIST->setItem(index, search::RowWithPath(row, newPath), newPath);
     return true;
 }
 
@@ -219,7 +221,7 @@ void TKestrune::neuer_Ordner_OnClick()
         MessageBoxError(Err[1]);
         return;
     }
-    const QString prompt = Text[13] + QLatin1Char(' ') + dir + QStringLiteral(" :");
+    const QString prompt = Text[13] + QLatin1Char(' ') + platform::VisibleName(dir) + QStringLiteral(" :");
     copyactions::CreateFolderIn(*this, dir, InputBox2(Titel[1], prompt, QString()));
 }
 

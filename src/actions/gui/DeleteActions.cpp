@@ -15,6 +15,7 @@
 #include "platform/Attributes.h"
 #include "platform/FileOps.h"
 #include "platform/IniFile.h"
+#include "platform/Names.h"
 #include "platform/System.h"
 #include "search/SearchTexts.h"
 #include "search/gui/DriveWidgets.h"
@@ -46,7 +47,10 @@ public:
         : m_w(w)
     {
     }
-    void showProgress(const QString &text) override { m_w.Label_gefunden->setText(text); }
+    void showProgress(const QString &text) override
+    {
+        m_w.Label_gefunden->setText(platform::VisibleName(text));
+    }
     void processMessages() override { platform::ProcessMessages(); }
     bool aborted() override { return m_w.Abort; }
 
@@ -211,12 +215,12 @@ public:
     }
     void showProgress(const QString &text) override
     {
-        m_w.Label_gefunden->setText(text);
+        m_w.Label_gefunden->setText(platform::VisibleName(text));
         m_w.Label_gefunden->repaint();
     }
     void showStatus(const QString &text) override
     {
-        m_w.Label_Msg->setText(text);
+        m_w.Label_Msg->setText(platform::VisibleName(text));
         m_w.Label_Msg->repaint();
     }
     void processMessages() override { platform::ProcessMessages(); }

@@ -4,12 +4,13 @@
 #include "app/Forms.h"
 #include "app/Kestrune.h"
 #include "lang/Language.h"
+#include "platform/Attributes.h"
 #include "platform/Geometry.h"
+#include "platform/Names.h"
 #include "platform/System.h"
 #include "platform/gui/MessageBox.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
@@ -184,7 +185,7 @@ void TDialog_Datei_vergleichen::Dialog_vergleichenOnActivate()
 {
     move(FormLeft, FormTop);
     Label_Info1->setVisible(false);
-    Label_info->setText(File1);
+    Label_info->setText(platform::VisibleName(File1));
     Button2->setText(CompareText(53));
     Button3->setText(CompareText(56));
     Button4->setText(CompareCancelText());
@@ -234,12 +235,12 @@ void TDialog_Datei_vergleichen::Button1OnClick()
 // The files exist, differ, and the user wants them compared line by line.
 bool TDialog_Datei_vergleichen::checkFilesBeforeComparing()
 {
-    if (!QFileInfo::exists(File1)) {
+    if (!platform::PathExists(File1)) {
         Memo1->AddString(framed(CompareText(42)));
         return false;
     }
     File2 = Edit_Datei->text();
-    if (!QFileInfo::exists(File2)) {
+    if (!platform::PathExists(File2)) {
         Memo2->AddString(framed(CompareText(42)));
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "actions/DirectoryTools.h"
 #include "app/FormBuilder.h"
+#include "platform/Names.h"
 #include "search/gui/DriveWidgets.h"
 
 #include <QGroupBox>
@@ -149,8 +150,8 @@ void TDialog_speichern::Dialog_speichernOnActivate()
     if (best >= 0)
         DriveComboBox->setCurrentIndex(best);
     // 3.-5. The fields of the mode.
-    Edit_Name->setText(SourcePath);
-    Edit_Ziel->setText(TargetFor(dir));
+    Edit_Name->setText(platform::VisibleName(SourcePath));
+    Edit_Ziel->setText(platform::VisibleName(TargetFor(dir)));
     if (AllFiles) {
         Box_von->setVisible(false);
         // Its upper edge at 60 from the form's lower edge.
@@ -164,7 +165,7 @@ void TDialog_speichern::Dialog_speichernOnActivate()
 void TDialog_speichern::DirectoryListBoxOnChange()
 {
     LastDir = DirectoryListBox->directory();
-    Edit_Ziel->setText(TargetFor(LastDir));
+    Edit_Ziel->setText(platform::VisibleName(TargetFor(LastDir)));
 }
 
 void TDialog_speichern::DriveComboBoxOnChange()
@@ -176,6 +177,7 @@ void TDialog_speichern::DriveComboBoxOnChange()
 
 void TDialog_speichern::Button_ok1OnClick()
 {
-    TargetPath = Edit_Ziel->text();
+    // The field shows the target as a person reads it; the path keeps its bytes.
+    TargetPath = TargetFor(LastDir);
     accept();
 }

@@ -2,6 +2,7 @@
 
 #include "actions/DirectoryTools.h"
 #include "app/FormBuilder.h"
+#include "platform/Names.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -64,14 +65,17 @@ void TDialog_umbenennen::showEvent(QShowEvent *e)
 
 void TDialog_umbenennen::DialogOnActivate()
 {
-    Edit_Name_alt->setText(actions::PathNamePart(OldPath));
-    Edit_Name_neu->setText(actions::PathNamePart(NewPath));
+    // The fields show the names as the list does; what the user leaves as
+    // shown keeps the name's own bytes when it is taken back.
+    Edit_Name_alt->setText(platform::VisibleName(actions::PathNamePart(OldPath)));
+    Edit_Name_neu->setText(platform::VisibleName(actions::PathNamePart(NewPath)));
     Edit_Name_neu->setFocus();
 }
 
 void TDialog_umbenennen::Button_okOnClick()
 {
     // Taken as typed: a name with "/" moves the entry relative to its folder.
-    NewPath = actions::PathDirPart(OldPath) + Edit_Name_neu->text();
+    NewPath = actions::PathDirPart(OldPath)
+        + actions::EditedName(actions::PathNamePart(NewPath), Edit_Name_neu->text());
     accept();
 }

@@ -4,6 +4,7 @@
 #include "app/Boxes.h"
 #include "app/Kestrune.h"
 #include "platform/Attributes.h"
+#include "platform/Names.h"
 #include "platform/Process.h"
 #include "platform/System.h"
 #include "platform/gui/Desktop.h"
@@ -42,7 +43,7 @@ bool hasSelection(const TKestrune &w)
 void StartWithProgram(TKestrune &w, const QString &program, const QString &path, bool isFolder)
 {
     w.Label_Msg->setText(actions::NeedsBlankNotice(path) ? w.Text[68] : QString());
-    if (platform::RunProgram(program, {path}, RunMode::Session) != 0)
+    if (platform::RunProgram(program, {actions::ProgramArgument(path)}, RunMode::Session) != 0)
         return;
     if (actions::IsProgramFile(path, isFolder) && AskYesNo(w.Text[67]) != MsgResult::Yes)
         return;
@@ -66,7 +67,8 @@ void OpenInEditor(TKestrune &w, const char *editor)
     if (!w.CheckSelection())
         return;
     w.NEWMULTICOLUMNLIST->repaint();
-    platform::RunProgram(QLatin1String(editor), {w.SelectedPath()}, RunMode::Session);
+    platform::RunProgram(
+        QLatin1String(editor), {actions::ProgramArgument(w.SelectedPath())}, RunMode::Session);
 }
 
 // The entry's own folder, or the folder that holds it.
@@ -76,11 +78,14 @@ QString SelectedFolder(const TKestrune &w)
     return actions::EntryFolder(path, DirectoryAccessible(path));
 }
 
-void CopyToClipboard(const QString &text)
+// Text can carry only what a person sees: an undecodable byte of a name goes
+// as the visible replacement, as the list shows it.
+void CopyToClipboard(const QString &name)
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard)
         return;
+    const QString text = platform::VisibleName(name);
     clipboard->setText(text);
     // The note carries the program's name as its title.
     if (clipboard->text() != text)
@@ -223,7 +228,9 @@ void TKestrune::Menu_ShowTreeSizeOnClick()
     if (!DirectoryAccessible(path))
         return;
     const platform::ObjectHandle handle = platform::WinQueryObject(QStringLiteral("<XWP_TREESIZE>"));
-    if (handle == 0 || !platform::WinSetObjectData(handle, QStringLiteral("PARAMETERS=") + path))
+    if (handle == 0
+        || !platform::WinSetObjectData(
+            handle, QStringLiteral("PARAMETERS=") + actions::ProgramArgument(path)))
         return;
     platform::WinOpenObject(handle, platform::OpenDefault, true);
 }

@@ -1,5 +1,6 @@
 #include "platform/gui/Desktop.h"
 
+#include "platform/NamedFiles.h"
 #include "platform/Process.h"
 
 #include <QCoreApplication>
@@ -80,14 +81,13 @@ void showItemProperties(const QString &path)
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
         QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("org.freedesktop.FileManager1"),
         QStringLiteral("ShowItemProperties"));
-    call << QStringList {QUrl::fromLocalFile(path).toString()} << QString();
+    call << QStringList {LocalFileUrl(path).toString(QUrl::FullyEncoded)} << QString();
     bus.send(call);
 }
 
 bool entryExists(const QString &path)
 {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    return EntryExists(path);
 }
 
 QString dataHome()
@@ -182,7 +182,7 @@ void openView(const DesktopObject &object, int view)
         if (view == OpenSettings)
             showItemProperties(object.path);
         else
-            openUrl(QUrl::fromLocalFile(object.path));
+            openUrl(LocalFileUrl(object.path));
         return;
     case Kind::TreeSize:
         RunProgram(kTreeSizeId, object.parameters.isEmpty() ? QStringList() : QStringList {object.parameters},

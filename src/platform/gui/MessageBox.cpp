@@ -1,5 +1,7 @@
 #include "platform/gui/MessageBox.h"
 
+#include "platform/Names.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,7 +14,6 @@ MessageBoxAnswerer &answerer()
     static MessageBoxAnswerer instance;
     return instance;
 }
-
 
 QMessageBox::Icon iconFor(MsgKind kind)
 {
@@ -66,8 +67,9 @@ MsgResult MessageBoxTyped(const QString &text, MsgKind kind, MsgButtons buttons)
 
 MsgResult MessageBoxTitled(const QString &text, const QString &title, MsgKind kind, MsgButtons buttons)
 {
-    // Texts are shown whole: a cut message would cut the path it names.
-    const MessageBoxRequest request {text, title, kind, buttons};
+    // Texts are shown whole: a cut message would cut the path it names. A name
+    // in them is shown as the list shows it, undecodable bytes replaced.
+    const MessageBoxRequest request {VisibleName(text), VisibleName(title), kind, buttons};
     if (answerer())
         return answerer()(request);
 

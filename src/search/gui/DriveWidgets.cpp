@@ -1,6 +1,7 @@
 #include "search/gui/DriveWidgets.h"
 
 #include "platform/Drives.h"
+#include "platform/Names.h"
 #include "platform/System.h"
 
 #include <QDir>
@@ -145,7 +146,7 @@ void TDirectoryListBox::addFolder(const QString &name, const QString &path, int 
 {
     auto *entry
         = new QListWidgetItem(style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon),
-            QString(kIndent * depth, QLatin1Char(' ')) + name, this);
+            QString(kIndent * depth, QLatin1Char(' ')) + platform::VisibleName(name), this);
     entry->setData(Qt::UserRole, path);
 }
 

@@ -1,7 +1,5 @@
 #include "search/gui/QZMultiColumnList.h"
 
-#include "search/SearchTexts.h"
-
 #include "search/ListSort.h"
 
 #include <QHeaderView>
@@ -64,7 +62,7 @@ QVariant ResultRowModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_shown)
         return {};
     if (role == Qt::DisplayRole)
-        return SplitField(m_rows.at(index.row()), index.column() + 1, QLatin1Char('|'));
+        return SplitField(m_rows.at(index.row()).row, index.column() + 1, QLatin1Char('|'));
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(m_alignments.value(index.column()) | Qt::AlignVCenter);
     return {};
@@ -81,7 +79,7 @@ QVariant ResultRowModel::headerData(int section, Qt::Orientation orientation, in
     return {};
 }
 
-void ResultRowModel::setRows(const QStringList &rows)
+void ResultRowModel::setRows(const QList<ResultEntry> &rows)
 {
     m_pending->stop();
     beginResetModel();
@@ -90,7 +88,7 @@ void ResultRowModel::setRows(const QStringList &rows)
     endResetModel();
 }
 
-void ResultRowModel::appendRow(const QString &row)
+void ResultRowModel::appendRow(const ResultEntry &row)
 {
     m_rows.append(row);
     if (!m_pending->isActive())
@@ -107,7 +105,7 @@ void ResultRowModel::showPendingRows()
     endInsertRows();
 }
 
-void ResultRowModel::setRow(int index, const QString &row)
+void ResultRowModel::setRow(int index, const ResultEntry &row)
 {
     showPendingRows();
     if (index < 0 || index >= m_rows.size())
@@ -116,7 +114,7 @@ void ResultRowModel::setRow(int index, const QString &row)
     emit dataChanged(this->index(index, 0), this->index(index, kSections - 1));
 }
 
-void ResultRowModel::insertRow(int index, const QString &row)
+void ResultRowModel::insertRow(int index, const ResultEntry &row)
 {
     showPendingRows();
     const int at = std::clamp(index, 0, int(m_rows.size()));
@@ -205,32 +203,50 @@ int tQZMultiColumnList::count() const
 
 QString tQZMultiColumnList::item(int index) const
 {
-    return m_model->rows().value(index);
+    return m_model->rows().value(index).row;
 }
 
 QString tQZMultiColumnList::itemPath(int index) const
 {
-    return search::RowPath(item(index));
+    return m_model->rows().value(index).path;
 }
 
 QStringList tQZMultiColumnList::items() const
 {
+    QStringList out;
+    out.reserve(m_model->rows().size());
+    for (const ResultEntry &e : m_model->rows())
+        out << e.row;
+    return out;
+}
+
+QStringList tQZMultiColumnList::itemPaths() const
+{
+    QStringList out;
+    out.reserve(m_model->rows().size());
+    for (const ResultEntry &e : m_model->rows())
+        out << e.path;
+    return out;
+}
+
+QList<ResultEntry> tQZMultiColumnList::entries() const
+{
     return m_model->rows();
 }
 
-void tQZMultiColumnList::setItem(int index, const QString &row)
+void tQZMultiColumnList::setItem(int index, const QString &row, const QString &path)
 {
-    m_model->setRow(index, row);
+    m_model->setRow(index, {row, path});
 }
 
-void tQZMultiColumnList::addItem(const QString &row)
+void tQZMultiColumnList::addItem(const QString &row, const QString &path)
 {
-    m_model->appendRow(row);
+    m_model->appendRow({row, path});
 }
 
-void tQZMultiColumnList::insertItem(int index, const QString &row)
+void tQZMultiColumnList::insertItem(int index, const QString &row, const QString &path)
 {
-    m_model->insertRow(index, row);
+    m_model->insertRow(index, {row, path});
 }
 
 void tQZMultiColumnList::deleteItem(int index)
@@ -243,7 +259,7 @@ void tQZMultiColumnList::clear()
     m_model->setRows({});
 }
 
-void tQZMultiColumnList::setItems(const QStringList &rows)
+void tQZMultiColumnList::setItems(const QList<ResultEntry> &rows)
 {
     m_model->setRows(rows);
 }
@@ -336,14 +352,20 @@ void tQZMultiColumnList::SortByColumn(int column)
     setEnabled(false);
     const int selected = itemIndex();
     SelectedText = selected >= 0 ? item(selected) : QString();
-    // The display keeps the old rows until the sorted ones are in.
-    SortList = m_model->rows();
-    SortRowsByColumn(SortList, column);
+    SelectedPath = selected >= 0 ? itemPath(selected) : QString();
+    // The display keeps the old rows until the sorted ones are in; each row
+    // moves with its path.
+    const QList<int> order = SortOrderByColumn(items(), column);
+    SortList.reserve(order.size());
+    for (const int old : order)
+        SortList << m_model->rows().at(old);
     m_model->setRows(SortList);
     SortList.clear();
     setItemIndex(0);
-    if (!SelectedText.isEmpty()) {
-        const int at = int(m_model->rows().indexOf(SelectedText));
+    // Rows that show the same text may name different entries: the
+    // selection goes back to the row of the same entry.
+    if (selected >= 0) {
+        const int at = int(m_model->rows().indexOf(ResultEntry {SelectedText, SelectedPath}));
         if (at >= 0)
             setItemIndex(at);
     }

@@ -8,7 +8,16 @@ class QHeaderView;
 class QMenu;
 class QTableView;
 
-// The rows of the result list as texts; the cells are their "|" fields.
+// One row of the result list: the text it shows, whose cells are its "|"
+// fields, and the full path of its entry as the program's lossless text of
+// the native name. The two always travel together.
+struct ResultEntry {
+    QString row;
+    QString path;
+    bool operator==(const ResultEntry &other) const { return row == other.row && path == other.path; }
+};
+
+// The rows of the result list; the cells are the "|" fields of their texts.
 class ResultRowModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -20,21 +29,21 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    const QStringList &rows() const { return m_rows; }
-    void setRows(const QStringList &rows);
+    const QList<ResultEntry> &rows() const { return m_rows; }
+    void setRows(const QList<ResultEntry> &rows);
     // Appended rows reach the views together, a few times a second, so that a
     // search that appends thousands of rows does not repaint for each.
-    void appendRow(const QString &row);
+    void appendRow(const ResultEntry &row);
     void showPendingRows();
-    void setRow(int index, const QString &row);
-    void insertRow(int index, const QString &row);
+    void setRow(int index, const ResultEntry &row);
+    void insertRow(int index, const ResultEntry &row);
     void removeRow(int index);
 
     void setSectionText(int section, const QString &text);
     void setSectionAlignment(int section, Qt::Alignment alignment);
 
 private:
-    QStringList m_rows;
+    QList<ResultEntry> m_rows;
     int m_shown = 0;
     QTimer *m_pending;
     QStringList m_sectionTexts;
@@ -42,8 +51,9 @@ private:
 };
 
 // The sortable result list: a header with six sections above the rows, one
-// text row per found entry, its columns split at "|". A click on a header
-// section sorts all rows ascending by that column.
+// text row per found entry, its columns split at "|", each row holding the
+// path of its entry beside its text. A click on a header section sorts all
+// rows ascending by that column.
 class tQZMultiColumnList : public QWidget {
     Q_OBJECT
 
@@ -51,18 +61,23 @@ public:
     explicit tQZMultiColumnList(QWidget *parent = nullptr);
 
     int count() const;
+    // The text a row shows.
     QString item(int index) const;
     // The full path of a row's entry, as the program's text of its native
-    // name. Every action takes its path from here, never from the row text.
+    // name, exactly as stored with the row. Every action takes its path from
+    // here, never from the row text.
     QString itemPath(int index) const;
     QStringList items() const;
-    void setItem(int index, const QString &row);
-    void addItem(const QString &row);
-    void insertItem(int index, const QString &row);
+    QStringList itemPaths() const;
+    QList<ResultEntry> entries() const;
+    // Each row is given with the path of its entry.
+    void setItem(int index, const QString &row, const QString &path);
+    void addItem(const QString &row, const QString &path);
+    void insertItem(int index, const QString &row, const QString &path);
     void deleteItem(int index);
     void clear();
     // Replaces every row at once.
-    void setItems(const QStringList &rows);
+    void setItems(const QList<ResultEntry> &rows);
 
     // The selected row, -1 for none.
     int itemIndex() const;
@@ -94,7 +109,9 @@ private:
 
     ResultRowModel *m_model;
     QTableView *m_view;
-    QStringList SortList;
+    QList<ResultEntry> SortList;
+    // The selected row before a sort, text and path.
     QString SelectedText;
+    QString SelectedPath;
     QMenu *m_popup = nullptr;
 };

@@ -22,8 +22,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QScopeGuard>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -75,7 +75,10 @@ public:
     }
     void setFinder(const search::FileFinder *finder) { m_finder = finder; }
 
-    void addRow(const QString &row) override { m_w.NEWMULTICOLUMNLIST->addItem(row); }
+    void addRow(const QString &row, const QString &path) override
+    {
+        m_w.NEWMULTICOLUMNLIST->addItem(row, path);
+    }
     int rowCount() const override { return m_w.NEWMULTICOLUMNLIST->count(); }
     void showEntry(const QString &fullName) override
     {
@@ -218,7 +221,8 @@ void searchDrives(TKestrune &w, search::FileFinder &finder, std::uint32_t &t0, s
         const QString root = platform::DriveRoot(letter);
         w.DriveComboBox->SelectDrive(letter);
         w.Label_Pfad->setText(root);
-        finder.FindFile(root + w.Edit_Filter->text(), kSearchMask);
+        // Each mount is walked once, under its own drive.
+        finder.FindFile(root + w.Edit_Filter->text(), kSearchMask, platform::WalkScope::OneFileSystem);
     }
     t1 = platform::MsCount();
     w.DirectoryListBox->show();

@@ -5,6 +5,7 @@
 #include "platform/Geometry.h"
 #include "search/gui/QZMultiColumnList.h"
 #include "support/ScriptedAnswers.h"
+#include "support/SpecialEntries.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -209,6 +210,7 @@ TEST_F(CompareDialogTest, FilesThatDifferOnlyInWhatShowsAlikeCompareToTheEnd)
         QByteArray two;
     } cases[] = {
         {"line ends", "a\r\nb\r\nc", "a\rb\rc"},
+        {"LF against CR LF", "a\nb\nc\n", "a\r\nb\r\nc\r\n"},
         {"control bytes", "a\tb\r\n",
             "a\x01"
             "b\r\n"},
@@ -263,6 +265,24 @@ TEST_F(CompareDialogTest, ADifferenceAtLine2ShowsTheContextThenContinues)
     // Continue cleared the memos; the rest compared equal.
     EXPECT_EQ(dialog().Memo1->Lines(), (QStringList {"", kAllCompared, kNoMore}));
     EXPECT_EQ(dialog().width(), TDialog_Datei_vergleichen::kNarrowWidth);
+}
+
+TEST_F(CompareDialogTest, LfFilesDifferingInLine3StopAtLine3)
+{
+    ScriptedAnswers answers({MsgResult::Yes});
+    QString status;
+    QStringList memo1AtPause;
+    PauseScript script(dialog(), {[&](TDialog_Datei_vergleichen &d) {
+        status = d.Label_Info1->text();
+        memo1AtPause = d.Memo1->Lines();
+        d.Button5->click();
+    }});
+    start("eins\nzwei\ndrei\nvier\n", "eins\nzwei\nDREI\nvier\n");
+
+    EXPECT_TRUE(script.usedUp());
+    EXPECT_EQ(status, "Zeile 3 nicht identisch");
+    EXPECT_EQ(memo1AtPause.mid(memo1AtPause.size() - 3), (QStringList {"1:eins", "2:zwei", "3:drei"}));
+    EXPECT_EQ(dialog().Memo1->Lines(), (QStringList {"", kAllCompared, kNoMore}));
 }
 
 TEST_F(CompareDialogTest, SteppingFile2OnAndStopping)
@@ -346,21 +366,26 @@ TEST_F(CompareDialogTest, ClosingTheDialogWhilePausedEndsTheComparisonAsStop)
 
 TEST_F(CompareDialogTest, AFileThatCannotBeReadIsReportedAndTheDialogStaysUsable)
 {
-    ScriptedAnswers answers;
     const QString one = m.tree().file("eins.txt", "a");
-    const QString folder = m.tree().dir("ordner");
-    QTimer::singleShot(0, [&] {
-        dialog().Edit_Datei->setText(folder);
-        dialog().Button_start->click();
-    });
-    ShowCompareDialog(m.window(), one);
+    QList<std::pair<const char *, QString>> unreadable {{"a folder", m.tree().dir("ordner")}};
+    for (const auto &entry : MakeSpecialEntries(m.tree()))
+        unreadable.append(entry);
+    for (const auto &[what, path] : unreadable) {
+        ScriptedAnswers answers;
+        QTimer::singleShot(0, [&, path = path] {
+            dialog().Edit_Datei->setText(path);
+            dialog().Button_start->click();
+        });
+        // A pipe without a writer must not hold the dialog: the start ends with the box.
+        ShowCompareDialog(m.window(), one);
 
-    ASSERT_EQ(answers.asked().size(), 1);
-    EXPECT_EQ(answers.asked().first().kind, platform::MsgKind::Error);
-    EXPECT_TRUE(answers.texts().first().contains(folder));
-    EXPECT_TRUE(dialog().isHidden());
-    EXPECT_TRUE(dialog().Button_start->isEnabled());
-    EXPECT_TRUE(dialog().Button_zurueck->isEnabled());
+        ASSERT_EQ(answers.asked().size(), 1) << what;
+        EXPECT_EQ(answers.asked().first().kind, platform::MsgKind::Error) << what;
+        EXPECT_TRUE(answers.texts().first().contains(path)) << what;
+        EXPECT_TRUE(dialog().isHidden()) << what;
+        EXPECT_TRUE(dialog().Button_start->isEnabled()) << what;
+        EXPECT_TRUE(dialog().Button_zurueck->isEnabled()) << what;
+    }
 }
 
 TEST_F(CompareDialogTest, TheCallerFillsTheDialogAndItOpensAtItsComputedPlace)
@@ -400,7 +425,7 @@ TEST_F(CompareDialogTest, TheMenuComparesTheSelectedRow)
 {
     ScriptedAnswers answers;
     const QString path = m.tree().file("daten/a.txt", "a");
-    m.window().NEWMULTICOLUMNLIST->addItem(path + "|01.01.2024 10:00| | |1");
+    m.window().NEWMULTICOLUMNLIST->addItem(path + "|01.01.2024 10:00| | |1", path);
     m.window().NEWMULTICOLUMNLIST->setItemIndex(0);
     QString shown;
     QTimer::singleShot(0, [&] {

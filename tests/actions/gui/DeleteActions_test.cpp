@@ -60,7 +60,7 @@ protected:
         tQZMultiColumnList *list = w->NEWMULTICOLUMNLIST;
         list->clear();
         for (const QString &p : paths)
-            list->addItem(p + QStringLiteral("| | | | "));
+            list->addItem(p + QStringLiteral("| | | | "), p);
         list->setItemIndex(selected);
     }
 
@@ -68,7 +68,7 @@ protected:
     {
         QStringList out;
         for (int i = 0; i < w->NEWMULTICOLUMNLIST->count(); ++i)
-            out << actions::RowPath(w->NEWMULTICOLUMNLIST->item(i));
+            out << w->NEWMULTICOLUMNLIST->itemPath(i);
         return out;
     }
 

@@ -79,7 +79,7 @@ protected:
     {
         w().NEWMULTICOLUMNLIST->clear();
         for (const QString &path : paths)
-            w().NEWMULTICOLUMNLIST->addItem(path + "| | | | ");
+            w().NEWMULTICOLUMNLIST->addItem(path + "| | | | ", path);
         w().NEWMULTICOLUMNLIST->setItemIndex(selected);
     }
     void select(const QString &path) { listRows({path}, 0); }

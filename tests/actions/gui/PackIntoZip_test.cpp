@@ -76,7 +76,7 @@ TEST_F(PackTest, TheMenuPacksTheSelectedRow)
 {
     ScriptedAnswers answers;
     const QString path = file("data/notiz.txt");
-    window().NEWMULTICOLUMNLIST->addItem(path + "| | | | ");
+    window().NEWMULTICOLUMNLIST->addItem(path + "| | | | ", path);
     window().NEWMULTICOLUMNLIST->setItemIndex(0);
     window().Menu_packen_OnClick();
     EXPECT_EQ(archiveNames(archive("notiz")), QStringList {"notiz.txt"});

@@ -131,7 +131,8 @@ TEST_F(FileInfoWindowTest, LongReportOpensAtItsFirstLine)
 {
     // A listing longer than the memo must not push the file name and the
     // dates out of sight when the dialog comes up.
-    StandInProgram(m_tools, "getfattr", "i=0\nwhile [ $i -lt 80 ]; do echo \"user.k$i=\\\"v\\\"\"; i=$((i+1)); done\n");
+    StandInProgram(
+        m_tools, "getfattr", "i=0\nwhile [ $i -lt 80 ]; do echo \"user.k$i=\\\"v\\\"\"; i=$((i+1)); done\n");
     const QString path = m_files.file("notes.txt", "hello");
     int scrollMax = -1;
     int scrollValue = -1;
@@ -199,7 +200,7 @@ TEST_F(FileInfoWindowTest, MenuItemWithoutSelectionDoesNothing)
 TEST_F(FileInfoWindowTest, MenuItemReportsTheSelectedEntry)
 {
     const QString path = m_files.file("chosen.txt", "x");
-    m_window->NEWMULTICOLUMNLIST->addItem(path + "| | | | ");
+    m_window->NEWMULTICOLUMNLIST->addItem(path + "| | | | ", path);
     m_window->NEWMULTICOLUMNLIST->setItemIndex(0);
     ASSERT_TRUE(m_window->CheckSelection());
     ScriptedAnswers answers;

@@ -591,7 +591,7 @@ TEST_F(LanguageWindow, SearchResultSubmenuStaysGreyWithOrWithoutASelection)
     for (const auto &c : cases) {
         w.NEWMULTICOLUMNLIST->clear();
         if (c.withRow) {
-            w.NEWMULTICOLUMNLIST->addItem(entry + QStringLiteral("|01.01.2024|||1"));
+            w.NEWMULTICOLUMNLIST->addItem(entry + QStringLiteral("|01.01.2024|||1"), entry);
             w.NEWMULTICOLUMNLIST->setItemIndex(0);
         }
         w.PopupOnPopup();

@@ -2,10 +2,13 @@
 
 #include "platform/Drives.h"
 #include "platform/IniFile.h"
+#include "platform/Names.h"
 #include "platform/gui/MessageBox.h"
+#include "search/SearchTexts.h"
 #include "search/gui/DriveWidgets.h"
 #include "search/gui/QZMultiColumnList.h"
 #include "search/gui/SearchRun.h"
+#include "support/HostileRows.h"
 #include "support/ScriptedAnswers.h"
 #include "support/TempTree.h"
 
@@ -15,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -159,7 +163,7 @@ TEST_F(SearchRunTest, ContentAndDetailsReachTheEngine)
 
 TEST_F(SearchRunTest, RefusedRangeKeepsTheOldRows)
 {
-    w->NEWMULTICOLUMNLIST->addItem("/old| | | | ");
+    w->NEWMULTICOLUMNLIST->addItem("/old| | | | ", "/old");
     w->Label_Anz->setText("1");
     w->CB_erw_Suche->setChecked(true);
     struct Case {
@@ -200,7 +204,7 @@ TEST_F(SearchRunTest, RefusedRangeKeepsTheOldRows)
 TEST_F(SearchRunTest, BusyWindowIgnoresTheButton)
 {
     tree.file("a.txt");
-    w->NEWMULTICOLUMNLIST->addItem("/old| | | | ");
+    w->NEWMULTICOLUMNLIST->addItem("/old| | | | ", "/old");
     w->Idle = false;
     w->Button_suchen_OnClick();
     EXPECT_EQ(rows(), QStringList {"/old| | | | "});
@@ -243,7 +247,7 @@ TEST_F(SearchRunTest, FailureInTheWalkStillEndsTheBusyState)
 TEST_F(SearchRunTest, DrivesPageWithoutTickedDrive)
 {
     tree.file("a.txt");
-    w->NEWMULTICOLUMNLIST->addItem("/old| | | | ");
+    w->NEWMULTICOLUMNLIST->addItem("/old| | | | ", "/old");
     for (QCheckBox *b : w->CB_Drive)
         if (b)
             b->setChecked(false);
@@ -354,7 +358,7 @@ TEST_F(SearchRunTest, TimerCyclesTheGaugeAndShowsTheEntry)
     w->Gauge->setValue(0);
     w->CB_Info_suche->setChecked(false);
     w->CurrentFile = "/a/b.txt";
-    w->NEWMULTICOLUMNLIST->addItem("/a/b.txt| | | | ");
+    w->NEWMULTICOLUMNLIST->addItem("/a/b.txt| | | | ", "/a/b.txt");
     QList<int> seen;
     for (int i = 0; i < 11; ++i) {
         w->TimerOnTimer();
@@ -380,4 +384,34 @@ TEST_F(SearchRunTest, LongPathIsBrokenForTheLabel)
     const QString shown = PathForLabel("/programme/werkzeuge/suche/liste/datei.txt", &label);
     EXPECT_TRUE(shown.contains(' '));
     EXPECT_EQ(QString(shown).remove(' '), "/programme/werkzeuge/suche/liste/datei.txt");
+}
+
+TEST_F(SearchRunTest, HostileNamesKeepTheirPathsThroughTheSearchAndEverySort)
+{
+    QStringList made;
+    for (const QByteArray &name : HostileNames())
+        made << MakeNativeFile(tree, name);
+    ASSERT_FALSE(made.contains(QString()));
+    w->Edit_Filter->setText("*");
+    w->CB_Vorgabe_Details->setChecked(true);
+    w->Button_suchen_OnClick();
+    tQZMultiColumnList *list = w->NEWMULTICOLUMNLIST;
+    ASSERT_EQ(list->count(), made.size());
+    const int rootLength = int(platform::NativeName(tree.root()).size());
+    // Each header click, the path column's included, keeps every row with
+    // its own entry: the path reaches the file it shows, byte for byte.
+    for (int column : {-1, 0, 1, 2, 3, 4, 0}) {
+        if (column >= 0)
+            emit list->Header()->sectionClicked(column);
+        QStringList held = list->itemPaths();
+        held.sort();
+        made.sort();
+        ASSERT_EQ(held, made) << column;
+        for (int i = 0; i < list->count(); ++i) {
+            const QString path = list->itemPath(i);
+            EXPECT_EQ(NativeFileContent(path), platform::NativeName(path).mid(rootLength)) << column;
+            EXPECT_EQ(list->item(i).count('|'), 4) << column;
+            EXPECT_EQ(list->item(i).section('|', 0, 0), search::PathColumnText(path)) << column;
+        }
+    }
 }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "support/TempTree.h"
+
+#include <QFile>
+#include <QString>
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+// Entries that are no regular files, made in a test's own folder: a pipe
+// without a writer, a socket, a link to a device and a link to the pipe.
+// Each pair is (what it is, its path).
+inline std::vector<std::pair<const char *, QString>> MakeSpecialEntries(TempTree &t)
+{
+    std::vector<std::pair<const char *, QString>> entries;
+    const QString pipe = t.path("pipe");
+    if (::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0)
+        entries.emplace_back("a pipe", pipe);
+    const QByteArray socketPath = QFile::encodeName(t.path("socket"));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    if (fd >= 0 && size_t(socketPath.size()) < sizeof addr.sun_path) {
+        std::memcpy(addr.sun_path, socketPath.constData(), size_t(socketPath.size()));
+        if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0)
+            entries.emplace_back("a socket", t.path("socket"));
+    }
+    if (fd >= 0)
+        ::close(fd);
+    if (::symlink("/dev/zero", QFile::encodeName(t.path("zero")).constData()) == 0)
+        entries.emplace_back("a link to a device", t.path("zero"));
+    if (::symlink("pipe", QFile::encodeName(t.path("topipe")).constData()) == 0)
+        entries.emplace_back("a link to a pipe", t.path("topipe"));
+    return entries;
+}
