@@ -129,6 +129,7 @@ void CopyTree(TKestrune &w, const QString &source, const QString &target, int &c
         return;
     if (!IsDirectoryPath(target))
         CreateDirectoryPath(target);
+    platform::CopyFolderAttributes(source, target);
     platform::FileSearch search;
     platform::SearchRec rec;
     // Every entry; links come as files and are copied as links, never followed.
