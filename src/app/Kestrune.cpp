@@ -1,6 +1,7 @@
 #include "app/Kestrune.h"
 
 #include "app/FormBuilder.h"
+#include "app/Program.h"
 #include "lang/Language.h"
 #include "platform/IniFile.h"
 #include "platform/System.h"
@@ -65,7 +66,7 @@ QStringList TKestrune::CommandLineParameters()
 {
     if (parametersOverride())
         return *parametersOverride();
-    QStringList parameters = QCoreApplication::arguments().mid(1);
+    QStringList parameters = ProgramArguments();
     for (QString &p : parameters)
         if (p.size() >= 2 && p.startsWith(QLatin1Char('"')) && p.endsWith(QLatin1Char('"')))
             p = p.mid(1, p.size() - 2);
@@ -183,18 +184,6 @@ void TKestrune::RequestClose()
         return;
     }
     close();
-}
-
-void TKestrune::LoadInfoText()
-{
-    QFile file(ProgramDir + QStringLiteral("qz_vx.txt"));
-    if (!file.exists()) {
-        Memo_Info->hide();
-        return;
-    }
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    Memo_Info->setPlainText(QString::fromUtf8(file.readAll()));
 }
 
 bool TKestrune::KestruneOnClose()
