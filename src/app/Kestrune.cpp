@@ -4,6 +4,7 @@
 #include "app/Program.h"
 #include "lang/Language.h"
 #include "platform/IniFile.h"
+#include "platform/Process.h"
 #include "platform/System.h"
 #include "search/gui/DriveWidgets.h"
 #include "search/gui/QZMultiColumnList.h"
@@ -228,8 +229,11 @@ void TKestrune::closeEvent(QCloseEvent *e)
     // A profile that cannot be written raises out of the handler; the window
     // then stays open, so the settings are not lost unasked.
     e->ignore();
-    if (KestruneOnClose())
+    if (KestruneOnClose()) {
         e->accept();
+        // An outside program the window waits for ends with it.
+        platform::EndProgramWaits();
+    }
 }
 
 bool TKestrune::IsSearchField(const QWidget *w) const
