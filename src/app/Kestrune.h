@@ -307,6 +307,7 @@ public:
 protected:
     bool event(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
 
 private:
@@ -317,6 +318,7 @@ private:
     void BuildMenus();
     void ConnectEvents();
 
+    bool IsSearchField(const QWidget *w) const;
     void LoadInfoText();
     int PageHeight() const;
     void ApplySearchLayout();

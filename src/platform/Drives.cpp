@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -23,6 +23,9 @@
 #include <unistd.h>
 
 namespace platform {
+
+AttachmentProbe gAttachmentProbe = nullptr;
+
 namespace {
 
 // File systems that hold no files of their own but the kernel's state: no
@@ -167,7 +170,8 @@ bool blockDeviceRemovable(const QString &device, const QString &sysRoot)
     return QFileInfo(blockDir).canonicalFilePath().contains(QLatin1String("/usb"));
 }
 
-// One statvfs that may hang; the thread that runs it owns a share of this.
+// One statvfs that may hang; the thread that runs it and every caller
+// waiting for it own a share of this.
 struct PendingQuery {
     std::mutex mutex;
     std::condition_variable done;
@@ -175,11 +179,11 @@ struct PendingQuery {
     int rc = kDriveNotReady;
 };
 
-// Paths whose statvfs has not come back yet. Never destroyed, since a hung
-// thread may still touch it while the program ends.
+// The query of each path whose statvfs has not come back yet. Never
+// destroyed, since a hung thread may still touch it while the program ends.
 struct QueriesInFlight {
     std::mutex mutex;
-    std::set<std::string> paths;
+    std::map<std::string, std::shared_ptr<PendingQuery>> byPath;
 };
 
 QueriesInFlight &inFlight()
@@ -188,35 +192,49 @@ QueriesInFlight &inFlight()
     return *queries;
 }
 
+int probeAttachment(const std::string &native)
+{
+    if (gAttachmentProbe)
+        return gAttachmentProbe(native);
+    struct statvfs info;
+    return ::statvfs(native.c_str(), &info) == 0 ? kDriveAttached : kDriveNotReady;
+}
+
+// The query of the path: the one still in flight, which a further caller
+// waits for too (so a hung file system holds one thread, not one per call),
+// or a new one once the last has answered.
 std::shared_ptr<PendingQuery> startQuery(const QString &path)
 {
     const std::string native = NativeName(path).toStdString();
     QueriesInFlight &flight = inFlight();
-    {
-        std::lock_guard<std::mutex> lock(flight.mutex);
-        if (!flight.paths.insert(native).second)
-            return nullptr;
-    }
+    std::lock_guard<std::mutex> lock(flight.mutex);
+    std::shared_ptr<PendingQuery> &slot = flight.byPath[native];
+    if (slot)
+        return slot;
     auto query = std::make_shared<PendingQuery>();
     try {
         std::thread([query, native] {
-            struct statvfs info;
-            const int rc = ::statvfs(native.c_str(), &info) == 0 ? kDriveAttached : kDriveNotReady;
+            const int rc = probeAttachment(native);
             {
-                std::lock_guard<std::mutex> lock(query->mutex);
+                // Off the list first: a caller from now on asks afresh.
+                QueriesInFlight &f = inFlight();
+                std::lock_guard<std::mutex> listLock(f.mutex);
+                const auto it = f.byPath.find(native);
+                if (it != f.byPath.end() && it->second == query)
+                    f.byPath.erase(it);
+            }
+            {
+                std::lock_guard<std::mutex> answerLock(query->mutex);
                 query->finished = true;
                 query->rc = rc;
             }
             query->done.notify_all();
-            QueriesInFlight &f = inFlight();
-            std::lock_guard<std::mutex> lock(f.mutex);
-            f.paths.erase(native);
         }).detach();
     } catch (const std::system_error &) {
-        std::lock_guard<std::mutex> lock(flight.mutex);
-        flight.paths.erase(native);
+        flight.byPath.erase(native);
         return nullptr;
     }
+    slot = query;
     return query;
 }
 

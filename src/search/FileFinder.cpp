@@ -3,10 +3,14 @@
 #include "platform/AsciiCase.h"
 #include "platform/Attributes.h"
 #include "platform/Names.h"
+#include "search/ContentPool.h"
 
 #include <QFile>
+#include <QThread>
 
+#include <chrono>
 #include <cmath>
+#include <cstring>
 
 namespace search {
 namespace {
@@ -62,6 +66,11 @@ FileFinder::FileFinder(const SearchOptions &options, SearchSink &sink, bool *abo
     // The content search processes messages through the sink too, so that
     // the entry under test reaches the window while a long file is read.
     m_afterBlock = [this] { m_sink.processMessages(); };
+    if (options.textSearch && !options.contentOnWalkThread) {
+        m_pool = std::make_unique<ContentPool>(
+            MakeContentQuery(options.text1, options.text2, options.andMode, options.caseSensitive),
+            QThread::idealThreadCount());
+    }
 }
 
 FileFinder::~FileFinder() = default;
@@ -110,7 +119,10 @@ void FileFinder::FindFile(const QString &path, unsigned attributes, platform::Wa
         // A root that cannot be held (or lies on a pseudo file system) has no entries.
         if (m_chain->openRoot(m_path))
             RFindFile(m_path.size(), m_options.subDirs, 0);
+        drainAnswers();
     } catch (...) {
+        if (m_pool)
+            m_pool->stop();
         m_chain.reset();
         // A failure after a stop request ends the walk quietly.
         if (!aborted())
@@ -167,18 +179,21 @@ void FileFinder::RFindFile(std::size_t folderLength, bool subFolders, std::size_
     }
 }
 
-bool FileFinder::contentMatches(const char *nativeName) const
+bool FileFinder::contentMatches(int folderFd, const char *name) const
 {
+    const auto contains = [&](const ContentPattern &text) {
+        return FileContainsPatternAt(text, folderFd, name, m_abort, m_afterBlock);
+    };
     const bool has1 = !m_text1.bytes.isEmpty();
     const bool has2 = !m_text2.bytes.isEmpty();
     if (!has1)
-        return FileContainsPattern(m_text2, nativeName, m_abort, m_afterBlock);
-    const bool first = FileContainsPattern(m_text1, nativeName, m_abort, m_afterBlock);
+        return contains(m_text2);
+    const bool first = contains(m_text1);
     if (!has2)
         return first;
     if (m_options.andMode)
-        return first && FileContainsPattern(m_text2, nativeName, m_abort, m_afterBlock);
-    return first || FileContainsPattern(m_text2, nativeName, m_abort, m_afterBlock);
+        return first && contains(m_text2);
+    return first || contains(m_text2);
 }
 
 void FileFinder::CheckEntry(int folderFd, const char *name)
@@ -205,12 +220,26 @@ void FileFinder::CheckEntry(int folderFd, const char *name)
             return;
     }
 
-    // 4. The content test comes last: it is the dearest.
-    if (m_options.textSearch && !contentMatches(m_path.c_str()))
+    // 4. The content test comes last: it is the dearest. The workers take it
+    // ahead of the walk; the row follows in walk order.
+    if (m_options.textSearch && m_pool) {
+        submitContent(folderFd, m_path.size() - std::strlen(name), created, lastAccess, lastWrite, size);
+        return;
+    }
+    if (m_options.textSearch && !contentMatches(folderFd, name))
+        return;
+    addFound(m_path, created, lastAccess, lastWrite, size);
+}
+
+void FileFinder::addFound(const std::string &nativePath, platform::DateTime created,
+    platform::DateTime lastAccess, platform::DateTime lastWrite, std::uint64_t size)
+{
+    // No row after a stop request.
+    if (aborted())
         return;
 
     // 5. The row, with the path of its entry beside its text.
-    const QString path = decoded(m_path);
+    const QString path = decoded(nativePath);
     if (m_options.details) {
         m_sink.addRow(ResultRow(path, created, lastWrite, lastAccess, size, m_options.formats), path);
         TotSize += double(size);
@@ -222,11 +251,73 @@ void FileFinder::CheckEntry(int folderFd, const char *name)
         m_sink.showCount(count);
     m_sink.processMessages();
 
-    // 6. The maximum number of rows ends the walk.
+    // 6. The maximum number of rows ends the walk, and no test goes on
+    // behind the last row.
     if (count == m_options.maxCount) {
+        if (m_pool)
+            m_pool->stop();
         m_sink.maxCountReached(count);
         *m_abort = true;
     }
+}
+
+namespace {
+// How long the walk waits for an answer before it processes messages again.
+constexpr std::chrono::microseconds kAnswerWait(2000);
+} // namespace
+
+void FileFinder::submitContent(int folderFd, std::size_t nameOffset, platform::DateTime created,
+    platform::DateTime lastAccess, platform::DateTime lastWrite, std::uint64_t size)
+{
+    deliverAnswers();
+    while (m_pool->full() && !aborted()) {
+        m_pool->waitReady(kAnswerWait);
+        deliverAnswers();
+        m_sink.processMessages();
+    }
+    if (aborted()) {
+        m_pool->stop();
+        return;
+    }
+    const bool newFolder
+        = m_poolFolder.size() != nameOffset || m_path.compare(0, nameOffset, m_poolFolder) != 0;
+    if (newFolder)
+        m_poolFolder.assign(m_path, 0, nameOffset);
+    PendingEntry &e = m_pool->next();
+    e.path.assign(m_path);
+    e.nameOffset = folderFd >= 0 ? nameOffset : 0;
+    e.created = created;
+    e.lastAccess = lastAccess;
+    e.lastWrite = lastWrite;
+    e.size = size;
+    m_pool->submit(folderFd, newFolder);
+}
+
+void FileFinder::deliverAnswers()
+{
+    bool found = false;
+    while (!aborted()) {
+        const PendingEntry *e = m_pool->ready(&found);
+        if (!e)
+            break;
+        if (found)
+            addFound(e->path, e->created, e->lastAccess, e->lastWrite, e->size);
+        m_pool->pop();
+    }
+}
+
+void FileFinder::drainAnswers()
+{
+    if (!m_pool)
+        return;
+    deliverAnswers();
+    while (!m_pool->empty() && !aborted()) {
+        m_pool->waitReady(kAnswerWait);
+        deliverAnswers();
+        m_sink.processMessages();
+    }
+    if (aborted())
+        m_pool->stop();
 }
 
 } // namespace search

@@ -71,7 +71,7 @@ void PackIntoZip(TKestrune &w, const QString &path)
     if (platform::PathExists(job.archive)) {
         openZipFolder(zipFolder);
         if (AskYesNo(FormatMessage(w.Text[32], {job.name, job.base})) != platform::MsgResult::Yes)
-            platform::RemoveFile(job.archive);
+            actions::DiscardOldArchive(job);
     }
 
     const QString waiting = w.Text[6] + QStringLiteral("...");

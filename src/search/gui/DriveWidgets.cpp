@@ -5,6 +5,7 @@
 #include "platform/System.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QStyle>
 
@@ -82,10 +83,13 @@ void TDriveComboBox::showPopup()
 
 TDirectoryListBox::TDirectoryListBox(QWidget *parent)
     : QListWidget(parent)
-    , m_directory(plainPath(QDir::currentPath()))
+    , m_directory(plainPath(platform::CurrentDir()))
 {
-    connect(this, &QListWidget::itemClicked, this, &TDirectoryListBox::onItemChosen);
-    connect(this, &QListWidget::itemActivated, this, &TDirectoryListBox::onItemChosen);
+    // Opening rebuilds the list under the pointer, so a single click must
+    // not open: the second click of a double click would land on another
+    // folder. The style's own activation (single click on some desktops) is
+    // not used for the same reason.
+    connect(this, &QListWidget::itemDoubleClicked, this, &TDirectoryListBox::openItem);
     Rebuild();
 }
 
@@ -96,7 +100,7 @@ QString TDirectoryListBox::directory() const
 
 void TDirectoryListBox::setDirectory(const QString &path)
 {
-    const QString dir = plainPath(QDir(m_directory).absoluteFilePath(path));
+    const QString dir = plainPath(path.startsWith(QLatin1Char('/')) ? path : childPath(m_directory, path));
     if (enterable(dir))
         moveTo(dir);
 }
@@ -160,8 +164,19 @@ void TDirectoryListBox::moveTo(const QString &dir)
         emit directoryChanged();
 }
 
-void TDirectoryListBox::onItemChosen(QListWidgetItem *item)
+void TDirectoryListBox::openItem(QListWidgetItem *item)
 {
     if (item)
         setDirectory(item->data(Qt::UserRole).toString());
+}
+
+void TDirectoryListBox::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        // Taken here, so that a dialog's default button does not fire as well.
+        openItem(currentItem());
+        e->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(e);
 }
