@@ -63,15 +63,15 @@ void TDialog_speichern::BuildForm()
     setFixedSize(kClientWidth, kClientHeight);
     const int h = kClientHeight;
     Button_ok1 = Make<QPushButton>(this, "Button_ok1", h, 4, 6, 100, kButtonHeight);
-    Button_ok1->setText(QStringLiteral("ok"));
+    SetCaption(Button_ok1, QStringLiteral("ok"));
     Button_ok1->setDefault(true);
     connect(Button_ok1, &QPushButton::clicked, this, &TDialog_speichern::Button_ok1OnClick);
     Button_abbrechen = Make<QPushButton>(this, "Button_abbrechen", h, 119, 6, 100, kButtonHeight);
-    Button_abbrechen->setText(QStringLiteral("abbrechen"));
+    SetCaption(Button_abbrechen, QStringLiteral("abbrechen"));
     connect(Button_abbrechen, &QPushButton::clicked, this, &QDialog::reject);
 
     Box_nach = Make<QGroupBox>(this, "Box_nach", h, 4, 46, 370, kBoxNachHeight);
-    Box_nach->setTitle(QStringLiteral(" nach "));
+    SetCaption(Box_nach, QStringLiteral(" nach "));
     Edit_Ziel = Make<QLineEdit>(Box_nach, "Edit_Ziel", kBoxNachHeight, 10, 14, 350, kLineHeight);
     Edit_Ziel->setReadOnly(true);
     setBold(Edit_Ziel);
@@ -86,7 +86,7 @@ void TDialog_speichern::BuildForm()
     connect(DriveComboBox, &QComboBox::activated, this, &TDialog_speichern::DriveComboBoxOnChange);
 
     Box_von = Make<QGroupBox>(this, "Box_von", h, 5, 439, 370, kBoxVonHeight);
-    Box_von->setTitle(QStringLiteral(" von "));
+    SetCaption(Box_von, QStringLiteral(" von "));
     Edit_Name = Make<QLineEdit>(Box_von, "Edit_Name", kBoxVonHeight, 10, 10, 350, kLineHeight);
     Edit_Name->setReadOnly(true);
 

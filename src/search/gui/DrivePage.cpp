@@ -1,5 +1,6 @@
 #include "app/Kestrune.h"
 
+#include "app/FormBuilder.h"
 #include "platform/Drives.h"
 #include "search/gui/DriveWidgets.h"
 
@@ -51,14 +52,14 @@ void SetDriveCheckBox(QCheckBox *box, QChar letter, int mode, const platform::tc
     box->hide();
     box->setToolTip(QString());
     box->setEnabled(disc.DriveAttachment(letter) == platform::kDriveAttached);
-    box->setText(driveCaption(letter));
+    SetCaption(box, driveCaption(letter));
     const int kind = disc.DriveKind(letter);
     if (const KindLook *look = lookOf(kind)) {
         box->show();
         if (look->hint)
             box->setToolTip(QString::fromLatin1(look->hint));
         if (look->cdCaption)
-            box->setText(QStringLiteral(" CD ") + driveCaption(letter));
+            SetCaption(box, QStringLiteral(" CD ") + driveCaption(letter));
     }
     if (mode == 1 && kind == platform::DriveFixed)
         box->setChecked(allFixed);
