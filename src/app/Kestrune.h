@@ -95,6 +95,10 @@ public:
 
     // --- list: drive and directory page, command line ---
     void DirectoryListBoxOnChange();
+    // Label_Pfad shows the search folder as a person reads it and keeps the
+    // folder's lossless path beside it for the search.
+    void ShowSearchFolder(const QString &dir);
+    QString SearchFolder() const;
     void DriveComboBoxOnChange();
     void UpdateDriveCheckBoxes(int mode);
     void CB_alle_LWOnClick();

@@ -1,6 +1,7 @@
 #include "platform/FolderWalk.h"
 
 #include "platform/Drives.h"
+#include "platform/FolderHandle.h"
 #include "platform/Names.h"
 
 #include <QDir>
@@ -179,10 +180,22 @@ int FolderChain::fd() const
 bool FolderChain::openRoot(const std::string &path)
 {
     closeAll();
-    m_mounts = MountPoints::read();
-    const int fd = openFolderPath(path);
+    return holdRoot(openFolderPath(path), path);
+}
+
+bool FolderChain::openRootAt(int parentFd, const std::string &name, const std::string &path)
+{
+    closeAll();
+    if (parentFd < 0 || name.empty())
+        return false;
+    return holdRoot(::openat(parentFd, name.c_str(), kPathFlags | O_NOFOLLOW), path);
+}
+
+bool FolderChain::holdRoot(int fd, const std::string &path)
+{
     if (fd < 0)
         return false;
+    m_mounts = MountPoints::read();
     Identity id;
     if (!identityOf(fd, id)) {
         ::close(fd);
@@ -212,6 +225,8 @@ bool FolderChain::enter(std::string_view name)
     if (m_levels.empty() || m_levels.back().fd < 0 || name.empty())
         return false;
     const std::string sub(name);
+    if (gFolderWalkHook)
+        gFolderWalkHook(NameText(QByteArray(sub.data(), qsizetype(sub.size()))));
     const int fd = ::openat(m_levels.back().fd, sub.c_str(), kPathFlags | O_NOFOLLOW);
     if (fd < 0)
         return false;

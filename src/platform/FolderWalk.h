@@ -65,6 +65,12 @@ public:
     // (links on the way are followed as the path asks). False when it is no
     // folder that can be held, or lies on a pseudo file system.
     bool openRoot(const std::string &path);
+    // The same for the entry `name` of the folder held by parentFd, never
+    // through a link; path is that folder's path, for the mount table.
+    bool openRootAt(int parentFd, const std::string &name, const std::string &path);
+
+    // Lets every folder go.
+    void close() { closeAll(); }
 
     // Enters the sub-folder `name` of the current folder. False when it is
     // missing, no folder, a link, or one the walk must not enter; the current
@@ -94,6 +100,7 @@ private:
         std::size_t keyLength = 0;
     };
 
+    bool holdRoot(int fd, const std::string &path);
     bool reopen(std::size_t index, int childFd);
     void closeAll();
 

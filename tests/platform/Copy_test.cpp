@@ -1,5 +1,6 @@
 #include "platform/Copy.h"
 
+#include "support/PrivateMounts.h"
 #include "support/SpecialEntries.h"
 #include "support/TempTree.h"
 
@@ -270,6 +271,35 @@ TEST(DosCopy, ATargetWithoutExtendedAttributesTakesTheFileWithoutThem)
     ASSERT_EQ(DosCopy(src, disk + QStringLiteral("/x"), DCPY_EXISTING), NO_ERROR);
     EXPECT_EQ(readAll(disk + QStringLiteral("/x")), "marked");
     EXPECT_EQ(entries(disk), QStringList {QStringLiteral("x")});
+}
+
+TEST(DosCopy, AnAttributeTheTargetRefusesFailsTheCopyAndLeavesNothing)
+{
+    TempTree t;
+    const QString disk = t.dir("disk");
+    const QString out = t.path("out");
+    const auto outcome = privatemounts::Run([&] {
+        // A value larger than the test folder's file system keeps for one file.
+        if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=1m") != 0)
+            return std::string("no mount");
+        QFile f(disk + QStringLiteral("/big"));
+        if (!f.open(QIODevice::WriteOnly) || f.write("data") != 4)
+            return std::string("no mount");
+        f.close();
+        if (!setAttribute(f.fileName(), "user.big", QByteArray(60000, 'v')))
+            return std::string("no mount");
+        const std::string probe = QFile::encodeName(t.file("probe")).toStdString();
+        if (::lsetxattr(probe.c_str(), "user.big", QByteArray(60000, 'v').constData(), 60000, 0) == 0)
+            return std::string("takes it");
+        ::unlink(probe.c_str());
+        return std::to_string(DosCopy(f.fileName(), out, DCPY_EXISTING)) + " "
+            + entries(t.root()).join(QLatin1Char(',')).toStdString();
+    });
+    if (!outcome || *outcome == "no mount")
+        GTEST_SKIP() << "no file system with large extended attributes can be mounted here";
+    if (*outcome == "takes it")
+        GTEST_SKIP() << "the test folder's file system takes any extended attribute";
+    EXPECT_EQ(*outcome, std::to_string(ERROR_NEED_EAS_FOUND) + " disk");
 }
 
 TEST(CopyFolderAttributes, GivesTheCopiedFolderTheSourcesAttributes)

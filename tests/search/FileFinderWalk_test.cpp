@@ -7,6 +7,7 @@
 #include "platform/FolderWalk.h"
 #include "support/DeepTree.h"
 #include "support/PrivateMounts.h"
+#include "support/StandInMounts.h"
 #include "support/TempTree.h"
 
 #include <QDir>
@@ -69,26 +70,6 @@ QString realFolder(const TempTree &t, const QString &relative)
 {
     return QFileInfo(t.path(relative)).canonicalFilePath();
 }
-
-// A stand-in mount table for the time of a test.
-class StandInMounts {
-public:
-    explicit StandInMounts(const QList<QPair<QString, QString>> &pointsAndTypes)
-    {
-        QFile f(m_dir.path("mounts"));
-        if (!f.open(QIODevice::WriteOnly))
-            return;
-        f.write("/dev/sda1 / ext4 rw 0 0\n");
-        for (const auto &pt : pointsAndTypes)
-            f.write("none " + QFile::encodeName(pt.first) + ' ' + pt.second.toUtf8() + " rw 0 0\n");
-        f.close();
-        platform::UseMountTable(m_dir.path("mounts"), m_dir.path("nosys"));
-    }
-    ~StandInMounts() { platform::UseMountTable(QString()); }
-
-private:
-    TempTree m_dir;
-};
 
 } // namespace
 

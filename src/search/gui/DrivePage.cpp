@@ -2,6 +2,7 @@
 
 #include "app/FormBuilder.h"
 #include "platform/Drives.h"
+#include "platform/Names.h"
 #include "search/gui/DriveWidgets.h"
 
 #include <QCheckBox>
@@ -11,6 +12,8 @@
 #include <QTabWidget>
 
 namespace {
+
+constexpr const char *kSearchFolderProperty = "searchFolder";
 
 // How a drive box shows each kind of drive.
 struct KindLook {
@@ -39,7 +42,7 @@ const KindLook *lookOf(int kind)
 QString driveCaption(QChar letter)
 {
     const QString mountPoint = platform::RunDrives().mountPoint(letter);
-    return mountPoint.isEmpty() ? QString(letter) + QLatin1Char(':') : mountPoint;
+    return mountPoint.isEmpty() ? QString(letter) + QLatin1Char(':') : platform::VisibleName(mountPoint);
 }
 
 void SetDriveCheckBox(QCheckBox *box, QChar letter, int mode, const platform::tcDisc &disc, bool allFixed)
@@ -79,7 +82,20 @@ void TKestrune::DirectoryListBoxOnChange()
         return;
     }
     const QString dir = DirectoryListBox->directory();
-    Label_Pfad->setText(dir.isEmpty() || dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/'));
+    ShowSearchFolder(dir.isEmpty() || dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/'));
+}
+
+void TKestrune::ShowSearchFolder(const QString &dir)
+{
+    Label_Pfad->setProperty(kSearchFolderProperty, dir);
+    Label_Pfad->setText(platform::VisibleName(dir));
+}
+
+QString TKestrune::SearchFolder() const
+{
+    // A text put into the label some other way is taken as it stands.
+    const QString dir = Label_Pfad->property(kSearchFolderProperty).toString();
+    return platform::VisibleName(dir) == Label_Pfad->text() ? dir : Label_Pfad->text();
 }
 
 void TKestrune::DriveComboBoxOnChange()

@@ -69,7 +69,7 @@ void TDriveComboBox::Refresh()
     platform::RefreshDrives();
     const platform::DriveSlots &drives = platform::RunDrives();
     for (QChar letter : drives.letters())
-        addItem(drives.mountPoint(letter), drives.mountPoint(letter));
+        addItem(platform::VisibleName(drives.mountPoint(letter)), drives.mountPoint(letter));
     const int i = findData(selected);
     setCurrentIndex(i >= 0 ? i : (count() > 0 ? 0 : -1));
 }

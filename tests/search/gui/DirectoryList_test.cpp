@@ -9,10 +9,12 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,15 +122,21 @@ TEST_F(DirectoryList, EnterOpensTheSelectedFolderAndStartsNoSearch)
     EXPECT_EQ(w().NEWMULTICOLUMNLIST->items(), QStringList {QStringLiteral("/old| | | | ")});
 }
 
-TEST_F(DirectoryList, FolderWhoseNameIsNotUtf8IsShownReadablyAndCanBeEntered)
+TEST_F(DirectoryList, FolderWhoseNameIsNotUtf8IsShownReadablyAndCanBeEnteredAndSearched)
 {
     const QByteArray native = platform::NativeName(root()) + "/caf\xe9";
     ASSERT_EQ(::mkdir(native.constData(), 0700), 0);
+    const QByteArray file = native + "/a.txt";
+    ::close(::open(file.constData(), O_CREAT | O_WRONLY, 0600));
     // The temporary folder's own clean-up cannot spell this name.
     struct Remove {
-        QByteArray path;
-        ~Remove() { ::rmdir(path.constData()); }
-    } remove {native};
+        QByteArray dir, file;
+        ~Remove()
+        {
+            ::unlink(file.constData());
+            ::rmdir(dir.constData());
+        }
+    } remove {native, file};
     list().Rebuild();
     const QString path = platform::NameText(native);
     QListWidgetItem *item = entry(path);
@@ -137,4 +145,12 @@ TEST_F(DirectoryList, FolderWhoseNameIsNotUtf8IsShownReadablyAndCanBeEntered)
     doubleClick(path);
     EXPECT_EQ(list().directory(), path);
     EXPECT_EQ(platform::NativeName(list().directory()), native);
+    // The search folder reads as the list shows it, and the search finds
+    // what is in it.
+    EXPECT_EQ(w().Label_Pfad->text(), platform::VisibleName(path) + QLatin1Char('/'));
+    w().Edit_Filter->setText(QStringLiteral("*.txt"));
+    w().Edit_Filter->setFocus();
+    QTest::keyClick(w().Edit_Filter, Qt::Key_Return);
+    ASSERT_EQ(w().NEWMULTICOLUMNLIST->count(), 1);
+    EXPECT_EQ(platform::NativeName(w().NEWMULTICOLUMNLIST->itemPath(0)), file);
 }
