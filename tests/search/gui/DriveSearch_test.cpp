@@ -53,8 +53,8 @@ TEST(DriveSearch, EachMountIsListedOnceUnderItsOwnDriveAndNoPseudoOne)
     for (int i = 0; i < w->NEWMULTICOLUMNLIST->count(); ++i)
         paths << w->NEWMULTICOLUMNLIST->itemPath(i);
     paths.sort();
-    const QStringList expected {inner + "/deeper/d.txt", inner + "/i.txt", outer + "/plain/p.txt",
-        outer + "/top.txt"};
+    const QStringList expected {
+        inner + "/deeper/d.txt", inner + "/i.txt", outer + "/plain/p.txt", outer + "/top.txt"};
     EXPECT_EQ(paths, expected);
     EXPECT_TRUE(w->Idle);
     w.reset();
