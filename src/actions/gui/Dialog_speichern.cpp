@@ -2,7 +2,7 @@
 
 #include "actions/DirectoryTools.h"
 #include "app/FormBuilder.h"
-#include "platform/Names.h"
+#include "platform/NamedFiles.h"
 #include "search/gui/DriveWidgets.h"
 
 #include <QGroupBox>
@@ -150,8 +150,8 @@ void TDialog_speichern::Dialog_speichernOnActivate()
     if (best >= 0)
         DriveComboBox->setCurrentIndex(best);
     // 3.-5. The fields of the mode.
-    Edit_Name->setText(platform::VisibleName(SourcePath));
-    Edit_Ziel->setText(platform::VisibleName(TargetFor(dir)));
+    Edit_Name->setText(platform::LineName(SourcePath));
+    Edit_Ziel->setText(platform::LineName(TargetFor(dir)));
     if (AllFiles) {
         Box_von->setVisible(false);
         // Its upper edge at 60 from the form's lower edge.
@@ -165,7 +165,7 @@ void TDialog_speichern::Dialog_speichernOnActivate()
 void TDialog_speichern::DirectoryListBoxOnChange()
 {
     LastDir = DirectoryListBox->directory();
-    Edit_Ziel->setText(platform::VisibleName(TargetFor(LastDir)));
+    Edit_Ziel->setText(platform::LineName(TargetFor(LastDir)));
 }
 
 void TDialog_speichern::DriveComboBoxOnChange()
