@@ -4,6 +4,9 @@
 //   search_bench --window TREE MODE   the search button of an offscreen window
 //   search_bench --abort TREE MODE    the same, stopped after 300 ms; prints
 //                                     how long the stop took to take effect
+//   search_bench --sequential TREE MODE  the engine, contents tested on the
+//                                     walk's own thread, one file after another
+//   search_bench --print [--sequential] TREE MODE  the engine; prints its rows
 //   search_bench --list               fills an offscreen result list with
 //                                     32765 rows and sorts it by each column;
 //                                     prints the milliseconds of each step
@@ -45,6 +48,7 @@ struct Mode {
 
 constexpr Mode kModes[] = {
     {"names", "*.c", false, false, false},
+    {"all", "*.*", false, false, false}, // the walk alone over every entry
     {"details", "*.c", true, false, false},
     {"content", "*.*", false, true, true},
     {"icontent", "*.*", false, true, false},
@@ -67,9 +71,15 @@ public:
         m_rows.push_back(row);
     }
     int rowCount() const override { return int(m_rows.size()); }
+    const std::vector<QString> &rows() const { return m_rows; }
 
 private:
     std::vector<QString> m_rows;
+};
+
+struct EngineRun {
+    bool sequential = false;
+    bool print = false;
 };
 
 QString rootOf(const QString &tree)
@@ -77,7 +87,7 @@ QString rootOf(const QString &tree)
     return tree.endsWith(QLatin1Char('/')) ? tree : tree + QLatin1Char('/');
 }
 
-int runEngine(const QString &tree, const Mode &mode)
+int runEngine(const QString &tree, const Mode &mode, const EngineRun &how)
 {
     search::SearchOptions options;
     options.subDirs = true;
@@ -88,10 +98,17 @@ int runEngine(const QString &tree, const Mode &mode)
         options.textSearch = true;
     }
     options.formats = search::NationalFormats::system();
+    options.contentOnWalkThread = how.sequential;
+    if (!mode.content && !mode.details && std::strcmp(mode.filter, "*.*") == 0)
+        options.maxCount = 1 << 30; // every entry: the walk alone
     RowList rows;
     bool abort = false;
     search::FileFinder finder(options, rows, &abort);
     finder.FindFile(rootOf(tree) + QLatin1String(mode.filter), 0x37);
+    if (how.print) {
+        for (const QString &row : rows.rows())
+            std::printf("%s\n", row.toUtf8().constData());
+    }
     return rows.rowCount();
 }
 
@@ -187,7 +204,8 @@ int runList()
 int usage()
 {
     std::fprintf(stderr,
-        "usage: search_bench [--window] TREE names|details|content|icontent\n"
+        "usage: search_bench [--window|--abort|--sequential|--print] TREE "
+        "names|all|details|content|icontent\n"
         "       search_bench --list\n");
     return 2;
 }
@@ -207,13 +225,20 @@ int main(int argc, char **argv)
     int first = 1;
     bool window = false;
     int abortAfterMs = 0;
-    if (argc > first && std::strcmp(argv[first], "--window") == 0) {
-        window = true;
-        ++first;
-    } else if (argc > first && std::strcmp(argv[first], "--abort") == 0) {
-        window = true;
-        abortAfterMs = 300;
-        ++first;
+    EngineRun how;
+    for (; argc > first && std::strncmp(argv[first], "--", 2) == 0; ++first) {
+        if (std::strcmp(argv[first], "--window") == 0) {
+            window = true;
+        } else if (std::strcmp(argv[first], "--abort") == 0) {
+            window = true;
+            abortAfterMs = 300;
+        } else if (std::strcmp(argv[first], "--sequential") == 0) {
+            how.sequential = true;
+        } else if (std::strcmp(argv[first], "--print") == 0) {
+            how.print = true;
+        } else {
+            return usage();
+        }
     }
     if (argc != first + 2)
         return usage();
@@ -231,7 +256,7 @@ int main(int argc, char **argv)
         rows = runWindow(tree, *mode, abortAfterMs);
     } else {
         QCoreApplication app(argc, argv);
-        rows = runEngine(tree, *mode);
+        rows = runEngine(tree, *mode, how);
     }
     std::printf("%d\n", rows);
     return 0;

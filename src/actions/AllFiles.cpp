@@ -2,6 +2,7 @@
 
 #include "actions/DeleteTree.h"
 #include "platform/Attributes.h"
+#include "platform/Copy.h"
 #include "platform/FileSearch.h"
 
 namespace actions {
@@ -156,6 +157,7 @@ void ListTransfer::TransferTree(const QString &source, const QString &target)
         return;
     if (!platform::IsRealDirectory(target))
         m_sink.createDirectoryPath(target);
+    platform::CopyFolderAttributes(source, target);
     if (m_depth == 1) {
         // Remember where this copy is made, so that a walk meeting it again passes it over.
         if (const auto id = platform::EntryIdOf(target))
@@ -203,6 +205,7 @@ void ListTransfer::CopyTreeDeep(const QString &source, const QString &target)
         return;
     if (!platform::IsRealDirectory(target))
         m_sink.createDirectoryPath(target);
+    platform::CopyFolderAttributes(source, target);
     platform::FileSearch search;
     platform::SearchRec rec;
     for (int rc = search.first(source + QStringLiteral("/*.*"), kDeepMask, rec); rc == 0;
@@ -227,9 +230,8 @@ void ListTransfer::CopyTreeDeep(const QString &source, const QString &target)
 
 void ListTransfer::transferFile(const QString &source, const QString &target)
 {
-    // Copying a file onto itself could only lose it, the more so in a move.
-    if (sameEntry(source, target))
-        return;
+    // A file named as its own target is refused by the copy call, with its
+    // message, so a move never erases it.
     if (!m_sink.copyFile(source, target))
         return;
     if (m_moveMode && !m_sink.copyAbort() && copyLooksComplete(source, target))

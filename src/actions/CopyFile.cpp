@@ -2,6 +2,7 @@
 
 #include "actions/DirectoryTools.h"
 #include "platform/Attributes.h"
+#include "platform/FileOps.h"
 
 #include <algorithm>
 #include <iterator>
@@ -119,12 +120,17 @@ QString CopyErrorText(
 bool CopyOneFileWith(const QString &source, const QString &targetIn, const CopyServices &s)
 {
     const QString target = actions::UndoubleDelimiter(targetIn);
-    // The old copy would not replace a read-only or system file.
-    clearMark(target, platform::faReadOnly);
-    clearMark(target, platform::faSysFile);
-    const QString folder = actions::PathDirPart(target);
-    if (!folder.isEmpty() && !IsDirectoryPath(folder))
-        CreateDirectoryPath(folder); // a failure shows as "path not found" below
+    // A file named as its own target keeps its marks: the copy call refuses it.
+    const auto sourceId = platform::EntryIdOf(source);
+    const auto targetId = platform::EntryIdOf(target);
+    if (!sourceId || !targetId || *sourceId != *targetId) {
+        // The old copy would not replace a read-only or system file.
+        clearMark(target, platform::faReadOnly);
+        clearMark(target, platform::faSysFile);
+        const QString folder = actions::PathDirPart(target);
+        if (!folder.isEmpty() && !IsDirectoryPath(folder))
+            CreateDirectoryPath(folder); // a failure shows as "path not found" below
+    }
     const unsigned rc = s.copy(source, target, platform::DCPY_EXISTING);
     if (rc == platform::NO_ERROR)
         return true;

@@ -1,6 +1,7 @@
 #include "actions/DeleteTree.h"
 
 #include "platform/Attributes.h"
+#include "platform/Names.h"
 
 namespace actions {
 namespace {
@@ -34,43 +35,41 @@ TreeDelete::TreeDelete(DeleteSink &sink, bool wholeList)
 {
 }
 
+platform::FolderScan &TreeDelete::scanAt(std::size_t depth)
+{
+    while (m_scans.size() <= depth)
+        m_scans.push_back(std::make_unique<platform::FolderScan>());
+    return *m_scans[depth];
+}
+
 void TreeDelete::run(const QString &folder)
 {
     m_files = 0;
     m_folders = 0;
     m_depth = 1;
-    m_device.reset();
-    const platform::FolderPlace place = platform::PlaceOf(folder);
-    DeleteTree(place.parent, place.name, folder);
-}
-
-// The folder opened, or nothing when it may not be entered.
-platform::FolderHandle TreeDelete::enter(const platform::FolderHandle &parent, const QString &name)
-{
-    platform::FolderHandle folder = parent.openSub(name);
-    if (!folder.isOpen())
-        return folder;
+    m_sink.processMessages();
+    if (m_sink.aborted())
+        return;
     // The selected folder itself may be a mount; below it the walk stays on its file system.
-    if (m_depth == 1)
-        m_device = folder.device();
-    if (!m_device || (m_depth > 1 && folder.isMountBoundary(*m_device)))
-        return platform::FolderHandle();
-    return folder;
+    const platform::FolderPlace place = platform::PlaceOf(folder);
+    const QByteArray name = platform::NativeName(place.name);
+    const QByteArray path = platform::NativeName(folder);
+    if (!m_chain.openRootAt(place.parent.fd(), name.toStdString(), path.toStdString()))
+        return;
+    clearFolder(LastComponent(folder), false);
+    m_chain.close();
+    if (place.parent.removeSub(place.name))
+        ++m_folders;
 }
 
-bool TreeDelete::eraseEntry(const platform::FolderHandle &folder, const QString &name)
+bool TreeDelete::eraseEntry(const QString &name)
 {
-    folder.setEntryAttr(name, platform::faArchive);
-    if (!folder.eraseEntry(name))
+    const int folder = m_chain.fd();
+    platform::SetEntryAttrAt(folder, name, platform::faArchive);
+    if (!platform::EraseEntryAt(folder, name))
         return false;
     ++m_files;
     return true;
-}
-
-void TreeDelete::removeFolder(const platform::FolderHandle &parent, const QString &name)
-{
-    if (parent.removeSub(name))
-        ++m_folders;
 }
 
 QString TreeDelete::countPrefix(bool withCount) const
@@ -78,66 +77,44 @@ QString TreeDelete::countPrefix(bool withCount) const
     return withCount ? QString::number(m_files) + kNewLine : QString();
 }
 
-void TreeDelete::DeleteTree(const platform::FolderHandle &parent, const QString &name, const QString &dir)
+void TreeDelete::clearFolder(const QString &dirName, bool quiet)
 {
-    m_sink.processMessages();
-    if (m_sink.aborted())
-        return;
-    const platform::FolderHandle here = enter(parent, name);
-    if (!here.isOpen())
-        return;
-    {
-        platform::FolderEntries entries(here);
-        platform::FolderEntry entry;
-        while (entries.next(entry)) {
-            const QString path = dir + QLatin1Char('/') + entry.name;
-            if (entry.isDirectory) {
+    // All names first: the folder changes while its entries go.
+    platform::FolderScan &scan = scanAt(m_chain.depth());
+    if (scan.read(m_chain.fd()) == 0) {
+        for (std::size_t i = 0; i < scan.count(); ++i) {
+            const QString name
+                = platform::NameText(QByteArray(scan.name(i).data(), qsizetype(scan.name(i).size())));
+            if (scan.entry(i).attr & platform::faDirectory) {
                 ++m_depth;
-                if (m_depth < kQuietDepth)
-                    DeleteTree(here, entry.name, path);
-                else
-                    DeleteTreeQuiet(here, entry.name, path);
+                DeleteTree(name, quiet || m_depth >= kQuietDepth);
                 --m_depth;
             } else {
-                eraseEntry(here, entry.name);
-                if (m_depth < 2)
-                    m_sink.showProgress(countPrefix(!m_wholeList) + QStringLiteral(".../")
-                        + LastComponent(dir) + QLatin1Char('/') + entry.name);
+                eraseEntry(name);
+                if (!quiet && m_depth < 2)
+                    m_sink.showProgress(countPrefix(!m_wholeList) + QStringLiteral(".../") + dirName
+                        + QLatin1Char('/') + name);
                 m_sink.processMessages();
             }
             if (m_sink.aborted())
                 break;
         }
     }
-    m_sink.showProgress(countPrefix(!m_wholeList) + QStringLiteral(".../") + LastComponent(dir));
-    removeFolder(parent, name);
+    m_sink.showProgress(countPrefix(quiet || !m_wholeList) + QStringLiteral(".../") + dirName);
 }
 
-void TreeDelete::DeleteTreeQuiet(
-    const platform::FolderHandle &parent, const QString &name, const QString &dir)
+void TreeDelete::DeleteTree(const QString &name, bool quiet)
 {
     m_sink.processMessages();
     if (m_sink.aborted())
         return;
-    const platform::FolderHandle here = enter(parent, name);
-    if (!here.isOpen())
+    const QByteArray native = platform::NativeName(name);
+    if (!m_chain.enter(std::string_view(native.constData(), std::size_t(native.size()))))
         return;
-    {
-        platform::FolderEntries entries(here);
-        platform::FolderEntry entry;
-        while (entries.next(entry)) {
-            if (entry.isDirectory) {
-                DeleteTreeQuiet(here, entry.name, dir + QLatin1Char('/') + entry.name);
-            } else {
-                eraseEntry(here, entry.name);
-                m_sink.processMessages();
-            }
-            if (m_sink.aborted())
-                break;
-        }
-    }
-    m_sink.showProgress(countPrefix(true) + QStringLiteral(".../") + LastComponent(dir));
-    removeFolder(parent, name);
+    clearFolder(name, quiet);
+    // A parent moved away meanwhile cannot be told to remove it.
+    if (m_chain.leave() && platform::RemoveSubAt(m_chain.fd(), name))
+        ++m_folders;
 }
 
 } // namespace actions

@@ -1,6 +1,11 @@
 #pragma once
 
 #include "platform/FolderHandle.h"
+#include "platform/FolderScan.h"
+#include "platform/FolderWalk.h"
+
+#include <memory>
+#include <vector>
 
 #include <QString>
 
@@ -24,9 +29,11 @@ public:
 // folder itself last. Files lose their attributes first, so read-only, hidden
 // and system files go too. It never leaves the folder: a symbolic link is
 // erased as a link and never followed, and a folder on which another file
-// system is mounted is neither entered nor removed. It works on open folders,
-// so a folder swapped for a link while it runs is not followed either. A file
-// that cannot be erased keeps its folder and every folder above it.
+// system is mounted (a pseudo one or a bind mount of a folder above
+// included) is neither entered nor removed. It works on open folders, each
+// opened relative to its parent, so a folder swapped for a link while it runs
+// is not followed either and a tree of any depth goes. A file that cannot be
+// erased keeps its folder and every folder above it.
 class TreeDelete {
 public:
     // wholeList: run by the whole-list delete, whose progress texts of the
@@ -38,21 +45,22 @@ public:
     int folders() const { return m_folders; }
 
 private:
-    // dir is the folder's path for the progress texts; the work goes through
-    // `parent` and the folder's `name` there.
-    void DeleteTree(const platform::FolderHandle &parent, const QString &name, const QString &dir);
-    void DeleteTreeQuiet(const platform::FolderHandle &parent, const QString &name, const QString &dir);
-    platform::FolderHandle enter(const platform::FolderHandle &parent, const QString &name);
-    bool eraseEntry(const platform::FolderHandle &folder, const QString &name);
-    void removeFolder(const platform::FolderHandle &parent, const QString &name);
+    // Empties the walk's current folder; dirName is its name for the
+    // progress texts. quiet: the deep levels, without a text per file.
+    void clearFolder(const QString &dirName, bool quiet);
+    // Enters the sub-folder, empties it and removes it.
+    void DeleteTree(const QString &name, bool quiet);
+    bool eraseEntry(const QString &name);
     QString countPrefix(bool withCount) const;
+    platform::FolderScan &scanAt(std::size_t depth);
 
     DeleteSink &m_sink;
     bool m_wholeList;
     int m_files = 0;
     int m_folders = 0;
     int m_depth = 0;
-    std::optional<unsigned long long> m_device;
+    platform::FolderChain m_chain {platform::WalkScope::OneFileSystem};
+    std::vector<std::unique_ptr<platform::FolderScan>> m_scans;
 };
 
 // Text_77 "Datei und", Text_76 "Dateien und", Text_75 "Verzeichnis gelöscht.",

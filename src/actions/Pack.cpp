@@ -1,14 +1,15 @@
 #include "actions/Pack.h"
 
 #include "actions/DirectoryTools.h"
+#include "platform/Copy.h"
+#include "platform/FileOps.h"
+#include "platform/FolderScan.h"
+#include "platform/NamedFiles.h"
 #include "platform/Names.h"
 #include "platform/Process.h"
 #include "platform/System.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -42,28 +43,21 @@ QString baseOf(const QString &name, bool folder)
     return (folder || dot <= 0) ? name : name.left(dot);
 }
 
-// The retry's copy keeps the original's times, so the archive dates the entry
-// as the original.
-bool copyWithTimes(const QString &from, const QString &to)
-{
-    if (!QFile::copy(from, to))
-        return false;
-    QFile copy(to);
-    if (copy.open(QIODevice::ReadWrite))
-        copy.setFileTime(QFileInfo(from).lastModified(), QFileDevice::FileModificationTime);
-    return true;
-}
-
 // zip could not read the file where it is: pack a copy instead. The copy lives
 // in a private folder inside the zip folder, so that no file already there (the
-// archive itself, for a file named like it) is replaced or erased.
+// archive itself, for a file named like it) is replaced or erased. Only a
+// regular file is copied (a pipe would never end), with its times, so the
+// archive dates the entry as the original (a link stays a link); the folder
+// goes on every way out.
 void packFromCopy(const PackJob &job)
 {
     QTemporaryDir scratch(job.zipDir + QStringLiteral("/.pack-XXXXXX"));
     if (!scratch.isValid())
         return;
     const QString copy = scratch.path() + QLatin1Char('/') + job.name;
-    if (copyWithTimes(job.path, copy) && platform::ChangeDir(scratch.path())) {
+    if (platform::DosCopy(job.path, copy, 0) != platform::NO_ERROR)
+        return;
+    if (platform::ChangeDir(scratch.path())) {
         RunZip(ZipArguments(job.archive, {job.name}));
         platform::ChangeDir(job.entryDir);
     }
@@ -88,7 +82,8 @@ bool batchFailed(int rc)
 // never seen half written.
 bool replaceArchive(const QString &work, const QString &archive)
 {
-    return std::rename(platform::NativeName(work).constData(), platform::NativeName(archive).constData()) == 0;
+    return std::rename(platform::NativeName(work).constData(), platform::NativeName(archive).constData())
+        == 0;
 }
 
 // The batches' codes as one run over all entries would give them: nothing to
@@ -108,6 +103,13 @@ int runBatches(const QString &archive, const QList<QStringList> &batches)
 }
 
 } // namespace
+
+void DiscardOldArchive(const PackJob &job)
+{
+    const std::optional<platform::EntryId> archive = platform::EntryIdOf(job.archive);
+    if (archive && archive != platform::EntryIdOf(job.path))
+        platform::RemoveFile(job.archive);
+}
 
 PackJob MakePackJob(const QString &path, bool folder, const QString &programDir)
 {
@@ -135,16 +137,23 @@ QStringList PackEntries(const PackJob &job)
 {
     if (!job.folder)
         return {job.name};
-    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    platform::FolderScan scan;
+    if (scan.read(platform::NativeName(job.path).toStdString()) != 0)
+        return {};
+    QStringList names;
+    for (std::size_t i = 0; i < scan.count(); ++i)
+        names.append(platform::NameText(scan.name(i)));
+    names.sort();
     QStringList entries;
-    for (const QString &entry : QDir(job.path).entryList(all, QDir::Name))
+    for (const QString &entry : std::as_const(names))
         entries.append(job.name + QLatin1Char('/') + entry);
     return entries;
 }
 
 QStringList ZipArguments(const QString &archive, const QStringList &entries)
 {
-    return QStringList {QStringLiteral("-nw"), archive, QStringLiteral("--")} + entries;
+    // -y: a link is stored as a link, as every other action treats links.
+    return QStringList {QStringLiteral("-nw"), QStringLiteral("-y"), archive, QStringLiteral("--")} + entries;
 }
 
 qsizetype ArgumentCost(const QString &argument)
@@ -183,7 +192,9 @@ qsizetype ZipBatchByteLimit(const QString &archive)
 
 int RunZip(const QStringList &arguments)
 {
-    return platform::RunProgram(kZipProgram, arguments, platform::RunMode::Wait, QProcess::nullDevice());
+    // zip on a large folder may take long; it is ended only when it stops working.
+    return platform::RunProgram(kZipProgram, arguments, platform::RunMode::Wait, QStringLiteral("/dev/null"),
+        platform::WaitLimit::WhileWorking);
 }
 
 void PackEntry(const PackJob &job)
@@ -223,10 +234,10 @@ int RunZipBatches(const QString &archive, const QList<QStringList> &batches)
     if (!scratch.isValid())
         return kZipWriteError;
     const QString work = scratch.path() + QLatin1Char('/') + target.fileName();
-    if (target.exists() && !QFile::copy(archive, work))
+    if (platform::EntryIdOf(archive) && platform::DosCopy(archive, work, 0) != platform::NO_ERROR)
         return kZipWriteError;
     const int rc = runBatches(work, batches);
-    if (batchFailed(rc) || !QFileInfo::exists(work))
+    if (batchFailed(rc) || !platform::EntryIdOf(work))
         return rc;
     return replaceArchive(work, archive) ? rc : kZipWriteError;
 }

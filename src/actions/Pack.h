@@ -32,6 +32,12 @@ struct PackJob {
 // starts no extension, so ".profile" packs into ".profile.zip").
 PackJob MakePackJob(const QString &path, bool folder, const QString &programDir);
 
+// Makes way for a new archive when the user does not want the entry added to
+// the old one: the old archive is erased, unless it is the entry being packed
+// (the same file, under any name), which is never erased; the entry is then
+// added to it.
+void DiscardOldArchive(const PackJob &job);
+
 // True when the zip folder exists, creating it with its missing levels first.
 bool EnsureZipFolder(const QString &zipDir);
 

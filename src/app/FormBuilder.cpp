@@ -1,9 +1,13 @@
 #include "app/FormBuilder.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QGroupBox>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTabWidget>
 
 #include <vector>
 
@@ -30,6 +34,50 @@ void floodFill(QImage &img, QPoint start, QRgb to)
 }
 
 } // namespace
+
+QString AsCaption(const QString &text)
+{
+    QString caption = text;
+    return caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+QString CaptionText(const QString &caption)
+{
+    QString text = caption;
+    return text.replace(QLatin1String("&&"), QLatin1String("&"));
+}
+
+void SetCaption(QAbstractButton *button, const QString &text)
+{
+    button->setText(AsCaption(text));
+}
+
+void SetCaption(QAction *action, const QString &text)
+{
+    action->setText(AsCaption(text));
+}
+
+void SetCaption(QGroupBox *box, const QString &text)
+{
+    box->setTitle(AsCaption(text));
+}
+
+void SetCaption(QLabel *label, const QString &text)
+{
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+}
+
+void SetTabCaption(QTabWidget *notebook, int index, const QString &text)
+{
+    notebook->setTabText(index, AsCaption(text));
+}
+
+void ShowLabelsAsWritten(QWidget *form)
+{
+    for (QLabel *label : form->findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
+}
 
 QPixmap MagnifierPicture(const QColor &background)
 {

@@ -3,12 +3,19 @@
 #include "platform/Geometry.h"
 
 #include <QColor>
+#include <QLabel>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
 #include <QWidget>
 
+#include <type_traits>
 #include <vector>
+
+class QAbstractButton;
+class QAction;
+class QGroupBox;
+class QTabWidget;
 
 // The designed client size of the main window (the form is 850 x 723 with
 // its frame) and its smallest size.
@@ -64,15 +71,31 @@ private:
 };
 
 // Creates a control with its component name at its designed place, given
-// from the parent's lower left corner.
+// from the parent's lower left corner. Labels show their text as written.
 template <class W>
 W *Make(QWidget *parent, const char *name, int parentHeight, int left, int bottom, int width, int height)
 {
     auto *w = new W(parent);
     w->setObjectName(QString::fromLatin1(name));
     w->setGeometry(platform::PmRect(parentHeight, left, bottom, width, height));
+    if constexpr (std::is_base_of_v<QLabel, W>)
+        w->setTextFormat(Qt::PlainText);
     return w;
 }
+
+// Texts are shown as written. Qt reads a single "&" in the caption of a
+// button, check box, menu item, group box or tab as the mark of a shortcut
+// letter, so these setters double it; labels never take a text for markup.
+QString AsCaption(const QString &text);
+// The text a caption shows, for a caption read back from its control.
+QString CaptionText(const QString &caption);
+void SetCaption(QAbstractButton *button, const QString &text);
+void SetCaption(QAction *action, const QString &text);
+void SetCaption(QGroupBox *box, const QString &text);
+void SetCaption(QLabel *label, const QString &text);
+void SetTabCaption(QTabWidget *notebook, int index, const QString &text);
+// Every label of a form shows plain text, also those not made by Make().
+void ShowLabelsAsWritten(QWidget *form);
 
 // The 60 x 60 magnifier of the search page; the white area around it that
 // touches its lower left corner takes the given background colour.

@@ -4,6 +4,7 @@
 #include "actions/gui/Dialog_Loeschen.h"
 #include "actions/gui/Dialog_speichern.h"
 #include "actions/gui/Dialog_umbenennen.h"
+#include "app/FormBuilder.h"
 #include "app/Kestrune.h"
 #include "fileinfo/gui/Dialog_Info.h"
 
@@ -27,6 +28,10 @@ void CreateForms()
         Dialog_Info = new TDialog_Info(owner);
     if (!Dialog_Datei_vergleichen)
         Dialog_Datei_vergleichen = new TDialog_Datei_vergleichen(owner);
+    // Their texts, translated ones included, are shown as written.
+    for (QWidget *dialog : std::initializer_list<QWidget *> {
+             Dialog_umbenennen, Dialog_Loeschen, Dialog_speichern, Dialog_Info, Dialog_Datei_vergleichen})
+        ShowLabelsAsWritten(dialog);
 }
 
 void DestroyForms()

@@ -1,11 +1,14 @@
 #include "app/InfoPage.h"
 
 #include "app/Kestrune.h"
+#include "platform/Names.h"
 #include "platform/System.h"
+#include "platform/WholeFile.h"
 #include "platform/gui/Desktop.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QToolButton>
 
 namespace {
@@ -15,6 +18,9 @@ namespace {
 [[gnu::used]] const char kBldLevel[] = "@#Kestrune Project:2.2    #@##1## "
                                        "07 Sept 2015                   "
                                        "::::::@@Kestruner - file search for Linux, by the Kestrune Project";
+
+// An info text beyond this is no text to show.
+constexpr qint64 kInfoTextLimit = qint64(16) * 1024 * 1024;
 
 const char kAuthors[] = "Kestrune Project\n"
                         "Dateisuche für Linux-Desktops\n"
@@ -72,4 +78,23 @@ void TKestrune::InfoTexts()
     Label_02->setText(QStringLiteral("Qt %1, C++17").arg(QLatin1String(QT_VERSION_STR)));
     SpeedButton1->setText(QStringLiteral("kestrune.example.org"));
     SpeedButton2->setText(QStringLiteral("Download"));
+}
+
+void TKestrune::LoadInfoText()
+{
+    // Only a regular file is read, so a pipe of that name cannot hold the start.
+    QByteArray bytes;
+    const QByteArray path = platform::NativeName(ProgramDir + QStringLiteral("qz_vx.txt"));
+    switch (platform::ReadWholeFile(path, kInfoTextLimit, &bytes)) {
+    case platform::ReadResult::Missing:
+        Memo_Info->hide();
+        return;
+    case platform::ReadResult::Read:
+        bytes.replace("\r\n", "\n");
+        Memo_Info->setPlainText(QString::fromUtf8(bytes));
+        return;
+    default:
+        // The memo keeps what it had.
+        return;
+    }
 }

@@ -1,8 +1,10 @@
 #include "app/Kestrune.h"
 
 #include "app/FormBuilder.h"
+#include "app/Program.h"
 #include "lang/Language.h"
 #include "platform/IniFile.h"
+#include "platform/Process.h"
 #include "platform/System.h"
 #include "search/gui/DriveWidgets.h"
 #include "search/gui/QZMultiColumnList.h"
@@ -10,11 +12,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -65,7 +68,7 @@ QStringList TKestrune::CommandLineParameters()
 {
     if (parametersOverride())
         return *parametersOverride();
-    QStringList parameters = QCoreApplication::arguments().mid(1);
+    QStringList parameters = ProgramArguments();
     for (QString &p : parameters)
         if (p.size() >= 2 && p.startsWith(QLatin1Char('"')) && p.endsWith(QLatin1Char('"')))
             p = p.mid(1, p.size() - 2);
@@ -185,18 +188,6 @@ void TKestrune::RequestClose()
     close();
 }
 
-void TKestrune::LoadInfoText()
-{
-    QFile file(ProgramDir + QStringLiteral("qz_vx.txt"));
-    if (!file.exists()) {
-        Memo_Info->hide();
-        return;
-    }
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    Memo_Info->setPlainText(QString::fromUtf8(file.readAll()));
-}
-
 bool TKestrune::KestruneOnClose()
 {
     // Every long operation runs inside this window's message processing; the
@@ -238,8 +229,39 @@ void TKestrune::closeEvent(QCloseEvent *e)
     // A profile that cannot be written raises out of the handler; the window
     // then stays open, so the settings are not lost unasked.
     e->ignore();
-    if (KestruneOnClose())
+    if (KestruneOnClose()) {
         e->accept();
+        // An outside program the window waits for ends with it.
+        platform::EndProgramWaits();
+    }
+}
+
+bool TKestrune::IsSearchField(const QWidget *w) const
+{
+    const QWidget *fields[] = {Edit_Filter, Edit_Text1, Edit_Text2, EditDate_Created_von,
+        EditDate_Created_bis, EditDate_Modified_von, EditDate_Modified_bis, Edit_von, Edit_bis};
+    // A date field's own entry line counts as the field.
+    for (; w && w != this; w = w->parentWidget())
+        for (const QWidget *field : fields)
+            if (w == field)
+                return true;
+    return false;
+}
+
+void TKestrune::keyPressEvent(QKeyEvent *e)
+{
+    // Button_suchen is the search page's default button. A push button's
+    // default works only inside a dialog, so the window takes the Enter that
+    // a search field leaves unused (after the field has taken its text).
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && IsSearchField(focusWidget())) {
+        e->accept();
+        // While a search runs the button is disabled and Enter does nothing.
+        if (Idle && !Searching && Button_suchen->isEnabled())
+            Button_suchen->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(e);
 }
 
 void TKestrune::resizeEvent(QResizeEvent *e)

@@ -95,6 +95,10 @@ public:
 
     // --- list: drive and directory page, command line ---
     void DirectoryListBoxOnChange();
+    // Label_Pfad shows the search folder as a person reads it and keeps the
+    // folder's lossless path beside it for the search.
+    void ShowSearchFolder(const QString &dir);
+    QString SearchFolder() const;
     void DriveComboBoxOnChange();
     void UpdateDriveCheckBoxes(int mode);
     void CB_alle_LWOnClick();
@@ -307,6 +311,7 @@ public:
 protected:
     bool event(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
 
 private:
@@ -317,6 +322,7 @@ private:
     void BuildMenus();
     void ConnectEvents();
 
+    bool IsSearchField(const QWidget *w) const;
     void LoadInfoText();
     int PageHeight() const;
     void ApplySearchLayout();

@@ -55,14 +55,14 @@ void setBold(QWidget *w, int pointSize = 0)
 QLabel *label(QWidget *parent, const char *name, int ph, int l, int b, int w, const char *text, int h = 20)
 {
     auto *lab = Make<QLabel>(parent, name, ph, l, b, w, h);
-    lab->setText(QString::fromUtf8(text));
+    SetCaption(lab, QString::fromUtf8(text));
     return lab;
 }
 
 QCheckBox *check(QWidget *parent, const char *name, int ph, int l, int b, int w, const char *text)
 {
     auto *box = Make<QCheckBox>(parent, name, ph, l, b, w, 20);
-    box->setText(QString::fromUtf8(text));
+    SetCaption(box, QString::fromUtf8(text));
     return box;
 }
 
@@ -71,7 +71,8 @@ QDateEdit *dateEdit(QWidget *parent, const char *name, int left)
     auto *d = Make<QDateEdit>(parent, name, 25, left, 1, 153, 22);
     d->setCalendarPopup(true);
     // The national short date, as the result rows show it ("mm" is the month there).
-    d->setDisplayFormat(QString(platform::Country().shortDateFormat).replace(QLatin1String("mm"), QLatin1String("MM")));
+    d->setDisplayFormat(
+        QString(platform::Country().shortDateFormat).replace(QLatin1String("mm"), QLatin1String("MM")));
     // Every date a file can carry, not just a few years around the design.
     d->setDateRange(QDate(1970, 1, 1), QDate(2100, 12, 31));
     d->setDate(QDate::currentDate());
@@ -80,7 +81,8 @@ QDateEdit *dateEdit(QWidget *parent, const char *name, int left)
 
 QAction *action(QObject *parent, const char *name, const char *text)
 {
-    auto *a = new QAction(QString::fromUtf8(text), parent);
+    auto *a = new QAction(parent);
+    SetCaption(a, QString::fromUtf8(text));
     a->setObjectName(QString::fromLatin1(name));
     return a;
 }
@@ -109,9 +111,9 @@ void TKestrune::BuildForm()
     Page_Suche = new QWidget;
     Page_Einstellungen = new QWidget;
     Page_Info = new QWidget;
-    TabbedNotebook->addTab(Page_Suche, QStringLiteral("Kestrune"));
-    TabbedNotebook->addTab(Page_Einstellungen, QStringLiteral("Einstellungen"));
-    TabbedNotebook->addTab(Page_Info, QStringLiteral("Info"));
+    TabbedNotebook->addTab(Page_Suche, AsCaption(QStringLiteral("Kestrune")));
+    TabbedNotebook->addTab(Page_Einstellungen, AsCaption(QStringLiteral("Einstellungen")));
+    TabbedNotebook->addTab(Page_Info, AsCaption(QStringLiteral("Info")));
     TabbedNotebook->setTabToolTip(0, QStringLiteral("Kestrune"));
     TabbedNotebook->setTabToolTip(1, QStringLiteral("Einstellungen"));
     TabbedNotebook->setTabToolTip(2, QStringLiteral("Produkt Information"));
@@ -120,6 +122,7 @@ void TKestrune::BuildForm()
     BuildSearchPage();
     BuildSettingsPage();
     BuildInfoPage();
+    ShowLabelsAsWritten(this);
 }
 
 void TKestrune::BuildSearchPage()
@@ -202,8 +205,8 @@ void TKestrune::BuildSearchPage()
     TabbedNotebook_Laufwerk = Make<QTabWidget>(p, "TabbedNotebook_Laufwerk", H, 5, 353, 305, 243);
     auto *drivePage = new QWidget;
     auto *drivesPage = new QWidget;
-    TabbedNotebook_Laufwerk->addTab(drivePage, QStringLiteral("Laufwerk / Pfad"));
-    TabbedNotebook_Laufwerk->addTab(drivesPage, QStringLiteral("Laufwerke"));
+    TabbedNotebook_Laufwerk->addTab(drivePage, AsCaption(QStringLiteral("Laufwerk / Pfad")));
+    TabbedNotebook_Laufwerk->addTab(drivesPage, AsCaption(QStringLiteral("Laufwerke")));
     DirectoryListBox = new TDirectoryListBox(drivePage);
     DirectoryListBox->setObjectName(QStringLiteral("DirectoryListBox"));
     DirectoryListBox->setGeometry(5, 23, 285, 175);
@@ -217,7 +220,7 @@ void TKestrune::BuildSearchPage()
     constexpr int G = kDriveGroupHeight;
     GroupBox_Laufwerke = Make<QGroupBox>(drivesPage, "GroupBox_Laufwerke", G + 4, 2, 2, 292, G);
     CB_alle_LW = Make<QCheckBox>(GroupBox_Laufwerke, "CB_alle_LW", G, 7, 167, 120, 20);
-    CB_alle_LW->setText(QStringLiteral("all fixed disk"));
+    SetCaption(CB_alle_LW, QStringLiteral("all fixed disk"));
     const int lefts[] = {7, 62, 117, 172, 227};
     const int bottoms[] = {135, 103, 71, 39, 7};
     for (int i = 0; i < 26; ++i) {
@@ -226,22 +229,22 @@ void TKestrune::BuildSearchPage()
         const int bottom = i < 2 ? 167 : bottoms[(i - 2) / 5];
         const QByteArray name = "CB_" + QByteArray(1, char('A' + i));
         auto *box = Make<QCheckBox>(GroupBox_Laufwerke, name.constData(), G, left, bottom, 54, 20);
-        box->setText(QString(letter) + QLatin1Char(':'));
+        SetCaption(box, QString(letter) + QLatin1Char(':'));
         CB_Drive[size_t(i)] = box;
     }
     Button_refresh = Make<QPushButton>(GroupBox_Laufwerke, "Button_refresh", G, 222, 2, 59, 22);
-    Button_refresh->setText(QStringLiteral("refresh"));
+    SetCaption(Button_refresh, QStringLiteral("refresh"));
 
     _MultiColumnList = Make<QWidget>(p, "_MultiColumnList", H, 5, 43, 800, 227);
     _MultiColumnList->setToolTip(QStringLiteral("Menue: rechte Maustaste"));
     _MultiColumnList->hide();
 
     Button_suchen = Make<QPushButton>(p, "Button_suchen", H, 4, 7, 100, 30);
-    Button_suchen->setText(QStringLiteral("suchen"));
+    SetCaption(Button_suchen, QStringLiteral("suchen"));
     Button_suchen->setDefault(true);
     Button_suchen->setAutoDefault(true);
     Button_abbrechen = Make<QPushButton>(p, "Button_abbrechen", H, 110, 7, 100, 30);
-    Button_abbrechen->setText(QStringLiteral("stop"));
+    SetCaption(Button_abbrechen, QStringLiteral("stop"));
     Gauge = Make<QProgressBar>(p, "Gauge", H, 215, 7, 521, 30);
     Gauge->setRange(0, 10);
     Gauge->setValue(0);
@@ -340,9 +343,10 @@ void TKestrune::BuildMenus()
         return a;
     };
     auto sub = [this](QMenu *menu, const char *name, const char *text) {
-        auto *m = new QMenu(QString::fromUtf8(text), this);
+        auto *m = new QMenu(this);
         m->setObjectName(QString::fromLatin1(name) + QStringLiteral("_Menu"));
         QAction *a = m->menuAction();
+        SetCaption(a, QString::fromUtf8(text));
         a->setObjectName(QString::fromLatin1(name));
         menu->addMenu(m);
         return a;

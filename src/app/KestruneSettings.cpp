@@ -3,6 +3,7 @@
 #include "app/Kestrune.h"
 
 #include "platform/IniFile.h"
+#include "platform/Names.h"
 #include "search/gui/DriveWidgets.h"
 #include "search/gui/QZMultiColumnList.h"
 
@@ -183,9 +184,22 @@ QString TKestrune::ReadSettings()
     return directory;
 }
 
+namespace {
+
+[[noreturn]] void raiseProfileError(const platform::IniFile &ini)
+{
+    throw std::runtime_error("Profile write error: " + platform::VisibleName(ini.path()).toStdString());
+}
+
+} // namespace
+
 void TKestrune::WriteSettings()
 {
     platform::IniFile &ini = *ProgramIniFile();
+    // A profile too large to read is left as it is, and the user is told;
+    // one that cannot be opened at all runs on the defaults.
+    if (ini.tooLarge())
+        raiseProfileError(ini);
     if (!ini.isOpen())
         return;
     QString unused;
@@ -199,5 +213,5 @@ void TKestrune::WriteSettings()
     WriteProgramTable();
     write(keys.back());
     if (!ini.endUpdate())
-        throw std::runtime_error("Profile write error: " + ini.path().toStdString());
+        raiseProfileError(ini);
 }

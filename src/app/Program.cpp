@@ -3,10 +3,17 @@
 #include "app/ErrorFrames.h"
 #include "app/Forms.h"
 #include "app/Kestrune.h"
+#include "platform/Names.h"
 
 #include <exception>
 
 namespace {
+
+QStringList &arguments()
+{
+    static QStringList words;
+    return words;
+}
 
 QString messageOf(std::exception_ptr error)
 {
@@ -35,9 +42,18 @@ TKestrune *CreateMainForm()
 
 } // namespace
 
+QStringList ProgramArguments()
+{
+    return arguments();
+}
+
 int RunProgram(int argc, char **argv)
 {
-    TApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i)
+        arguments().append(platform::NameText(argv[i]));
+    int qtArgc = argc > 0 ? 1 : 0;
+    char *qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    TApplication app(qtArgc, qtArgv);
     try {
         MainForm = CreateMainForm();
         CreateForms();

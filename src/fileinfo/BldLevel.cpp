@@ -1,9 +1,11 @@
 #include "fileinfo/FileInfo.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 
@@ -319,13 +321,61 @@ void BldLevelParser::takeDescription()
     }
 }
 
-// Reads the block at offset; bytes beyond the end of the file are zero.
-void ReadBlock(QFile &file, std::int64_t offset, BldLevelBlock &block)
-{
-    block.fill(0);
-    if (file.seek(offset))
-        file.read(reinterpret_cast<char *>(block.data()), kBlockSize);
-}
+// The file read once, front to back, in large pieces; the candidates are
+// taken from memory. Only the bytes from the earliest one still needed on
+// are kept.
+class CandidateScan {
+public:
+    explicit CandidateScan(QFile &file)
+        : m_file(file)
+    {
+    }
+
+    // The next "@#" and its block (bytes beyond the end of the file zero);
+    // false when there is none.
+    bool next(BldLevelBlock &block)
+    {
+        for (;;) {
+            const qsizetype at = m_bytes.indexOf("@#", m_from);
+            if (at < 0) {
+                if (m_atEnd)
+                    return false;
+                // A "@" at the very end may begin a candidate in the next piece.
+                readMore(std::max(m_from, m_bytes.size() - 1));
+                continue;
+            }
+            if (at + kBlockSize > m_bytes.size() && !m_atEnd) {
+                readMore(at);
+                continue;
+            }
+            block.fill(0);
+            const qsizetype n = std::min<qsizetype>(kBlockSize, m_bytes.size() - at);
+            std::memcpy(block.data(), m_bytes.constData() + at, std::size_t(n));
+            m_from = at + 2;
+            return true;
+        }
+    }
+
+private:
+    // Drops the bytes before keep and appends the next piece of the file.
+    void readMore(qsizetype keep)
+    {
+        m_bytes.remove(0, keep);
+        m_from = std::max<qsizetype>(0, m_from - keep);
+        const qsizetype had = m_bytes.size();
+        m_bytes.resize(had + kReadSize);
+        const qint64 n = m_file.read(m_bytes.data() + had, kReadSize);
+        m_bytes.resize(had + std::max<qint64>(n, 0));
+        if (n <= 0)
+            m_atEnd = true;
+    }
+
+    static constexpr qint64 kReadSize = 1024 * 1024;
+    QFile &m_file;
+    QByteArray m_bytes;
+    qsizetype m_from = 0;
+    bool m_atEnd = false;
+};
 
 bool Valid(const SignatureMarks &marks)
 {
@@ -395,8 +445,8 @@ FieldColons LocateFieldColons(const QByteArray &c)
 
 bool FindTextInFile(const QByteArray &text, const QString &fileName, std::int64_t &offset)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
+    QFile file;
+    if (!platform::OpenRegularFile(file, fileName, platform::LinkMode::NoFollow) || !file.seek(offset))
         return false;
     QByteArray buffer(kSearchBlock, '\0');
     for (;;) {
@@ -416,21 +466,19 @@ bool FindTextInFile(const QByteArray &text, const QString &fileName, std::int64_
 bool ReadBldLevel(const QString &fileName, TBldLevelInfo &info)
 {
     std::memset(&info, 0, sizeof info);
+    // A link is described by the report itself, so its target is not read:
+    // like a pipe, a device or a folder it is an entry without a signature.
+    QFile file;
+    int error = 0;
+    if (!platform::OpenRegularFile(file, fileName, platform::LinkMode::NoFollow, &error))
+        return error != ENOENT && error != ENOTDIR;
+    CandidateScan scan(file);
     BldLevelBlock block {};
-    if (!QFileInfo::exists(fileName))
-        return false;
-    std::int64_t offset = 0;
-    if (!FindTextInFile("@#", fileName, offset))
+    if (!scan.next(block))
         return true;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    ReadBlock(file, offset, block);
     while (!Valid(CheckBldLevelSignature(block))) {
-        offset += 2;
-        if (!FindTextInFile("@#", fileName, offset))
+        if (!scan.next(block))
             return false;
-        ReadBlock(file, offset, block);
     }
     BldLevelParser(block, info).parse();
     return true;

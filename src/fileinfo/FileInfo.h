@@ -30,8 +30,8 @@ public:
 std::int32_t FindPatternLong(const char *pattern, const char *buffer, std::int64_t count);
 
 // The offset of the pattern's first occurrence from the start of the stream,
-// read in blocks of 1536 bytes that overlap by the pattern's length less one;
-// 0 when it does not occur.
+// read in large blocks that overlap by the pattern's length less one; 0 when
+// it does not occur.
 std::int64_t FindInStream(QIODevice &stream, const QByteArray &pattern);
 
 // --- ZIP ---
@@ -174,6 +174,10 @@ QString TempDirFromEnvironment();
 // "BLDLEVEL.TXT" of output. The tool's exit code; -1 when the private folder
 // cannot be made or the tool cannot be found or started.
 int RunBldLevel(const QString &fileName, ProgramOutput &output);
+
+// The lines of an outside program's output file (LF or CR LF line ends),
+// names in them read losslessly; empty when the file cannot be read.
+QStringList OutputFileLines(const QString &fileName);
 
 // The report's section of the tool's output: the title, the dropped second
 // line, the lines up to one beginning "unknown ", and a closing empty line.

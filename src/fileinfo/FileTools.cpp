@@ -30,7 +30,9 @@ std::int32_t FindPatternLong(const char *pattern, const char *buffer, std::int64
 
 std::int64_t FindInStream(QIODevice &stream, const QByteArray &pattern)
 {
-    constexpr qint64 kBlock = 1536;
+    // Large blocks: an archive is searched almost to its end, and each block's
+    // overlap with the next costs a seek back.
+    constexpr qint64 kBlock = 1024 * 1024;
     QByteArray buffer(kBlock, '\0');
     if (!stream.seek(0))
         return 0;

@@ -1,8 +1,13 @@
 #include "fileinfo/FileInfo.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -18,6 +23,9 @@ constexpr unsigned char kApplication = 255;
 // A read past the end of the file; ends the reading.
 struct GifReadError { };
 
+// Reads the file through a buffer of its own: the header, the colour table
+// and the first blocks come with the first read, and a long run of blocks is
+// read in large pieces, never byte by byte from the system.
 class GifReader {
 public:
     explicit GifReader(QFile &file)
@@ -27,18 +35,36 @@ public:
 
     void readExact(unsigned char *into, qint64 count)
     {
-        if (m_file.read(reinterpret_cast<char *>(into), count) != count)
-            throw GifReadError();
+        while (count > 0) {
+            if (m_at == m_buffer.size() && !fill())
+                throw GifReadError();
+            const qint64 n = std::min<qint64>(count, m_buffer.size() - m_at);
+            std::memcpy(into, m_buffer.constData() + m_at, std::size_t(n));
+            m_at += n;
+            into += n;
+            count -= n;
+        }
     }
 
     unsigned char byte()
     {
-        unsigned char b;
-        readExact(&b, 1);
-        return b;
+        if (m_at == m_buffer.size() && !fill())
+            throw GifReadError();
+        return uchar(m_buffer[m_at++]);
     }
 
-    void skip(qint64 count) { m_file.seek(m_file.pos() + count); }
+    // Skipping past the end of the file is noticed by the next read.
+    void skip(qint64 count)
+    {
+        const qint64 inBuffer = m_buffer.size() - m_at;
+        if (count <= inBuffer) {
+            m_at += count;
+            return;
+        }
+        m_next += count - inBuffer;
+        m_buffer.clear();
+        m_at = 0;
+    }
 
     void skipSubBlocks()
     {
@@ -73,7 +99,23 @@ public:
     }
 
 private:
+    bool fill()
+    {
+        if (!m_file.seek(m_next))
+            return false;
+        m_buffer.resize(kReadSize);
+        const qint64 n = m_file.read(m_buffer.data(), kReadSize);
+        m_buffer.resize(std::max<qint64>(n, 0));
+        m_at = 0;
+        m_next += m_buffer.size();
+        return !m_buffer.isEmpty();
+    }
+
+    static constexpr qint64 kReadSize = 64 * 1024;
     QFile &m_file;
+    QByteArray m_buffer;
+    qint64 m_at = 0; // the next byte's index in the buffer
+    qint64 m_next = 0; // the file offset after the buffer
 };
 
 void ReadGifBlocks(GifReader &in, TGifInfo &info)
@@ -115,9 +157,14 @@ std::int32_t PowerOfTwo(std::uint16_t exponent)
 void ReadGifInfo(const QString &fileName, TGifInfo &info)
 {
     info = TGifInfo();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    int error = 0;
+    if (!platform::OpenRegularFile(file, fileName, platform::LinkMode::NoFollow, &error)) {
+        // The report describes a link itself, so its target is not read.
+        if (error == ELOOP)
+            return;
         throw EFileStreamError(fileName);
+    }
     GifReader in(file);
     try {
         ReadGifBlocks(in, info);

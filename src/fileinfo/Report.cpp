@@ -4,14 +4,15 @@
 #include "platform/AsciiCase.h"
 #include "platform/Attributes.h"
 #include "platform/NamedFiles.h"
+#include "platform/Names.h"
 #include "platform/PathInfo.h"
 #include "platform/Process.h"
+#include "platform/RegularFile.h"
 #include "search/SearchTexts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 namespace {
 
@@ -204,6 +205,24 @@ QStringList FileInfoReport(const QString &path, const TextLookup &text, bool *ok
 
 // --- outside programs ---
 
+QStringList OutputFileLines(const QString &fileName)
+{
+    QFile file;
+    if (!platform::OpenRegularFile(file, fileName, platform::LinkMode::NoFollow))
+        return {};
+    // The programs write names as their bytes; the lossless reading keeps them.
+    QList<QByteArray> raw = file.readAll().split('\n');
+    if (!raw.isEmpty() && raw.last().isEmpty())
+        raw.removeLast();
+    QStringList lines;
+    for (QByteArray &line : raw) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        lines << platform::NameText(line);
+    }
+    return lines;
+}
+
 ProgramOutput::ProgramOutput() = default;
 ProgramOutput::~ProgramOutput() = default;
 
@@ -250,20 +269,15 @@ int RunBldLevel(const QString &fileName, ProgramOutput &output)
 QStringList BldLevelOutputLines(const QString &outputFile)
 {
     QStringList lines;
-    QFile file(outputFile);
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QTextStream in(&file);
-        const QString title = in.readLine();
-        in.readLine();
-        bool first = true;
-        while (!in.atEnd()) {
-            const QString line = in.readLine();
-            if (line.startsWith(QLatin1String("unknown ")))
+    const QStringList output = OutputFileLines(outputFile);
+    if (!output.isEmpty()) {
+        const QString title = output.first();
+        for (qsizetype i = 2; i < output.size(); ++i) {
+            if (output[i].startsWith(QLatin1String("unknown ")))
                 break;
-            if (first)
+            if (i == 2)
                 lines << title + QStringLiteral(" :") << QString();
-            first = false;
-            lines << line;
+            lines << output[i];
         }
     }
     lines << QString();
@@ -280,17 +294,14 @@ QStringList ExtendedAttributeLines(const QString &fileName)
     const QString lister = QStringLiteral("EADUMP.CMD");
     if (!platform::FindProgram(lister).found())
         return {};
-    // The listing names the entry by its whole path, leading "/" included.
-    const int rc = output.run(lister, {QStringLiteral("--absolute-names"), QStringLiteral("--"), fileName});
+    // The listing names the entry by its whole path, leading "/" included; a
+    // link is listed itself, as the rest of the report describes it.
+    const int rc = output.run(lister,
+        {QStringLiteral("--absolute-names"), QStringLiteral("--no-dereference"), QStringLiteral("--"),
+            fileName});
     if (unsigned(rc) > 1)
         return {};
-    QStringList lines {QString(), QStringLiteral("extended attributes :"),
-        QStringLiteral("---------------------"), QString()};
-    QFile file(output.fileName());
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QTextStream in(&file);
-        while (!in.atEnd())
-            lines << in.readLine();
-    }
-    return lines;
+    return QStringList {QString(), QStringLiteral("extended attributes :"),
+               QStringLiteral("---------------------"), QString()}
+    + OutputFileLines(output.fileName());
 }

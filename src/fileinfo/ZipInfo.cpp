@@ -1,7 +1,10 @@
 #include "fileinfo/FileInfo.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
-#include <QFileInfo>
+
+#include <cerrno>
 
 namespace {
 
@@ -59,11 +62,15 @@ std::int64_t FindZipCentralHeader(QIODevice &stream)
 void ReadZipInfo(const QString &fileName, TZipInfo &info)
 {
     info = TZipInfo();
-    if (!QFileInfo::exists(fileName))
-        return;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    int error = 0;
+    if (!platform::OpenRegularFile(file, fileName, platform::LinkMode::NoFollow, &error)) {
+        // A missing file leaves the fields empty, and so does a link: the
+        // report describes the link itself, not its target.
+        if (error == ENOENT || error == ENOTDIR || error == ELOOP)
+            return;
         throw EFileStreamError(fileName);
+    }
     const std::int64_t p = FindZipCentralHeader(file);
     if (p == 0 || file.size() <= p + kCentralHeaderSize)
         return;

@@ -1,12 +1,13 @@
 #include "lang/Language.h"
 
 #include "platform/Attributes.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include "platform/Names.h"
+#include "platform/WholeFile.h"
 
 namespace {
+
+// Language files are small; one beyond this is not read (and so never cut).
+constexpr qint64 kLanguageFileLimit = qint64(64) * 1024 * 1024;
 
 // Section names and keys match whatever the case of A to Z; every other
 // byte must be equal.
@@ -42,22 +43,29 @@ bool IsComment(char first)
     return first == '#' || first == '%' || first == ';';
 }
 
-const QByteArray LineEnd = "\r\n";
+// A line break in a stored text would start a line of its own.
+QByteArray OneLine(QByteArray text)
+{
+    text.replace('\r', ' ');
+    text.replace('\n', ' ');
+    return text;
+}
+
+bool OpensSomething(char first)
+{
+    return first == '[' || IsComment(first);
+}
 
 } // namespace
 
 TAsciiIniFile::TAsciiIniFile(const QString &fileName)
     : m_fileName(fileName)
 {
-    // Only a plain file (or a link to one) is read: a pipe or device of that
-    // name would block the start or never end.
-    if (!QFileInfo(fileName).isFile())
-        return;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    // Only a regular file is read: a pipe or device of that name would block
+    // the start or never end.
+    QByteArray bytes;
+    if (platform::ReadWholeFile(platform::NativeName(fileName), kLanguageFileLimit, &bytes)
+        != platform::ReadResult::Read)
         return;
     parse(bytes);
     m_loaded = true;
@@ -65,35 +73,64 @@ TAsciiIniFile::TAsciiIniFile(const QString &fileName)
 
 void TAsciiIniFile::parse(const QByteArray &bytes)
 {
+    m_lines.clear();
     m_sections.clear();
     m_sectionIndex.clear();
     m_modified = false;
-    Section *current = nullptr;
-    // An editor's byte-order mark is no part of the first line.
-    qsizetype pos = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    m_original = bytes;
+    m_newline = "\r\n";
+    int current = -1;
+    QList<int> anchors; // per section: the line its added entries follow
+    qsizetype pos = 0;
     while (pos < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', pos);
-        if (end < 0)
-            end = bytes.size();
-        QByteArray line = bytes.mid(pos, end - pos);
-        pos = end + 1;
-        if (line.endsWith('\r'))
-            line.chop(1);
-        line = CutUtf8(line, LangLineMax);
-        if (line.isEmpty() || IsComment(line.at(0)))
+        // A line ends at LF, CR LF or a CR alone.
+        qsizetype end = pos;
+        while (end < bytes.size() && bytes.at(end) != '\n' && bytes.at(end) != '\r')
+            ++end;
+        Line line;
+        line.text = bytes.mid(pos, end - pos);
+        pos = end;
+        if (pos < bytes.size() && bytes.at(pos) == '\r')
+            line.end += bytes.at(pos++);
+        if (pos < bytes.size() && bytes.at(pos) == '\n' && !line.end.endsWith('\n'))
+            line.end += bytes.at(pos++);
+        if (m_lines.isEmpty() && !line.end.isEmpty())
+            m_newline = line.end;
+        const int index = int(m_lines.size());
+        m_lines.append(line);
+        QByteArray text = line.text;
+        // An editor's byte-order mark is no part of the first line.
+        if (index == 0 && text.startsWith("\xEF\xBB\xBF"))
+            text.remove(0, 3);
+        text = CutUtf8(text, LangLineMax);
+        if (text.isEmpty() || IsComment(text.at(0)))
             continue;
-        if (line.at(0) == '[') {
-            const qsizetype close = line.indexOf(']');
-            current = &sectionFor(close < 0 ? line.mid(1) : line.mid(1, close - 1));
+        if (text.at(0) == '[') {
+            const qsizetype close = text.indexOf(']');
+            Section &section = sectionFor(close < 0 ? text.mid(1) : text.mid(1, close - 1));
+            section.inFile = true;
+            current = int(&section - m_sections.data());
+            anchors.resize(m_sections.size(), -1);
+            anchors[current] = index;
             continue;
         }
-        if (!current)
-            current = &sectionFor(QByteArray());
-        const qsizetype equals = line.indexOf('=');
-        if (equals < 0)
-            addEntry(*current, Trimmed(line), QByteArray());
-        else
-            addEntry(*current, Trimmed(line.left(equals)), Trimmed(line.mid(equals + 1)));
+        if (current < 0) {
+            current = int(&sectionFor(QByteArray()) - m_sections.data());
+            m_sections[current].inFile = true;
+            anchors.resize(m_sections.size(), -1);
+        }
+        const qsizetype equals = text.indexOf('=');
+        Section &section = m_sections[current];
+        const int entry = equals < 0
+            ? addEntry(section, Trimmed(text), QByteArray())
+            : addEntry(section, Trimmed(text.left(equals)), Trimmed(text.mid(equals + 1)));
+        m_lines[index].entry = entry;
+        m_lines[index].section = current;
+        anchors[current] = index;
+    }
+    for (int i = 0; i < anchors.size(); ++i) {
+        if (anchors.at(i) >= 0)
+            m_lines[anchors.at(i)].anchorOf = i;
     }
 }
 
@@ -104,16 +141,18 @@ TAsciiIniFile::Section &TAsciiIniFile::sectionFor(const QByteArray &name)
     if (found != m_sectionIndex.constEnd())
         return m_sections[found.value()];
     m_sectionIndex.insert(folded, int(m_sections.size()));
-    m_sections.append(Section {name, {}, {}});
+    m_sections.append(Section {name, {}, {}, {}, false});
     return m_sections.last();
 }
 
-void TAsciiIniFile::addEntry(Section &section, const QByteArray &key, const QByteArray &value)
+int TAsciiIniFile::addEntry(Section &section, const QByteArray &key, const QByteArray &value)
 {
     const QByteArray folded = Folded(key);
+    const int index = int(section.entries.size());
     if (!section.firstEntry.contains(folded))
-        section.firstEntry.insert(folded, int(section.entries.size()));
-    section.entries.append(Entry {key, value});
+        section.firstEntry.insert(folded, index);
+    section.entries.append(Entry {key, value, false});
+    return index;
 }
 
 const TAsciiIniFile::Entry *TAsciiIniFile::find(const QByteArray &section, const QByteArray &key) const
@@ -135,28 +174,57 @@ QString TAsciiIniFile::QueryString(
 
 void TAsciiIniFile::StoreString(const QString &section, const QString &key, const QString &value)
 {
-    const QByteArray keyBytes = key.toUtf8();
-    Section &sec = sectionFor(section.toUtf8());
+    const QByteArray keyBytes = OneLine(key.toUtf8());
+    Section &sec = sectionFor(OneLine(section.toUtf8()));
     const auto e = sec.firstEntry.constFind(Folded(keyBytes));
-    if (e != sec.firstEntry.constEnd())
-        sec.entries[e.value()].value = value.toUtf8();
-    else
-        addEntry(sec, keyBytes, value.toUtf8());
+    if (e != sec.firstEntry.constEnd()) {
+        Entry &entry = sec.entries[e.value()];
+        entry.value = OneLine(value.toUtf8());
+        entry.changed = true;
+    } else {
+        const int index = addEntry(sec, keyBytes, OneLine(value.toUtf8()));
+        if (sec.inFile)
+            sec.added.append(index);
+    }
     m_modified = true;
+}
+
+// An entry as the program writes it: key + "=" + value. A key that would
+// read as a header or a comment keeps a blank before it, as it was read.
+QByteArray TAsciiIniFile::entryLine(const Entry &entry) const
+{
+    const bool guard = !entry.key.isEmpty() && OpensSomething(entry.key.at(0));
+    return (guard ? QByteArray(" ") : QByteArray()) + entry.key + '=' + entry.value;
 }
 
 QByteArray TAsciiIniFile::toBytes() const
 {
     QByteArray out;
+    out.reserve(m_original.size() + 256);
+    for (const Line &line : m_lines) {
+        const Entry *entry = line.entry >= 0 ? &m_sections.at(line.section).entries.at(line.entry) : nullptr;
+        out += entry && entry->changed ? entryLine(*entry) : line.text;
+        out += line.end;
+        if (line.anchorOf < 0)
+            continue;
+        const Section &section = m_sections.at(line.anchorOf);
+        // Added lines end as the line before them (the file's first line end
+        // after a last line without one).
+        const QByteArray end = line.end.isEmpty() ? m_newline : line.end;
+        if (!section.added.isEmpty() && line.end.isEmpty())
+            out += end;
+        for (const int i : section.added)
+            out += entryLine(section.entries.at(i)) + end;
+    }
     for (const Section &section : m_sections) {
-        // The section of the entries before the first header is written
-        // without one; only a "[]" further down needs its header back.
-        const bool headerless = section.name.isEmpty() && &section == &m_sections.first();
-        if (!headerless)
-            out += '[' + section.name + ']' + LineEnd + LineEnd;
+        if (section.inFile)
+            continue;
+        if (!out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r'))
+            out += m_newline;
+        out += '[' + section.name + ']' + m_newline + m_newline;
         for (const Entry &entry : section.entries)
-            out += entry.key + '=' + entry.value + LineEnd;
-        out += LineEnd;
+            out += entryLine(entry) + m_newline;
+        out += m_newline;
     }
     return out;
 }
@@ -169,12 +237,13 @@ bool TAsciiIniFile::Save()
     const int attr = platform::FileGetAttr(m_fileName);
     if (attr >= 0 && (attr & platform::faReadOnly))
         return false;
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(toBytes());
-    if (!file.commit())
-        return false;
+    const QByteArray bytes = toBytes();
+    if (!m_loaded || bytes != m_original) {
+        if (!platform::ReplaceWholeFile(platform::NativeName(m_fileName), bytes))
+            return false;
+    }
+    m_original = bytes;
+    m_loaded = true;
     m_modified = false;
     return true;
 }

@@ -19,11 +19,15 @@
 // The longest line of a language file and the longest text taken from it.
 constexpr int LangLineMax = 255;
 
-// The text INI file of the language files, held wholly in memory.
+// The text INI file of the language files, held wholly in memory. Lines may
+// end with LF, CR LF or CR alone. A rewrite keeps every line that the program
+// did not change byte for byte (comments, layout, line ends, bytes that are
+// not UTF-8), so no line changes its meaning; added keys go after the last
+// entry of their section, added sections to the end of the file.
 class TAsciiIniFile {
 public:
-    // Reads the file. A file that cannot be read leaves the object empty and
-    // isLoaded() false.
+    // Reads the file. A file that cannot be read (missing, not a regular
+    // file, unreadable) leaves the object empty and isLoaded() false.
     explicit TAsciiIniFile(const QString &fileName);
 
     bool isLoaded() const { return m_loaded; }
@@ -35,11 +39,13 @@ public:
     QString QueryString(const QString &section, const QString &key, const QString &defaultValue) const;
     // Replaces the value of the key's first entry, or adds the key at the end
     // of its section (a new section at the end of the file). Always marks the
-    // file as changed.
+    // file as changed. A line break in the value is stored as a blank.
     void StoreString(const QString &section, const QString &key, const QString &value);
 
-    // Rewrites the file when it was changed: temporary file, then rename, so
-    // a failed write leaves the former file in place. False when that failed.
+    // Rewrites the file when it was changed (behind a symbolic link, where the
+    // link points): every write and the sync are checked and the file is
+    // replaced only when all of it reached the disk, so a failed write leaves
+    // the former file whole. False when that failed.
     bool Save();
 
     // The file's text as the program writes it back.
@@ -51,20 +57,34 @@ private:
     struct Entry {
         QByteArray key;
         QByteArray value;
+        bool changed = false; // written anew instead of its line
+    };
+    struct Line {
+        QByteArray text; // as read, without its end
+        QByteArray end; // "\n", "\r\n", "\r" or nothing at the end of the file
+        int entry = -1; // the entry of the section that the line holds
+        int section = -1;
+        int anchorOf = -1; // the section whose added entries follow this line
     };
     struct Section {
         QByteArray name;
         QList<Entry> entries;
         QHash<QByteArray, int> firstEntry; // folded key -> first entry
+        QList<int> added; // entries the program added, written after the anchor
+        bool inFile = false;
     };
 
     Section &sectionFor(const QByteArray &name);
     const Entry *find(const QByteArray &section, const QByteArray &key) const;
-    void addEntry(Section &section, const QByteArray &key, const QByteArray &value);
+    int addEntry(Section &section, const QByteArray &key, const QByteArray &value);
+    QByteArray entryLine(const Entry &entry) const;
 
     QString m_fileName;
     bool m_loaded = false;
     bool m_modified = false;
+    QByteArray m_original;
+    QByteArray m_newline = "\r\n";
+    QList<Line> m_lines;
     QList<Section> m_sections;
     QHash<QByteArray, int> m_sectionIndex; // folded name -> section
 };

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -52,32 +54,50 @@ int FileGetAttr(const QString &path)
     return int(attr);
 }
 
+namespace {
+
+// Writes the system and archive marks into user.DOSATTRIB; false when the
+// file system refuses (a link, a file system without user attributes, a
+// read-only mount). Clearing both removes the attribute.
+bool writeStoredBits(const QByteArray &native, unsigned stored)
+{
+    if (stored == 0)
+        return ::lremovexattr(native.constData(), kDosAttrName) == 0 || errno == ENODATA;
+    const QByteArray value = "0x" + QByteArray::number(stored, 16);
+    return ::lsetxattr(native.constData(), kDosAttrName, value.constData(), size_t(value.size()), 0) == 0;
+}
+
+} // namespace
+
 bool FileSetAttr(const QString &path, unsigned attr)
 {
     const QByteArray native = NativeName(path);
     struct stat st;
     if (::lstat(native.constData(), &st) != 0)
         return false;
-    if (!S_ISLNK(st.st_mode)) {
-        mode_t mode = st.st_mode & 07777;
-        if (attr & faReadOnly)
-            mode &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
-        else if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-            mode |= S_IWUSR;
-        if (mode != (st.st_mode & 07777) && ::chmod(native.constData(), mode) != 0)
-            return false;
-    }
+    const bool link = S_ISLNK(st.st_mode);
+    const mode_t before = st.st_mode & 07777;
     const unsigned stored = attr & kStoredBits;
-    if (stored == StoredDosAttr(path))
-        return true;
-    if (stored == 0) {
-        ::lremovexattr(native.constData(), kDosAttrName);
-        return true;
+    bool marksSet = true;
+    if (stored != StoredDosAttr(path)) {
+        // A file its owner may not write refuses its user attributes to the
+        // owner too, so the marks are written while the owner may.
+        const bool lend = !link && (before & S_IWUSR) == 0;
+        marksSet = (!lend || ::chmod(native.constData(), before | S_IWUSR) == 0)
+            && writeStoredBits(native, stored);
+        if (lend)
+            ::chmod(native.constData(), before);
     }
-    const QByteArray value = "0x" + QByteArray::number(stored, 16);
-    // A file system without user attributes simply keeps them clear.
-    ::lsetxattr(native.constData(), kDosAttrName, value.constData(), size_t(value.size()), 0);
-    return true;
+    // A link has no permissions of its own; the target's are never touched.
+    if (link)
+        return marksSet && !(attr & faReadOnly);
+    mode_t mode = before;
+    if (attr & faReadOnly)
+        mode &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
+    else if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        mode |= S_IWUSR;
+    const bool modeSet = mode == before || ::chmod(native.constData(), mode) == 0;
+    return marksSet && modeSet;
 }
 
 } // namespace platform

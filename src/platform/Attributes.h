@@ -22,7 +22,11 @@ int FileGetAttr(const QString &path);
 
 // Sets read-only, system and archive as given; hidden and directory cannot be
 // changed. Setting read-only removes every write bit, clearing it gives the
-// owner write permission back. False when the entry is missing or refuses.
+// owner write permission back. False when the entry is missing or the file
+// system refuses a part of the change: the permissions, or the system and
+// archive marks (a file system without user attributes, a link, a read-only
+// mount). Each part the file system takes is made, so clearing the read-only
+// mark works also where the marks cannot be kept.
 bool FileSetAttr(const QString &path, unsigned attr);
 
 // True when the path names an entry; a link answers for what it points to,

@@ -2,6 +2,7 @@
 
 #include "platform/Names.h"
 #include "platform/Process.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QMap>
@@ -9,10 +10,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace platform {
@@ -157,6 +160,75 @@ unsigned copyContents(int in, int out, const std::atomic<bool> *cancel)
     }
 }
 
+bool noAttributesHere(int err)
+{
+    return err == ENOTSUP || err == EOPNOTSUPP || err == ENOSYS;
+}
+
+// The names of every extended attribute of fd, each ended by a zero byte;
+// false with errno set when they cannot be listed.
+bool attributeNames(int fd, std::vector<char> &names)
+{
+    for (;;) {
+        const ssize_t size = ::flistxattr(fd, nullptr, 0);
+        if (size <= 0) {
+            names.clear();
+            return size == 0;
+        }
+        names.resize(size_t(size));
+        const ssize_t n = ::flistxattr(fd, names.data(), names.size());
+        if (n >= 0) {
+            names.resize(size_t(n));
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+}
+
+// One attribute's value; false with errno set (ENODATA when it went meanwhile).
+bool attributeValue(int fd, const char *name, std::vector<char> &value)
+{
+    for (;;) {
+        const ssize_t size = ::fgetxattr(fd, name, nullptr, 0);
+        if (size < 0)
+            return false;
+        value.resize(size_t(size));
+        const ssize_t n = ::fgetxattr(fd, name, value.data(), value.size());
+        if (n >= 0) {
+            value.resize(size_t(n));
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+}
+
+// Gives out every user.* extended attribute of in (the system and archive
+// marks in user.DOSATTRIB among them). A file system that keeps no extended
+// attributes, on either side, is no failure: there is nothing to carry, or
+// nowhere to carry it. Any other refusal is, so nothing is lost unnoticed.
+unsigned copyUserAttributes(int in, int out)
+{
+    std::vector<char> names;
+    if (!attributeNames(in, names))
+        return noAttributesHere(errno) ? NO_ERROR : ERROR_NEED_EAS_FOUND;
+    std::vector<char> value;
+    for (size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
+        const char *name = names.data() + at;
+        if (std::strncmp(name, "user.", 5) != 0)
+            continue;
+        if (!attributeValue(in, name, value)) {
+            if (errno == ENODATA)
+                continue;
+            return ERROR_NEED_EAS_FOUND;
+        }
+        if (::fsetxattr(out, name, value.data(), value.size(), 0) != 0)
+            return noAttributesHere(errno) ? NO_ERROR : ERROR_NEED_EAS_FOUND;
+    }
+    return NO_ERROR;
+}
+
 // Creates the temporary file beside the target; 0 or the return code.
 unsigned createTemp(const QByteArray &target, TempPath &temp, Fd &out)
 {
@@ -177,9 +249,12 @@ unsigned copyRegular(
     const QByteArray &source, const QByteArray &target, TempPath &temp, const std::atomic<bool> *cancel)
 {
     Fd in;
-    in.fd = ::open(source.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    int err = 0;
+    // A source swapped for a pipe or a device since it was looked at is
+    // refused here and never waited for.
+    in.fd = OpenRegularFile(source, LinkMode::NoFollow, &err);
     if (in.fd < 0)
-        return DosRcFromErrno(errno, ErrSide::Source);
+        return err == ENOTREGULAR ? ERROR_INVALID_PARAMETER : DosRcFromErrno(err, ErrSide::Source);
     struct stat st;
     if (::fstat(in.fd, &st) != 0)
         return DosRcFromErrno(errno, ErrSide::Source);
@@ -187,6 +262,9 @@ unsigned copyRegular(
     if (const unsigned rc = createTemp(target, temp, out))
         return rc;
     if (const unsigned rc = copyContents(in.fd, out.fd, cancel))
+        return rc;
+    // Before the permissions: a read-only mode would refuse the attributes.
+    if (const unsigned rc = copyUserAttributes(in.fd, out.fd))
         return rc;
     // File systems that keep no permissions or times still get the contents.
     (void)::fchmod(out.fd, st.st_mode & 0777);
@@ -258,6 +336,10 @@ unsigned checkEnds(const QByteArray &source, const QByteArray &target, unsigned 
     struct stat dst;
     if (::lstat(target.constData(), &dst) != 0)
         return NO_ERROR;
+    // The same entry under another spelling: replacing it by its own copy
+    // could only lose it, so the file is in use by the copy itself.
+    if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino)
+        return ERROR_SHARING_VIOLATION;
     if (!(option & DCPY_EXISTING))
         return ERROR_FILE_EXISTS;
     if (S_ISDIR(dst.st_mode))
@@ -303,6 +385,20 @@ unsigned DosCopy(
     return NO_ERROR;
 }
 
+unsigned CopyFolderAttributes(const QString &source, const QString &target)
+{
+    const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    Fd in;
+    in.fd = ::open(native(source).constData(), flags);
+    if (in.fd < 0)
+        return DosRcFromErrno(errno, ErrSide::Source);
+    Fd out;
+    out.fd = ::open(native(target).constData(), flags);
+    if (out.fd < 0)
+        return DosRcFromErrno(errno, ErrSide::Target);
+    return copyUserAttributes(in.fd, out.fd);
+}
+
 unsigned DirCreate(const QString &path)
 {
     const QByteArray p = native(path);
@@ -329,6 +425,12 @@ unsigned DosMove(const QString &oldPath, const QString &newPath)
 ProgramCopy CopyThroughProgram(const QString &source, const QString &target)
 {
     ProgramCopy result;
+    // The program would wait on a pipe as any reader does.
+    struct stat src;
+    if (::lstat(native(source).constData(), &src) != 0 || !(S_ISREG(src.st_mode) || S_ISLNK(src.st_mode))) {
+        result.terminationCode = 1;
+        return result;
+    }
     const ProgramCall cp = FindProgram(QStringLiteral("COPY"));
     TempPath temp;
     Fd out;
@@ -341,8 +443,7 @@ ProgramCopy CopyThroughProgram(const QString &source, const QString &target)
     const int rc = RunProgram(cp.program,
         cp.arguments
             + QStringList {QStringLiteral("-P"), QStringLiteral("--preserve=mode,timestamps"),
-                QStringLiteral("--remove-destination"), QStringLiteral("--"), source,
-                NameText(temp.path)},
+                QStringLiteral("--remove-destination"), QStringLiteral("--"), source, NameText(temp.path)},
         RunMode::Wait);
     static const QMap<int, int> kTermination = {{RunStartFailed, 1}, {RunCrashed, 3}};
     result.terminationCode = kTermination.value(rc, 0);

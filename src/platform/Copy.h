@@ -27,6 +27,7 @@ enum DosRc : unsigned {
     ERROR_BUSY = 170,
     ERROR_FILENAME_EXCED_RANGE = 206,
     ERROR_DIRECTORY = 267,
+    ERROR_NEED_EAS_FOUND = 283,
 };
 
 // Copy option: an existing target is replaced.
@@ -39,15 +40,24 @@ enum class ErrSide { Source, Target };
 // The return code for a C library error number (a table, see Copy.cpp).
 unsigned DosRcFromErrno(int err, ErrSide side);
 
-// Copies one file: contents, permissions and times go into a temporary file
-// beside the target, which is renamed over the target only when it is
-// complete, so a failed or stopped copy never leaves a half-written or
-// destroyed target. A symbolic link is copied as a link, never followed.
+// Copies one file: contents, every user.* extended attribute, permissions and
+// times go into a temporary file beside the target, which is renamed over the
+// target only when it is complete, so a failed or stopped copy never leaves a
+// half-written or destroyed target. A target file system without extended
+// attributes takes the file without them; one that refuses an attribute fails
+// the copy (ERROR_NEED_EAS_FOUND). A symbolic link is copied as a link, never
+// followed; a pipe, socket or device is refused (ERROR_INVALID_PARAMETER)
+// without being opened for reading. A file is never copied onto itself (the
+// same entry under any spelling: ERROR_SHARING_VIOLATION, nothing changes).
 // Without DCPY_EXISTING an existing target is kept (ERROR_FILE_EXISTS); a
 // read-only target is never replaced (ERROR_ACCESS_DENIED). When *cancel
 // turns true the copy stops between blocks with ERROR_INTERRUPT.
 unsigned DosCopy(
     const QString &source, const QString &target, unsigned option, const std::atomic<bool> *cancel = nullptr);
+
+// Gives a copied folder the user.* extended attributes of its source, as the
+// copy call does for a file; 0 also where a file system keeps none.
+unsigned CopyFolderAttributes(const QString &source, const QString &target);
 
 // Creates one folder level: 0, ERROR_PATH_NOT_FOUND when its parent is
 // missing, another code when it exists or cannot be made.

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -23,8 +23,13 @@
 #include <unistd.h>
 
 namespace platform {
+
+AttachmentProbe gAttachmentProbe = nullptr;
+
 namespace {
 
+// File systems that hold no files of their own but the kernel's state: no
+// walk enters them, and none of them is a drive.
 const char *const kPseudoTypes[] = {
     "proc",
     "sysfs",
@@ -43,8 +48,18 @@ const char *const kPseudoTypes[] = {
     "fusectl",
     "autofs",
     "binfmt_misc",
-    "squashfs",
+    "efivarfs",
+    "nsfs",
+    "rpc_pipefs",
+    "selinuxfs",
+    "smackfs",
+    "apparmorfs",
+    "sockfs",
+    "pipefs",
 };
+
+// Read-only images (snap packages and the like) are walked, but no drive.
+const char *const kNoDriveTypes[] = {"squashfs"};
 
 const char *const kHiddenTrees[] = {"/proc", "/sys", "/dev", "/run"};
 const char *const kKeptTrees[] = {"/run/media"};
@@ -155,7 +170,8 @@ bool blockDeviceRemovable(const QString &device, const QString &sysRoot)
     return QFileInfo(blockDir).canonicalFilePath().contains(QLatin1String("/usb"));
 }
 
-// One statvfs that may hang; the thread that runs it owns a share of this.
+// One statvfs that may hang; the thread that runs it and every caller
+// waiting for it own a share of this.
 struct PendingQuery {
     std::mutex mutex;
     std::condition_variable done;
@@ -163,11 +179,11 @@ struct PendingQuery {
     int rc = kDriveNotReady;
 };
 
-// Paths whose statvfs has not come back yet. Never destroyed, since a hung
-// thread may still touch it while the program ends.
+// The query of each path whose statvfs has not come back yet. Never
+// destroyed, since a hung thread may still touch it while the program ends.
 struct QueriesInFlight {
     std::mutex mutex;
-    std::set<std::string> paths;
+    std::map<std::string, std::shared_ptr<PendingQuery>> byPath;
 };
 
 QueriesInFlight &inFlight()
@@ -176,35 +192,49 @@ QueriesInFlight &inFlight()
     return *queries;
 }
 
+int probeAttachment(const std::string &native)
+{
+    if (gAttachmentProbe)
+        return gAttachmentProbe(native);
+    struct statvfs info;
+    return ::statvfs(native.c_str(), &info) == 0 ? kDriveAttached : kDriveNotReady;
+}
+
+// The query of the path: the one still in flight, which a further caller
+// waits for too (so a hung file system holds one thread, not one per call),
+// or a new one once the last has answered.
 std::shared_ptr<PendingQuery> startQuery(const QString &path)
 {
     const std::string native = NativeName(path).toStdString();
     QueriesInFlight &flight = inFlight();
-    {
-        std::lock_guard<std::mutex> lock(flight.mutex);
-        if (!flight.paths.insert(native).second)
-            return nullptr;
-    }
+    std::lock_guard<std::mutex> lock(flight.mutex);
+    std::shared_ptr<PendingQuery> &slot = flight.byPath[native];
+    if (slot)
+        return slot;
     auto query = std::make_shared<PendingQuery>();
     try {
         std::thread([query, native] {
-            struct statvfs info;
-            const int rc = ::statvfs(native.c_str(), &info) == 0 ? kDriveAttached : kDriveNotReady;
+            const int rc = probeAttachment(native);
             {
-                std::lock_guard<std::mutex> lock(query->mutex);
+                // Off the list first: a caller from now on asks afresh.
+                QueriesInFlight &f = inFlight();
+                std::lock_guard<std::mutex> listLock(f.mutex);
+                const auto it = f.byPath.find(native);
+                if (it != f.byPath.end() && it->second == query)
+                    f.byPath.erase(it);
+            }
+            {
+                std::lock_guard<std::mutex> answerLock(query->mutex);
                 query->finished = true;
                 query->rc = rc;
             }
             query->done.notify_all();
-            QueriesInFlight &f = inFlight();
-            std::lock_guard<std::mutex> lock(f.mutex);
-            f.paths.erase(native);
         }).detach();
     } catch (const std::system_error &) {
-        std::lock_guard<std::mutex> lock(flight.mutex);
-        flight.paths.erase(native);
+        flight.byPath.erase(native);
         return nullptr;
     }
+    slot = query;
     return query;
 }
 
@@ -229,7 +259,7 @@ QString g_sysRoot = QStringLiteral("/sys");
 
 void readRunDrives(DriveSlots &drives)
 {
-    drives.update(ParseMountTable(readWholeFile(NativeName(g_mountTable).constData())), g_sysRoot);
+    drives.update(RunMountTable(), g_sysRoot);
 }
 
 } // namespace
@@ -241,15 +271,30 @@ std::vector<MountEntry> ParseMountTable(const QByteArray &text)
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() < 3)
             continue;
-        mounts.push_back({NameText(unescapeField(fields[0])),
-            NameText(unescapeField(fields[1])), QString::fromLatin1(fields[2])});
+        mounts.push_back({NameText(unescapeField(fields[0])), NameText(unescapeField(fields[1])),
+            QString::fromLatin1(fields[2])});
     }
     return mounts;
 }
 
-bool IsPseudoMount(const MountEntry &mount)
+std::vector<MountEntry> RunMountTable()
+{
+    return ParseMountTable(readWholeFile(NativeName(g_mountTable).constData()));
+}
+
+bool IsPseudoFileSystem(const QString &fsType)
 {
     for (const char *type : kPseudoTypes)
+        if (fsType == QLatin1String(type))
+            return true;
+    return false;
+}
+
+bool IsPseudoMount(const MountEntry &mount)
+{
+    if (IsPseudoFileSystem(mount.fsType))
+        return true;
+    for (const char *type : kNoDriveTypes)
         if (mount.fsType == QLatin1String(type))
             return true;
     for (const char *tree : kKeptTrees)

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -42,6 +43,14 @@ struct MountEntry {
 // The lines of a mount table in /proc/self/mounts form; octal escapes such as
 // "\040" for a blank are resolved.
 std::vector<MountEntry> ParseMountTable(const QByteArray &text);
+
+// The lines of the run's mount table: /proc/self/mounts, or the stand-in
+// that UseMountTable names.
+std::vector<MountEntry> RunMountTable();
+
+// True for the kernel's pseudo file systems (proc, sysfs, devtmpfs, cgroup
+// ...), by the mount's file-system type: no walk enters one.
+bool IsPseudoFileSystem(const QString &fsType);
 
 // True for the file systems that are no drive: kernel pseudo file systems and
 // mounts below /proc, /sys, /dev and /run (but /run/media is kept).
@@ -105,10 +114,17 @@ QString DirCurrentOf(QChar letter);
 void SetDirCurrentOf(QChar letter, const QString &dir);
 
 // statvfs of a path on a helper thread. A file system that does not answer
-// within timeoutMs (a hung network mount) counts as not ready; while such a
-// query still hangs, further queries of the same path answer not ready at once
-// instead of starting another thread.
+// within timeoutMs (a hung network mount) counts as not ready. A query of a
+// path whose last query is still in flight waits for that one's answer
+// (within its own timeout) instead of starting another thread; once that
+// answer is in, the next query asks afresh.
 int QueryAttachment(const QString &path, int timeoutMs);
+
+// For tests only: stands in for statvfs of a path (in the file system's
+// encoding) and answers kDriveAttached or kDriveNotReady; it may take its
+// time. The program never sets it.
+using AttachmentProbe = int (*)(const std::string &nativePath);
+extern AttachmentProbe gAttachmentProbe;
 
 // The names of the sub-folders of a directory (symbolic links left out), by
 // name without regard to case. Reads the folder's own entries only, so a hung

@@ -1,6 +1,7 @@
 #include "platform/FolderHandle.h"
 
 #include "platform/Attributes.h"
+#include "platform/FolderWalk.h"
 #include "platform/Names.h"
 
 #include <QFile>
@@ -91,7 +92,7 @@ FolderHandle FolderHandle::open(const QString &path)
     const QByteArray native = NativeName(path);
     if (native.isEmpty())
         return FolderHandle();
-    return FolderHandle(::open(native.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return FolderHandle(OpenFolderPath(std::string(native.constData(), std::size_t(native.size()))));
 }
 
 FolderHandle FolderHandle::openSub(const QString &name) const
@@ -123,11 +124,11 @@ bool FolderHandle::isMountBoundary(unsigned long long device) const
     return (stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
 }
 
-bool FolderHandle::setEntryAttr(const QString &name, unsigned attr) const
+bool SetEntryAttrAt(int folderFd, const QString &name, unsigned attr)
 {
     const QByteArray native = NativeName(name);
     struct stat st;
-    if (!statAt(m_fd, native, st))
+    if (!statAt(folderFd, native, st))
         return false;
     callHook(name);
     if (!S_ISLNK(st.st_mode)) {
@@ -139,32 +140,47 @@ bool FolderHandle::setEntryAttr(const QString &name, unsigned attr) const
         // Should the entry have become a link meanwhile, this refuses it
         // rather than change what it points to.
         if (mode != (st.st_mode & 07777)
-            && ::fchmodat(m_fd, native.constData(), mode, AT_SYMLINK_NOFOLLOW) != 0)
+            && ::fchmodat(folderFd, native.constData(), mode, AT_SYMLINK_NOFOLLOW) != 0)
             return false;
     }
-    setStoredBits(m_fd, native, attr);
+    setStoredBits(folderFd, native, attr);
     return true;
 }
 
-bool FolderHandle::eraseEntry(const QString &name) const
+bool EraseEntryAt(int folderFd, const QString &name)
 {
     const QByteArray native = NativeName(name);
     struct stat st;
-    if (!statAt(m_fd, native, st) || S_ISDIR(st.st_mode))
+    if (!statAt(folderFd, native, st) || S_ISDIR(st.st_mode))
         return false;
     // unlink alone would not care; the old delete refused a read-only file.
     if (!S_ISLNK(st.st_mode) && (st.st_mode & kWriteBits) == 0)
         return false;
-    return ::unlinkat(m_fd, native.constData(), 0) == 0;
+    return ::unlinkat(folderFd, native.constData(), 0) == 0;
+}
+
+bool RemoveSubAt(int folderFd, const QString &name)
+{
+    const QByteArray native = NativeName(name);
+    struct stat st;
+    if (!statAt(folderFd, native, st) || !S_ISDIR(st.st_mode))
+        return false;
+    return ::unlinkat(folderFd, native.constData(), AT_REMOVEDIR) == 0;
+}
+
+bool FolderHandle::setEntryAttr(const QString &name, unsigned attr) const
+{
+    return SetEntryAttrAt(m_fd, name, attr);
+}
+
+bool FolderHandle::eraseEntry(const QString &name) const
+{
+    return EraseEntryAt(m_fd, name);
 }
 
 bool FolderHandle::removeSub(const QString &name) const
 {
-    const QByteArray native = NativeName(name);
-    struct stat st;
-    if (!statAt(m_fd, native, st) || !S_ISDIR(st.st_mode))
-        return false;
-    return ::unlinkat(m_fd, native.constData(), AT_REMOVEDIR) == 0;
+    return RemoveSubAt(m_fd, name);
 }
 
 FolderPlace PlaceOf(const QString &path)

@@ -20,10 +20,13 @@ public:
     FolderHandle(const FolderHandle &) = delete;
     FolderHandle &operator=(const FolderHandle &) = delete;
 
-    // The folder a path names; links on the way are followed as the path asks.
+    // The folder a path names, of any length; links on the way are followed
+    // as the path asks.
     static FolderHandle open(const QString &path);
 
     bool isOpen() const { return m_fd >= 0; }
+    // The descriptor, for the *At calls below and FolderChain::openRootAt.
+    int fd() const { return m_fd; }
 
     // The sub-folder `name`; not open when it is no folder, a symbolic link
     // (never followed) or missing. Read permission is not needed to hold it.
@@ -56,6 +59,12 @@ private:
 
     int m_fd = -1;
 };
+
+// The entry operations of FolderHandle on a folder held by a bare descriptor
+// (a FolderChain's current folder, say).
+bool SetEntryAttrAt(int folderFd, const QString &name, unsigned attr);
+bool EraseEntryAt(int folderFd, const QString &name);
+bool RemoveSubAt(int folderFd, const QString &name);
 
 // A folder named by a path as seen from the folder that holds it.
 struct FolderPlace {

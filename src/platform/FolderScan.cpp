@@ -2,15 +2,19 @@
 
 #include "platform/Attributes.h"
 #include "platform/FileSearch.h"
+#include "platform/FolderWalk.h"
 #include "platform/Names.h"
 #include "platform/Wildcard.h"
 
 #include <QFile>
 
 #include <cerrno>
+#include <string>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -32,12 +36,12 @@ char lowerAscii(char c)
     return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
 }
 
-unsigned char entryType(const std::string &full, unsigned char type)
+unsigned char entryType(int dirFd, const char *name, unsigned char type)
 {
     if (type != DT_UNKNOWN)
         return type;
     struct stat st;
-    if (::lstat(full.c_str(), &st) != 0)
+    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return DT_UNKNOWN;
     return S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
 }
@@ -71,35 +75,53 @@ bool NamePattern::matches(std::string_view name) const
 
 int FolderScan::read(const std::string &folder, bool readStoredAttr)
 {
+    const int fd = OpenFolderPath(folder);
+    if (fd < 0) {
+        m_entries.clear();
+        m_names.clear();
+        return errno == EACCES ? kAccessDenied : kPathNotFound;
+    }
+    const int rc = read(fd, readStoredAttr);
+    ::close(fd);
+    return rc;
+}
+
+int FolderScan::read(int folderFd, bool readStoredAttr)
+{
     m_entries.clear();
     m_names.clear();
-    DIR *dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir)
+    // "." of the held folder: the folder itself, whatever its path now names.
+    const int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return errno == EACCES ? kAccessDenied : kPathNotFound;
-    m_scratch = folder;
-    if (!m_scratch.empty() && m_scratch.back() != '/')
-        m_scratch += '/';
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return kPathNotFound;
+    }
+    if (readStoredAttr) {
+        // The attribute calls take a path: the held folder's own one reaches
+        // the entry at any depth.
+        m_scratch = "/proc/self/fd/" + std::to_string(::dirfd(dir)) + '/';
+    }
     const std::size_t base = m_scratch.size();
     while (const dirent *e = ::readdir(dir)) {
         const char *n = e->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
             continue;
         const std::size_t len = std::char_traits<char>::length(n);
-        unsigned char type = e->d_type;
-        if (type == DT_UNKNOWN || readStoredAttr) {
-            m_scratch.resize(base);
-            m_scratch.append(n, len);
-            type = entryType(m_scratch, type);
-        }
+        const unsigned char type = entryType(::dirfd(dir), n, e->d_type);
         Entry entry;
         entry.offset = std::uint32_t(m_names.size());
         entry.length = std::uint32_t(len);
         entry.attr = (type == DT_DIR ? faDirectory : 0u) | (n[0] == '.' ? faHidden : 0u);
         entry.isLink = type == DT_LNK;
-        if (readStoredAttr)
-            entry.attr
-                |= StoredDosAttr(NameText(QByteArray(m_scratch.data(), int(m_scratch.size()))));
-        m_names.insert(m_names.end(), n, n + len);
+        if (readStoredAttr) {
+            m_scratch.resize(base);
+            m_scratch.append(n, len);
+            entry.attr |= StoredDosAttr(NameText(QByteArray(m_scratch.data(), int(m_scratch.size()))));
+        }
+        m_names.insert(m_names.end(), n, n + len + 1);
         m_entries.push_back(entry);
     }
     ::closedir(dir);

@@ -38,14 +38,19 @@ public:
         bool isLink = false;
     };
 
-    // Reads the folder (a path in the file system's encoding, with or without
-    // a trailing "/"). With readStoredAttr the system and archive bits are
-    // read for each entry too (an extra call per entry). 0 on success, else 3
-    // (path not found) or 5 (access denied); the list is then empty.
+    // Reads the folder held by the descriptor (a path handle will do); the
+    // entries are examined relative to it, so the folder's depth does not
+    // matter. With readStoredAttr the system and archive bits are read for
+    // each entry too (an extra call per entry). 0 on success, else 3 (path
+    // not found) or 5 (access denied); the list is then empty.
+    int read(int folderFd, bool readStoredAttr = false);
+    // The same for a folder path in the file system's encoding, with or
+    // without a trailing "/".
     int read(const std::string &folder, bool readStoredAttr = false);
 
     std::size_t count() const { return m_entries.size(); }
     const Entry &entry(std::size_t i) const { return m_entries[i]; }
+    // The name; the byte after it is a 0, so name(i).data() is a C string.
     std::string_view name(std::size_t i) const
     {
         return std::string_view(m_names.data() + m_entries[i].offset, m_entries[i].length);

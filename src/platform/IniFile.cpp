@@ -1,83 +1,186 @@
 #include "platform/IniFile.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QHash>
-#include <QSaveFile>
+#include "platform/Names.h"
+#include "platform/WholeFile.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
 
+QString folded(const QString &name)
+{
+    return name.toCaseFolded();
+}
+
+// A line break in a value would start a line of its own.
+QString oneLine(QString text)
+{
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+// One line of the file as it was read, without and with its end.
+struct Line {
+    QByteArray text;
+    QByteArray end;
+    int entry = -1; // the entry the line holds, if any
+    int anchorOf = -1; // the section whose added keys follow this line
+};
+
 struct Entry {
     QString key;
     QString value;
+    int line = -1; // -1 for a key the program added
+    QByteArray head; // the line's bytes up to and including "="
+    bool changed = false;
+    bool erased = false;
 };
 
 struct Section {
     QString name;
-    std::vector<Entry> entries;
-    // Entry index by folded key, so a huge profile reads in linear time.
-    QHash<QString, size_t> index;
+    std::vector<int> entries; // in file order, added keys last
+    QHash<QString, int> index; // folded key -> entry
+    std::vector<int> added; // keys the program added, written after the anchor
+    bool inFile = false;
+};
 
-    Entry *find(const QString &key)
+// What identifies the file on the disk as the one last read or written.
+struct Identity {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    long long mtimeSec = 0;
+    long mtimeNsec = 0;
+
+    bool operator==(const Identity &o) const
     {
-        const auto it = index.constFind(key.toCaseFolded());
-        return it == index.constEnd() ? nullptr : &entries[*it];
-    }
-    void add(const QString &key, const QString &value)
-    {
-        index.insert(key.toCaseFolded(), entries.size());
-        entries.push_back({key, value});
-    }
-    void erase(const QString &key)
-    {
-        const auto it = index.constFind(key.toCaseFolded());
-        if (it == index.constEnd())
-            return;
-        entries.erase(entries.begin() + qsizetype(*it));
-        index.clear();
-        for (size_t i = 0; i < entries.size(); ++i)
-            index.insert(entries[i].key.toCaseFolded(), i);
+        return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size && mtimeSec == o.mtimeSec
+            && mtimeNsec == o.mtimeNsec;
     }
 };
 
-bool sameName(const QString &a, const QString &b)
+Identity identityOf(const QByteArray &nativePath)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    Identity id;
+    struct stat st { };
+    if (::stat(nativePath.constData(), &st) != 0)
+        return id;
+    id.exists = true;
+    id.dev = st.st_dev;
+    id.ino = st.st_ino;
+    id.size = st.st_size;
+    id.mtimeSec = st.st_mtim.tv_sec;
+    id.mtimeNsec = st.st_mtim.tv_nsec;
+    return id;
+}
+
+// Whether a new file can be placed beside the target and the target replaced.
+bool canWrite(const QByteArray &nativePath, bool exists)
+{
+    const QByteArray target = LinkTarget(nativePath);
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArrayLiteral(".") : slash == 0 ? "/" : target.left(slash);
+    struct stat st { };
+    if (::stat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    return ::access(folder.constData(), W_OK | X_OK) == 0
+        && (!exists || ::access(target.constData(), W_OK) == 0);
 }
 
 } // namespace
 
 struct IniFile::Impl {
     QString path;
+    QByteArray native;
+    std::vector<Line> lines;
+    std::vector<Entry> entries;
     std::vector<Section> sections;
+    QHash<QString, int> sectionIndex; // folded name -> section
+    QByteArray newline = "\n";
     bool open = false;
+    bool tooLarge = false;
     bool writeFailed = false;
     int updateDepth = 0;
     bool dirty = false;
+    // The file on the disk holds exactly what the profile holds.
+    bool inSync = false;
+    Identity disk;
 
     Section *find(const QString &name)
     {
-        for (Section &s : sections)
-            if (sameName(s.name, name))
-                return &s;
-        return nullptr;
+        const auto it = sectionIndex.constFind(folded(name));
+        return it == sectionIndex.constEnd() ? nullptr : &sections[size_t(*it)];
     }
     const Section *find(const QString &name) const { return const_cast<Impl *>(this)->find(name); }
 
-    static Entry *findKey(Section *s, const QString &key) { return s ? s->find(key) : nullptr; }
+    Section &sectionFor(const QString &name)
+    {
+        if (Section *s = find(name))
+            return *s;
+        sectionIndex.insert(folded(name), int(sections.size()));
+        sections.push_back({name, {}, {}, {}, false});
+        return sections.back();
+    }
+
+    Entry *findKey(const Section *s, const QString &key)
+    {
+        if (!s)
+            return nullptr;
+        const auto it = s->index.constFind(folded(key));
+        return it == s->index.constEnd() ? nullptr : &entries[size_t(*it)];
+    }
+    const Entry *findKey(const QString &section, const QString &key) const
+    {
+        return const_cast<Impl *>(this)->findKey(find(section), key);
+    }
+
+    int addEntry(Section &s, Entry e)
+    {
+        const int i = int(entries.size());
+        s.index.insert(folded(e.key), i);
+        s.entries.push_back(i);
+        entries.push_back(std::move(e));
+        return i;
+    }
 
     void parse(const QByteArray &bytes)
     {
-        Section *current = nullptr;
-        for (QByteArray line : bytes.split('\n')) {
-            if (line.endsWith('\r'))
-                line.chop(1);
+        int current = -1;
+        // The last line of each section: its added keys follow it.
+        std::vector<int> anchors;
+        qsizetype pos = 0;
+        while (pos < bytes.size()) {
+            qsizetype next = bytes.indexOf('\n', pos);
+            Line line;
+            if (next < 0) {
+                line.text = bytes.mid(pos);
+                next = bytes.size();
+            } else {
+                line.text = bytes.mid(pos, next - pos);
+                line.end = "\n";
+                ++next;
+            }
+            pos = next;
+            if (line.text.endsWith('\r')) {
+                line.text.chop(1);
+                line.end.prepend('\r');
+            }
+            if (lines.empty() && !line.end.isEmpty())
+                newline = line.end;
+            const int index = int(lines.size());
+            lines.push_back(line);
             // The value is kept as written, blanks included: a search text may
             // begin or end with one.
-            const QString text = QString::fromUtf8(line);
+            const QString text = NameText(line.text);
             const QString head = text.trimmed();
             if (head.isEmpty() || head.startsWith(QLatin1Char(';')))
                 continue;
@@ -85,21 +188,74 @@ struct IniFile::Impl {
                 const int close = head.indexOf(QLatin1Char(']'));
                 if (close < 0)
                     continue;
-                const QString name = head.mid(1, close - 1).trimmed();
-                current = find(name);
-                if (!current) {
-                    sections.push_back({name, {}, {}});
-                    current = &sections.back();
-                }
+                Section &s = sectionFor(head.mid(1, close - 1).trimmed());
+                s.inFile = true;
+                current = int(&s - sections.data());
+                anchors.resize(sections.size(), -1);
+                anchors[size_t(current)] = index;
                 continue;
             }
             const int eq = text.indexOf(QLatin1Char('='));
             const QString key = text.left(eq).trimmed();
-            if (eq < 0 || key.isEmpty() || !current)
+            if (eq < 0 || key.isEmpty() || current < 0)
                 continue;
-            if (!current->find(key))
-                current->add(key, text.mid(eq + 1));
+            Section &s = sections[size_t(current)];
+            if (findKey(&s, key))
+                continue;
+            const qsizetype eqByte = line.text.indexOf('=');
+            lines.back().entry = addEntry(s, {key, text.mid(eq + 1), index, line.text.left(eqByte + 1)});
+            anchors[size_t(current)] = index;
         }
+        // A section that occurs more than once gets its added keys after the
+        // last line of its last occurrence.
+        for (size_t i = 0; i < anchors.size(); ++i)
+            if (anchors[i] >= 0)
+                lines[size_t(anchors[i])].anchorOf = int(i);
+    }
+
+    static void appendEntry(QByteArray &out, const Entry &e, const QByteArray &end)
+    {
+        out += NativeName(e.key) + '=' + NativeName(e.value) + end;
+    }
+
+    QByteArray toBytes() const
+    {
+        QByteArray out;
+        out.reserve(qsizetype(lines.size()) * 32);
+        for (const Line &line : lines) {
+            if (line.entry < 0) {
+                out += line.text;
+            } else {
+                const Entry &e = entries[size_t(line.entry)];
+                if (e.erased)
+                    continue;
+                out += e.changed ? e.head + NativeName(e.value) : line.text;
+            }
+            out += line.end;
+            if (line.anchorOf < 0)
+                continue;
+            const Section &s = sections[size_t(line.anchorOf)];
+            // Added lines end as the line before them (the file's first line
+            // end after a last line without one).
+            const QByteArray &end = line.end.isEmpty() ? newline : line.end;
+            if (!s.added.empty() && line.end.isEmpty())
+                out += end;
+            for (const int i : s.added)
+                if (!entries[size_t(i)].erased)
+                    appendEntry(out, entries[size_t(i)], end);
+        }
+        for (const Section &s : sections) {
+            if (s.inFile)
+                continue;
+            if (!out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r'))
+                out += newline;
+            out += '[' + NativeName(s.name) + ']' + newline;
+            for (const int i : s.entries)
+                if (!entries[size_t(i)].erased)
+                    appendEntry(out, entries[size_t(i)], newline);
+            out += newline;
+        }
+        return out;
     }
 
     bool save()
@@ -108,41 +264,51 @@ struct IniFile::Impl {
             dirty = true;
             return true;
         }
-        dirty = false;
-        QByteArray out;
-        for (const Section &s : sections) {
-            out += '[' + s.name.toUtf8() + "]\n";
-            for (const Entry &e : s.entries)
-                out += e.key.toUtf8() + '=' + e.value.toUtf8() + '\n';
-            out += '\n';
+        if (!dirty && inSync && identityOf(native) == disk)
+            return true;
+        if (!ReplaceWholeFile(native, toBytes())) {
+            // Nothing on the disk changed; the next write tries again.
+            dirty = true;
+            inSync = false;
+            writeFailed = true;
+            return false;
         }
-        QSaveFile file(path);
-        const bool ok = file.open(QIODevice::WriteOnly) && file.write(out) == out.size() && file.commit();
-        writeFailed = !ok;
-        return ok;
+        dirty = false;
+        inSync = true;
+        writeFailed = false;
+        disk = identityOf(native);
+        return true;
     }
 };
 
-IniFile::IniFile(const QString &path)
+IniFile::IniFile(const QString &path, qint64 readLimit)
     : d(std::make_unique<Impl>())
 {
     d->path = path;
-    QFile file(path);
-    const bool exists = file.exists();
-    if (exists && !file.open(QIODevice::ReadOnly))
+    d->native = NativeName(path);
+    QByteArray bytes;
+    switch (ReadWholeFile(d->native, readLimit, &bytes)) {
+    case ReadResult::Read:
+        d->parse(bytes);
+        bytes.clear();
+        d->disk = identityOf(d->native);
+        d->inSync = true;
+        d->open = canWrite(d->native, true);
         return;
-    // Profiles are small; a runaway file is read up to a sane limit.
-    if (exists)
-        d->parse(file.read(16 * 1024 * 1024));
-    // The file is replaced through a temporary file beside it, so its folder
-    // must take new files.
-    const QFileInfo dir(QFileInfo(path).absolutePath());
-    d->open = dir.isDir() && dir.isWritable() && (!exists || QFileInfo(path).isWritable());
+    case ReadResult::Missing:
+        d->open = canWrite(d->native, false);
+        return;
+    case ReadResult::TooLarge:
+        d->tooLarge = true;
+        return;
+    case ReadResult::CannotOpen:
+        return;
+    }
 }
 
 IniFile::~IniFile()
 {
-    if (d->dirty)
+    if (d->dirty && d->open)
         d->save();
 }
 
@@ -154,6 +320,10 @@ bool IniFile::isOpen() const
 {
     return d->open;
 }
+bool IniFile::tooLarge() const
+{
+    return d->tooLarge;
+}
 bool IniFile::writeFailed() const
 {
     return d->writeFailed;
@@ -161,12 +331,12 @@ bool IniFile::writeFailed() const
 
 bool IniFile::hasKey(const QString &section, const QString &key) const
 {
-    return Impl::findKey(const_cast<Section *>(d->find(section)), key) != nullptr;
+    return d->findKey(section, key) != nullptr;
 }
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &def) const
 {
-    const Entry *e = Impl::findKey(const_cast<Section *>(d->find(section)), key);
+    const Entry *e = d->findKey(section, key);
     return e ? e->value : def;
 }
 
@@ -187,8 +357,8 @@ QStringList IniFile::keys(const QString &section) const
 {
     QStringList out;
     if (const Section *s = d->find(section))
-        for (const Entry &e : s->entries)
-            out << e.key;
+        for (const int i : s->entries)
+            out << d->entries[size_t(i)].key;
     return out;
 }
 
@@ -196,17 +366,19 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
 {
     if (!d->open)
         return false;
-    Section *s = d->find(section);
-    if (!s) {
-        d->sections.push_back({section, {}, {}});
-        s = &d->sections.back();
-    }
-    if (Entry *e = Impl::findKey(s, key)) {
-        if (e->value == value && !d->dirty)
-            return true;
-        e->value = value;
+    const QString clean = oneLine(value);
+    Section &s = d->sectionFor(oneLine(section));
+    if (Entry *e = d->findKey(&s, key)) {
+        if (e->value != clean) {
+            e->value = clean;
+            e->changed = true;
+            d->dirty = true;
+        }
     } else {
-        s->add(key, value);
+        const int i = d->addEntry(s, {oneLine(key), clean, -1, {}});
+        if (s.inFile)
+            s.added.push_back(i);
+        d->dirty = true;
     }
     return d->save();
 }
@@ -226,9 +398,14 @@ bool IniFile::eraseKey(const QString &section, const QString &key)
     Section *s = d->find(section);
     if (!s || !d->open)
         return false;
-    if (!s->find(key))
+    const auto it = s->index.constFind(folded(key));
+    if (it == s->index.constEnd())
         return true;
-    s->erase(key);
+    const int i = *it;
+    d->entries[size_t(i)].erased = true;
+    s->index.erase(it);
+    s->entries.erase(std::find(s->entries.begin(), s->entries.end(), i));
+    d->dirty = true;
     return d->save();
 }
 
@@ -239,7 +416,9 @@ void IniFile::beginUpdate()
 
 bool IniFile::endUpdate()
 {
-    if (d->updateDepth > 0 && --d->updateDepth == 0 && d->dirty)
+    // The end of a group writes whenever the file does not hold exactly the
+    // profile, even when no value changed.
+    if (d->updateDepth > 0 && --d->updateDepth == 0 && d->open)
         return d->save();
     return !d->writeFailed;
 }

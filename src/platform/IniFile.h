@@ -9,14 +9,21 @@ namespace platform {
 
 // A text profile of sections with keys and values, in the program's own
 // simple form ("[Section]", "key=value"). Every write goes through to the file
-// at once and replaces it atomically (a temporary file renamed over it), so a
+// at once and replaces it whole and atomically (see ReplaceWholeFile), so a
 // crash or a full disk never leaves half a profile. Section and key names are
-// compared without case; values are kept as written; unknown keys survive a
-// rewrite. A profile that cannot be written (a read-only file or folder) still
-// answers with what it holds and writes nothing.
+// compared without case. What the file holds is written back byte for byte
+// where the program did not change it: unknown keys, comments, line ends and
+// bytes that are not UTF-8 (names and values are read with NameText and
+// written with NativeName). A profile behind a symbolic link is rewritten
+// where the link points; the link stays. A profile that cannot be read (not a
+// regular file, no permission, too large) or cannot be written (a read-only
+// file or folder) still answers with what it holds and writes nothing.
 class IniFile {
 public:
-    explicit IniFile(const QString &path);
+    // A profile larger than this is not read (and so never cut by a rewrite).
+    static constexpr qint64 kReadLimit = qint64(256) * 1024 * 1024;
+
+    explicit IniFile(const QString &path, qint64 readLimit = kReadLimit);
     ~IniFile();
     IniFile(const IniFile &) = delete;
     IniFile &operator=(const IniFile &) = delete;
@@ -24,6 +31,8 @@ public:
     const QString &path() const;
     // False when the profile cannot be read or cannot be written.
     bool isOpen() const;
+    // The profile exists but was too large to read; it is left untouched.
+    bool tooLarge() const;
     // The last write failed (disk full, no permission); cleared by a good write.
     bool writeFailed() const;
 
@@ -33,6 +42,11 @@ public:
     bool readBool(const QString &section, const QString &key, bool def) const;
     QStringList keys(const QString &section) const;
 
+    // A value holds no line break on the disk: CR and LF are written as
+    // blanks, so no value can become a line of its own. The file is written
+    // whenever it does not hold exactly the profile's values (a value
+    // changed, an earlier write failed, or the file was removed or replaced
+    // meanwhile).
     bool writeString(const QString &section, const QString &key, const QString &value);
     bool writeInteger(const QString &section, const QString &key, int value);
     bool writeBool(const QString &section, const QString &key, bool value);

@@ -98,10 +98,16 @@ bool SplitDateTime(DateTime value, DateTimeParts &parts)
 bool GetFileTimesNative(
     const char *name, DateTime &created, DateTime &lastAccess, DateTime &lastWrite, std::uint64_t &size)
 {
+    return GetFileTimesAt(AT_FDCWD, name, created, lastAccess, lastWrite, size);
+}
+
+bool GetFileTimesAt(int folderFd, const char *name, DateTime &created, DateTime &lastAccess,
+    DateTime &lastWrite, std::uint64_t &size)
+{
     created = lastAccess = lastWrite = 0;
     struct statx st;
     const unsigned wanted = STATX_BTIME | STATX_ATIME | STATX_MTIME | STATX_SIZE;
-    if (::statx(AT_FDCWD, name, AT_SYMLINK_NOFOLLOW, wanted, &st) != 0)
+    if (::statx(folderFd, name, AT_SYMLINK_NOFOLLOW, wanted, &st) != 0)
         return false;
     if (st.stx_mask & STATX_BTIME)
         created = stampValue(st.stx_btime);

@@ -40,5 +40,8 @@ bool GetFileTimes(
 // The same for a path already in the file system's encoding.
 bool GetFileTimesNative(
     const char *name, DateTime &created, DateTime &lastAccess, DateTime &lastWrite, std::uint64_t &size);
+// The same for the entry `name` of the folder held by folderFd, at any depth.
+bool GetFileTimesAt(int folderFd, const char *name, DateTime &created, DateTime &lastAccess,
+    DateTime &lastWrite, std::uint64_t &size);
 
 } // namespace platform

@@ -1,9 +1,29 @@
 #include "platform/Process.h"
 
+#include "platform/Names.h"
 #include "platform/System.h"
 
-#include <QFileInfo>
-#include <QProcess>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
 
 namespace platform {
 namespace {
@@ -53,8 +73,10 @@ const Counterpart *counterpartRow(const QString &name)
 
 bool isProgramFile(const QString &path)
 {
-    const QFileInfo info(path);
-    return info.isFile() && info.isExecutable();
+    const QByteArray native = NativeName(path);
+    struct stat st { };
+    return !native.isEmpty() && ::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode)
+        && ::access(native.constData(), X_OK) == 0;
 }
 
 // PATH first, then the folder of this program.
@@ -73,35 +95,266 @@ SessionStarter &sessionStarter()
     return instance;
 }
 
+// The program and its arguments as the native argument vector of a start.
+class NativeArguments {
+public:
+    NativeArguments(const QString &program, const QStringList &arguments)
+    {
+        m_bytes.push_back(NativeName(program));
+        for (const QString &argument : arguments)
+            m_bytes.push_back(NativeName(argument));
+        for (QByteArray &b : m_bytes)
+            m_argv.push_back(b.data());
+        m_argv.push_back(nullptr);
+    }
+    const char *path() const { return m_bytes.front().constData(); }
+    char *const *argv() const { return m_argv.data(); }
+    // A name with a zero byte cannot be passed whole.
+    bool valid() const
+    {
+        return std::none_of(
+            m_bytes.begin(), m_bytes.end(), [](const QByteArray &b) { return b.contains('\0'); });
+    }
+
+private:
+    std::vector<QByteArray> m_bytes;
+    std::vector<char *> m_argv;
+};
+
+// The start's attributes: the child gets the default signal handling and an
+// empty signal mask whatever this program set up for itself, and a process
+// group (or, for a session, a session) of its own, so that ending it ends
+// what it started too.
+class SpawnSetup {
+public:
+    SpawnSetup(bool session, int inputFd, int outputFd)
+    {
+        posix_spawnattr_init(&m_attr);
+        posix_spawn_file_actions_init(&m_actions);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&m_attr, &none);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (int sig : {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGCHLD})
+            sigaddset(&defaults, sig);
+        posix_spawnattr_setsigdefault(&m_attr, &defaults);
+        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+        flags |= session ? POSIX_SPAWN_SETSID : POSIX_SPAWN_SETPGROUP;
+        posix_spawnattr_setpgroup(&m_attr, 0);
+        posix_spawnattr_setflags(&m_attr, flags);
+        if (inputFd >= 0)
+            posix_spawn_file_actions_adddup2(&m_actions, inputFd, STDIN_FILENO);
+        if (outputFd >= 0)
+            posix_spawn_file_actions_adddup2(&m_actions, outputFd, STDOUT_FILENO);
+    }
+    ~SpawnSetup()
+    {
+        posix_spawn_file_actions_destroy(&m_actions);
+        posix_spawnattr_destroy(&m_attr);
+    }
+    SpawnSetup(const SpawnSetup &) = delete;
+    SpawnSetup &operator=(const SpawnSetup &) = delete;
+
+    // The child's process id, or 0 when it could not be started.
+    pid_t spawn(const NativeArguments &args) const
+    {
+        pid_t pid = 0;
+        if (posix_spawn(&pid, args.path(), &m_actions, &m_attr, args.argv(), environ) != 0)
+            return 0;
+        return pid;
+    }
+
+private:
+    posix_spawnattr_t m_attr;
+    posix_spawn_file_actions_t m_actions;
+};
+
+// A descriptor closed when it goes out of scope.
+struct OwnedFd {
+    int fd = -1;
+    ~OwnedFd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+int openNullInput()
+{
+    return ::open("/dev/null", O_RDONLY | O_CLOEXEC | O_NOCTTY);
+}
+
 qint64 startSession(const QString &program, const QStringList &arguments)
 {
     if (sessionStarter())
         return sessionStarter()(program, arguments);
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setStandardInputFile(QProcess::nullDevice());
-    qint64 pid = 0;
-    return process.startDetached(&pid) ? (pid > 0 ? pid : 1) : 0;
+    const NativeArguments args(program, arguments);
+    OwnedFd input {openNullInput()};
+    if (!args.valid() || input.fd < 0)
+        return 0;
+    const pid_t pid = SpawnSetup(true, input.fd, -1).spawn(args);
+    if (pid <= 0)
+        return 0;
+    // The session outlives nothing of ours, but its end must be collected.
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+    }).detach();
+    return pid;
 }
 
-int runChild(const QString &program, const QStringList &arguments, const QString &outputFile)
+int &waitLimitMs()
 {
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    if (outputFile.isEmpty()) {
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
-    } else {
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.setStandardOutputFile(outputFile, QIODevice::Truncate);
+    static int limit = kWaitLimitMs;
+    return limit;
+}
+
+// Counts EndProgramWaits calls; a wait ends its child when the count changes.
+std::atomic<unsigned> g_endWaitsCount {0};
+
+// The bytes the child has read and written so far, from the system's record
+// of its input and output; nothing when the system does not tell.
+std::optional<unsigned long long> ioCount(pid_t pid)
+{
+    QFile file(QStringLiteral("/proc/%1/io").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    unsigned long long total = 0;
+    bool any = false;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith("rchar:") || line.startsWith("wchar:")) {
+            total += line.mid(6).trimmed().toULongLong();
+            any = true;
+        }
     }
-    process.start(program, arguments);
-    if (!process.waitForStarted(-1))
+    return any ? std::optional<unsigned long long>(total) : std::nullopt;
+}
+
+// True once the child has ended; its status then in *status.
+bool reaped(pid_t pid, int *status)
+{
+    pid_t r;
+    do
+        r = ::waitpid(pid, status, WNOHANG);
+    while (r < 0 && errno == EINTR);
+    return r == pid || (r < 0 && errno == ECHILD);
+}
+
+// Ends the child and what it started: a request to end first, so that it can
+// clean up (zip removes its temporary file), then a kill.
+void endChild(pid_t pid)
+{
+    int status = 0;
+    ::kill(-pid, SIGTERM);
+    for (int i = 0; i < 200; ++i) {
+        if (reaped(pid, &status)) {
+            ::kill(-pid, SIGKILL);
+            return;
+        }
+        ::usleep(10000);
+    }
+    ::kill(-pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+}
+
+// Why a wait for a child stopped.
+enum class WaitEnd { Exited, TimedOut, Closing };
+
+// Watches the child: its end, its limit and the program's close.
+class ChildWatch {
+public:
+    ChildWatch(pid_t pid, WaitLimit limit)
+        : m_pid(pid)
+        , m_limit(limit)
+        , m_endCount(g_endWaitsCount.load())
+        , m_lastIo(ioCount(pid))
+    {
+        m_sinceWork.start();
+    }
+
+    // Nothing yet while the child runs within its limit.
+    std::optional<WaitEnd> check()
+    {
+        if (reaped(m_pid, &m_status))
+            return WaitEnd::Exited;
+        if (g_endWaitsCount.load() != m_endCount)
+            return WaitEnd::Closing;
+        if (m_limit == WaitLimit::WhileWorking) {
+            const std::optional<unsigned long long> io = ioCount(m_pid);
+            // Without the system's count there is no telling idle from busy.
+            if (!io || io != m_lastIo)
+                m_sinceWork.restart();
+            m_lastIo = io;
+        }
+        if (m_sinceWork.elapsed() > waitLimitMs())
+            return WaitEnd::TimedOut;
+        return std::nullopt;
+    }
+
+    int status() const { return m_status; }
+
+private:
+    pid_t m_pid;
+    WaitLimit m_limit;
+    unsigned m_endCount;
+    std::optional<unsigned long long> m_lastIo;
+    QElapsedTimer m_sinceWork;
+    int m_status = 0;
+};
+
+// Waits in an event loop of its own (user input stays queued until the
+// child has ended, so no second action starts meanwhile); without an
+// application object there are no events to answer and it just waits.
+WaitEnd waitForChild(ChildWatch &watch)
+{
+    if (!QCoreApplication::instance()) {
+        for (;;) {
+            if (const std::optional<WaitEnd> end = watch.check())
+                return *end;
+            ::usleep(10000);
+        }
+    }
+    QEventLoop loop;
+    std::optional<WaitEnd> end;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        end = watch.check();
+        if (end)
+            loop.exit(0);
+    });
+    poll.start();
+    if (const std::optional<WaitEnd> first = watch.check())
+        return *first;
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The loop also ends when the application leaves its event loop: the
+    // program is closing.
+    return end.value_or(WaitEnd::Closing);
+}
+
+int runChild(const QString &program, const QStringList &arguments, const QString &outputFile, WaitLimit limit)
+{
+    const NativeArguments args(program, arguments);
+    OwnedFd input {openNullInput()};
+    OwnedFd output;
+    if (!outputFile.isEmpty())
+        output.fd = ::open(NativeName(outputFile).constData(),
+            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
+    if (!args.valid() || input.fd < 0 || (!outputFile.isEmpty() && output.fd < 0))
         return RunStartFailed;
-    process.waitForFinished(-1);
-    if (process.exitStatus() != QProcess::NormalExit)
+    const pid_t pid = SpawnSetup(false, input.fd, output.fd).spawn(args);
+    if (pid <= 0)
+        return RunStartFailed;
+    ChildWatch watch(pid, limit);
+    if (waitForChild(watch) != WaitEnd::Exited) {
+        endChild(pid);
         return RunCrashed;
-    return process.exitCode();
+    }
+    const int status = watch.status();
+    if (!WIFEXITED(status))
+        return RunCrashed;
+    return WEXITSTATUS(status);
 }
 
 } // namespace
@@ -153,7 +406,8 @@ ProgramCall FindProgram(const QString &name)
     return found.isEmpty() ? ProgramCall {} : ProgramCall {found, {}};
 }
 
-int RunProgram(const QString &program, const QStringList &arguments, RunMode mode, const QString &outputFile)
+int RunProgram(const QString &program, const QStringList &arguments, RunMode mode, const QString &outputFile,
+    WaitLimit limit)
 {
     const ProgramCall call = FindProgram(program);
     if (!call.found())
@@ -161,7 +415,17 @@ int RunProgram(const QString &program, const QStringList &arguments, RunMode mod
     const QStringList all = call.arguments + arguments;
     if (mode == RunMode::Session)
         return int(startSession(call.program, all) != 0);
-    return runChild(call.program, all, outputFile);
+    return runChild(call.program, all, outputFile, limit);
+}
+
+void EndProgramWaits()
+{
+    ++g_endWaitsCount;
+}
+
+void setWaitLimitMs(int ms)
+{
+    waitLimitMs() = ms > 0 ? ms : kWaitLimitMs;
 }
 
 void setSessionStarter(SessionStarter starter)

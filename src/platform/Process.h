@@ -45,12 +45,33 @@ enum class RunMode { Session, Wait };
 constexpr int RunStartFailed = -2;
 constexpr int RunCrashed = -1;
 
+// How long a waited child may take before it is ended: Total counts from its
+// start; WhileWorking only while it neither reads nor writes (an archiver on
+// a large folder may take as long as it keeps working).
+enum class WaitLimit { Total, WhileWorking };
+
+// The limit of a waited child, generous for every outside program we call.
+constexpr int kWaitLimitMs = 30000;
+
 // Starts a program with an argument list, never through a shell, in the
-// process's current directory. Session: non-zero when it started, 0 when not.
-// Wait: the child's exit code, RunStartFailed or RunCrashed. With an output
-// file the child's standard output replaces that file's contents.
+// process's current directory; the program and each argument reach it as
+// their native bytes (see NativeName). Session: non-zero when it started, 0
+// when not. Wait: the child's exit code, RunStartFailed or RunCrashed. With
+// an output file the child's standard output replaces that file's contents.
+//
+// While a child is waited for, the window keeps answering: pending events
+// other than the user's input are processed. A child past its limit, or
+// running when the program is closing (the application leaves its event
+// loop, or EndProgramWaits is called), is ended and gives RunCrashed.
 int RunProgram(const QString &program, const QStringList &arguments, RunMode mode,
-    const QString &outputFile = QString());
+    const QString &outputFile = QString(), WaitLimit limit = WaitLimit::Total);
+
+// Ends every child that is being waited for now; called when the main window
+// accepts its close. Later starts run as usual.
+void EndProgramWaits();
+
+// Replaces kWaitLimitMs (tests use a short limit); 0 puts it back.
+void setWaitLimitMs(int ms);
 
 // Replaces the start of separate sessions (tests record them instead of
 // starting anything); an empty function puts the real start back. The

@@ -1,5 +1,6 @@
 #include "search/ContentSearch.h"
 
+#include "platform/Descriptors.h"
 #include "platform/Names.h"
 #include "platform/RegularFile.h"
 #include "platform/System.h"
@@ -7,6 +8,7 @@
 #include <QChar>
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +18,9 @@
 #include <fcntl.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#ifdef __x86_64__
+#include <immintrin.h>
 #endif
 #include <unistd.h>
 
@@ -130,8 +135,8 @@ public:
     // Only regular files are read, and the kind is checked on the open
     // descriptor itself, so a file swapped for a pipe in between cannot hold
     // the search. A link answers for its target.
-    explicit FileHandle(const char *name)
-        : m_fd(platform::OpenRegularFileAt(AT_FDCWD, name))
+    FileHandle(int folderFd, const char *name)
+        : m_fd(platform::OpenRegularFileAt(folderFd, name))
     {
     }
     ~FileHandle()
@@ -156,6 +161,61 @@ public:
 private:
     int m_fd;
 };
+
+// The candidates of ContainsBytes: positions whose first and last bytes are
+// the pattern's, sixteen (or 32) at a time; each is then compared whole.
+bool containsSse2(const unsigned char *pattern, int m, const unsigned char *buffer, int length, int &next)
+{
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i first = _mm_set1_epi8(char(pattern[0]));
+    const __m128i last = _mm_set1_epi8(char(pattern[m - 1]));
+    for (; i + m - 1 + 16 <= length; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(buffer + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(buffer + i + m - 1));
+        unsigned mask
+            = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        while (mask) {
+            const int at = i + __builtin_ctz(mask);
+            if (std::memcmp(buffer + at + 1, pattern + 1, std::size_t(m - 2)) == 0)
+                return true;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    next = i;
+    return false;
+}
+
+#ifdef __x86_64__
+__attribute__((target("avx2"))) bool containsAvx2(
+    const unsigned char *pattern, int m, const unsigned char *buffer, int length, int &next)
+{
+    const __m256i first = _mm256_set1_epi8(char(pattern[0]));
+    const __m256i last = _mm256_set1_epi8(char(pattern[m - 1]));
+    int i = 0;
+    for (; i + m - 1 + 32 <= length; i += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(buffer + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(buffer + i + m - 1));
+        unsigned mask = unsigned(
+            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, last))));
+        while (mask) {
+            const int at = i + __builtin_ctz(mask);
+            if (std::memcmp(buffer + at + 1, pattern + 1, std::size_t(m - 2)) == 0)
+                return true;
+            mask &= mask - 1;
+        }
+    }
+    next = i;
+    return false;
+}
+
+bool haveAvx2()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+#endif
 
 } // namespace
 
@@ -233,11 +293,18 @@ ContentPattern MakeContentPattern(const QString &text, bool caseSensitive)
 bool FileContainsPattern(const ContentPattern &pattern, const char *nativeName, const bool *abortFlag,
     const std::function<void()> &afterBlock)
 {
+    return FileContainsPatternAt(
+        pattern, platform::CurrentFolderDescriptor(), nativeName, abortFlag, afterBlock);
+}
+
+bool FileContainsPatternAt(const ContentPattern &pattern, int folderFd, const char *name,
+    const bool *abortFlag, const std::function<void()> &afterBlock)
+{
     const int overlap = int(pattern.bytes.size()) - 1;
     // A text longer than a block can never lie within one.
     if (overlap >= kContentBlockSize)
         return false;
-    FileHandle file(nativeName);
+    FileHandle file(folderFd, name);
     if (!file.isOpen())
         return false;
     unsigned char buffer[kContentBlockSize];
@@ -267,6 +334,117 @@ bool FileContainsText(const QString &text, const QString &fileName, bool caseSen
         return false;
     return FileContainsPattern(
         MakeContentPattern(text, caseSensitive), native.constData(), abortFlag, platform::ProcessMessages);
+}
+
+bool ContainsBytes(const unsigned char *pattern, int m, const unsigned char *buffer, int length)
+{
+    if (m <= 0)
+        return true;
+    if (m > length)
+        return false;
+    if (m == 1)
+        return std::memchr(buffer, pattern[0], std::size_t(length)) != nullptr;
+    int next = 0;
+#ifdef __x86_64__
+    if (haveAvx2() ? containsAvx2(pattern, m, buffer, length, next)
+                   : containsSse2(pattern, m, buffer, length, next))
+        return true;
+#else
+    if (containsSse2(pattern, m, buffer, length, next))
+        return true;
+#endif
+    // The last positions, fewer than a vector's width.
+    for (int at = next; at + m <= length; ++at) {
+        if (buffer[at] == pattern[0] && std::memcmp(buffer + at + 1, pattern + 1, std::size_t(m - 1)) == 0)
+            return true;
+    }
+    return false;
+}
+
+ContentQuery MakeContentQuery(const QString &text1, const QString &text2, bool andMode, bool caseSensitive)
+{
+    ContentQuery q;
+    q.text1 = MakeContentPattern(text1, caseSensitive);
+    q.text2 = MakeContentPattern(text2, caseSensitive);
+    q.andMode = andMode;
+    return q;
+}
+
+ContentScanner::ContentScanner(const ContentQuery &query)
+    : m_query(query)
+    , m_buffer(kBlockSize)
+{
+    const auto textOf = [](const ContentPattern &p) {
+        Text t;
+        t.bytes = reinterpret_cast<const unsigned char *>(p.bytes.constData());
+        t.length = int(p.bytes.size());
+        t.wanted = t.length > 0 && t.length <= kContentBlockSize;
+        return t;
+    };
+    m_text1 = textOf(m_query.text1);
+    m_text2 = textOf(m_query.text2);
+    m_caseSensitive
+        = m_query.text1.bytes.isEmpty() ? m_query.text2.caseSensitive : m_query.text1.caseSensitive;
+}
+
+// The entry test's rule: the first text, the second, or both as the mode says.
+bool ContentScanner::answer(bool found1, bool found2) const
+{
+    const bool has1 = !m_query.text1.bytes.isEmpty();
+    const bool has2 = !m_query.text2.bytes.isEmpty();
+    if (!has1)
+        return found2;
+    if (!has2)
+        return found1;
+    return m_query.andMode ? found1 && found2 : found1 || found2;
+}
+
+// Reading on cannot change the answer: it holds already, or it would not
+// hold even if every text still searched were found.
+bool ContentScanner::decided(bool found1, bool found2) const
+{
+    return answer(found1, found2) || !answer(found1 || m_text1.wanted, found2 || m_text2.wanted);
+}
+
+bool ContentScanner::matches(int folderFd, const char *name, const std::atomic<bool> &stop)
+{
+    bool found1 = false;
+    bool found2 = false;
+    if (decided(found1, found2))
+        return answer(found1, found2);
+    const int fd = platform::OpenRegularFileAt(folderFd, name);
+    if (fd < 0)
+        return false;
+    unsigned char *buffer = m_buffer.data();
+    std::int64_t offset = 0;
+    for (;;) {
+        const long long got = platform::ReadAt(fd, buffer, std::size_t(kBlockSize), offset);
+        if (got < 0)
+            break;
+        const int n = int(got);
+        if (!m_caseSensitive)
+            UpCaseBuffer(buffer, n);
+        if (m_text1.wanted && !found1)
+            found1 = ContainsBytes(m_text1.bytes, m_text1.length, buffer, n);
+        if (m_text2.wanted && !found2)
+            found2 = ContainsBytes(m_text2.bytes, m_text2.length, buffer, n);
+        if (decided(found1, found2) || n < kBlockSize)
+            break;
+        if (stop.load(std::memory_order_relaxed)) {
+            found1 = found2 = false;
+            break;
+        }
+        // The next block begins with the last bytes of this one, so that a
+        // text across the boundary is found.
+        int overlap = 0;
+        if (m_text1.wanted && !found1)
+            overlap = m_text1.length - 1;
+        if (m_text2.wanted && !found2)
+            overlap = std::max(overlap, m_text2.length - 1);
+        offset += n - overlap;
+    }
+    platform::CloseDescriptor(fd);
+    return answer(found1, found2);
 }
 
 } // namespace search

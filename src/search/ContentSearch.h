@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <vector>
 
 namespace search {
 
@@ -43,5 +45,52 @@ bool FileContainsText(
 // afterBlock processes the pending messages after each block.
 bool FileContainsPattern(const ContentPattern &pattern, const char *nativeName, const bool *abortFlag,
     const std::function<void()> &afterBlock);
+// The same for the entry `name` of the open folder folderFd.
+bool FileContainsPatternAt(const ContentPattern &pattern, int folderFd, const char *name,
+    const bool *abortFlag, const std::function<void()> &afterBlock);
+
+// Whether the first length bytes of buffer hold the m bytes of pattern
+// somewhere: the same answer as FindPattern >= 0, many bytes at a time.
+bool ContainsBytes(const unsigned char *pattern, int m, const unsigned char *buffer, int length);
+
+// The content test of a search run: one or two texts (an empty one is not
+// given) and how they combine.
+struct ContentQuery {
+    ContentPattern text1;
+    ContentPattern text2;
+    bool andMode = true; // both given texts must occur, else either
+};
+ContentQuery MakeContentQuery(const QString &text1, const QString &text2, bool andMode, bool caseSensitive);
+
+// Answers a ContentQuery for one file after another, as FileContainsPattern
+// would for each of its texts, but reading each file once, in large blocks,
+// into a buffer it keeps. A text longer than kContentBlockSize is never found,
+// as in FileContainsPattern. One scanner serves one thread.
+class ContentScanner {
+public:
+    static constexpr int kBlockSize = 128 * 1024;
+
+    explicit ContentScanner(const ContentQuery &query);
+
+    // The answer for the file `name` in the folder folderFd (a full path with
+    // platform::CurrentFolderDescriptor()). Only regular files are read. When
+    // stop is found set after a block, reading ends and the answer is false.
+    bool matches(int folderFd, const char *name, const std::atomic<bool> &stop);
+
+private:
+    struct Text {
+        const unsigned char *bytes = nullptr;
+        int length = 0;
+        bool wanted = false; // given and not longer than a design block
+    };
+    bool decided(bool found1, bool found2) const;
+    bool answer(bool found1, bool found2) const;
+
+    ContentQuery m_query;
+    Text m_text1;
+    Text m_text2;
+    bool m_caseSensitive = true;
+    std::vector<unsigned char> m_buffer;
+};
 
 } // namespace search

@@ -3,10 +3,14 @@
 #include "platform/AsciiCase.h"
 #include "platform/Attributes.h"
 #include "platform/Names.h"
+#include "search/ContentPool.h"
 
 #include <QFile>
+#include <QThread>
 
+#include <chrono>
 #include <cmath>
+#include <cstring>
 
 namespace search {
 namespace {
@@ -62,6 +66,11 @@ FileFinder::FileFinder(const SearchOptions &options, SearchSink &sink, bool *abo
     // The content search processes messages through the sink too, so that
     // the entry under test reaches the window while a long file is read.
     m_afterBlock = [this] { m_sink.processMessages(); };
+    if (options.textSearch && !options.contentOnWalkThread) {
+        m_pool = std::make_unique<ContentPool>(
+            MakeContentQuery(options.text1, options.text2, options.andMode, options.caseSensitive),
+            QThread::idealThreadCount());
+    }
 }
 
 FileFinder::~FileFinder() = default;
@@ -94,7 +103,7 @@ void FileFinder::prepareSizeRange()
     SizeTo *= factor;
 }
 
-void FileFinder::FindFile(const QString &path, unsigned attributes)
+void FileFinder::FindFile(const QString &path, unsigned attributes, platform::WalkScope scope)
 {
     if (m_options.extendedSearch && m_options.sizeFilter)
         prepareSizeRange();
@@ -105,13 +114,21 @@ void FileFinder::FindFile(const QString &path, unsigned attributes)
         m_sink.debugLine(QStringLiteral("  RFindFile..."));
     const QByteArray folder = platform::NativeName(path.left(slash + 1));
     m_path.assign(folder.constData(), std::size_t(folder.size()));
+    m_chain = std::make_unique<platform::FolderChain>(scope);
     try {
-        RFindFile(m_path.size(), m_options.subDirs, 0);
+        // A root that cannot be held (or lies on a pseudo file system) has no entries.
+        if (m_chain->openRoot(m_path))
+            RFindFile(m_path.size(), m_options.subDirs, 0);
+        drainAnswers();
     } catch (...) {
+        if (m_pool)
+            m_pool->stop();
+        m_chain.reset();
         // A failure after a stop request ends the walk quietly.
         if (!aborted())
             throw;
     }
+    m_chain.reset();
     if (m_options.debug)
         m_sink.debugLine(QStringLiteral("  TotSize... =") + NumberText(TotSize));
     m_sink.showTotalLine(TotalLine(TotSize, m_options.totalCaption, m_options.formats));
@@ -125,14 +142,14 @@ void FileFinder::RFindFile(std::size_t folderLength, bool subFolders, std::size_
     platform::FolderScan &scan = level(depth).scan;
     // One pass over the folder serves both its own entries and its
     // sub-folders, in the same order.
-    if (scan.read(m_path, platform::FolderScan::maskNeedsStoredAttr(m_mask)) != 0)
+    if (scan.read(m_chain->fd(), platform::FolderScan::maskNeedsStoredAttr(m_mask)) != 0)
         return;
 
     for (std::size_t i = 0; i < scan.count(); ++i) {
         if (!platform::FolderScan::passesMask(scan.entry(i), m_mask) || !m_pattern.matches(scan.name(i)))
             continue;
         m_path.append(scan.name(i));
-        CheckEntry();
+        CheckEntry(m_chain->fd(), scan.name(i).data());
         m_path.resize(folderLength);
         m_sink.processMessages();
         if (aborted())
@@ -147,11 +164,14 @@ void FileFinder::RFindFile(std::size_t folderLength, bool subFolders, std::size_
         const platform::FolderScan::Entry &e = scan.entry(i);
         if (!platform::FolderScan::passesMask(e, folderMask))
             continue;
-        if (e.attr & platform::faDirectory) {
+        if ((e.attr & platform::faDirectory) && m_chain->enter(scan.name(i))) {
             m_path.append(scan.name(i));
             m_path += '/';
             RFindFile(m_path.size(), subFolders, depth + 1);
             m_path.resize(folderLength);
+            // A folder moved away meanwhile cannot be walked on.
+            if (!m_chain->leave())
+                return;
         }
         m_sink.processMessages();
         if (aborted())
@@ -159,21 +179,24 @@ void FileFinder::RFindFile(std::size_t folderLength, bool subFolders, std::size_
     }
 }
 
-bool FileFinder::contentMatches(const char *nativeName) const
+bool FileFinder::contentMatches(int folderFd, const char *name) const
 {
+    const auto contains = [&](const ContentPattern &text) {
+        return FileContainsPatternAt(text, folderFd, name, m_abort, m_afterBlock);
+    };
     const bool has1 = !m_text1.bytes.isEmpty();
     const bool has2 = !m_text2.bytes.isEmpty();
     if (!has1)
-        return FileContainsPattern(m_text2, nativeName, m_abort, m_afterBlock);
-    const bool first = FileContainsPattern(m_text1, nativeName, m_abort, m_afterBlock);
+        return contains(m_text2);
+    const bool first = contains(m_text1);
     if (!has2)
         return first;
     if (m_options.andMode)
-        return first && FileContainsPattern(m_text2, nativeName, m_abort, m_afterBlock);
-    return first || FileContainsPattern(m_text2, nativeName, m_abort, m_afterBlock);
+        return first && contains(m_text2);
+    return first || contains(m_text2);
 }
 
-void FileFinder::CheckEntry()
+void FileFinder::CheckEntry(int folderFd, const char *name)
 {
     // 1. The entry under test, shown at once or by the window's timer.
     if (m_options.infoSearch)
@@ -184,7 +207,7 @@ void FileFinder::CheckEntry()
     // 2. File information, only when a column or a filter needs it.
     platform::DateTime created = 0, lastAccess = 0, lastWrite = 0;
     std::uint64_t size = 0;
-    if (m_needInfo && !platform::GetFileTimesNative(m_path.c_str(), created, lastAccess, lastWrite, size))
+    if (m_needInfo && !platform::GetFileTimesAt(folderFd, name, created, lastAccess, lastWrite, size))
         return;
 
     // 3. The filters, in this order.
@@ -197,12 +220,26 @@ void FileFinder::CheckEntry()
             return;
     }
 
-    // 4. The content test comes last: it is the dearest.
-    if (m_options.textSearch && !contentMatches(m_path.c_str()))
+    // 4. The content test comes last: it is the dearest. The workers take it
+    // ahead of the walk; the row follows in walk order.
+    if (m_options.textSearch && m_pool) {
+        submitContent(folderFd, m_path.size() - std::strlen(name), created, lastAccess, lastWrite, size);
+        return;
+    }
+    if (m_options.textSearch && !contentMatches(folderFd, name))
+        return;
+    addFound(m_path, created, lastAccess, lastWrite, size);
+}
+
+void FileFinder::addFound(const std::string &nativePath, platform::DateTime created,
+    platform::DateTime lastAccess, platform::DateTime lastWrite, std::uint64_t size)
+{
+    // No row after a stop request.
+    if (aborted())
         return;
 
     // 5. The row, with the path of its entry beside its text.
-    const QString path = decoded(m_path);
+    const QString path = decoded(nativePath);
     if (m_options.details) {
         m_sink.addRow(ResultRow(path, created, lastWrite, lastAccess, size, m_options.formats), path);
         TotSize += double(size);
@@ -214,11 +251,73 @@ void FileFinder::CheckEntry()
         m_sink.showCount(count);
     m_sink.processMessages();
 
-    // 6. The maximum number of rows ends the walk.
+    // 6. The maximum number of rows ends the walk, and no test goes on
+    // behind the last row.
     if (count == m_options.maxCount) {
+        if (m_pool)
+            m_pool->stop();
         m_sink.maxCountReached(count);
         *m_abort = true;
     }
+}
+
+namespace {
+// How long the walk waits for an answer before it processes messages again.
+constexpr std::chrono::microseconds kAnswerWait(2000);
+} // namespace
+
+void FileFinder::submitContent(int folderFd, std::size_t nameOffset, platform::DateTime created,
+    platform::DateTime lastAccess, platform::DateTime lastWrite, std::uint64_t size)
+{
+    deliverAnswers();
+    while (m_pool->full() && !aborted()) {
+        m_pool->waitReady(kAnswerWait);
+        deliverAnswers();
+        m_sink.processMessages();
+    }
+    if (aborted()) {
+        m_pool->stop();
+        return;
+    }
+    const bool newFolder
+        = m_poolFolder.size() != nameOffset || m_path.compare(0, nameOffset, m_poolFolder) != 0;
+    if (newFolder)
+        m_poolFolder.assign(m_path, 0, nameOffset);
+    PendingEntry &e = m_pool->next();
+    e.path.assign(m_path);
+    e.nameOffset = folderFd >= 0 ? nameOffset : 0;
+    e.created = created;
+    e.lastAccess = lastAccess;
+    e.lastWrite = lastWrite;
+    e.size = size;
+    m_pool->submit(folderFd, newFolder);
+}
+
+void FileFinder::deliverAnswers()
+{
+    bool found = false;
+    while (!aborted()) {
+        const PendingEntry *e = m_pool->ready(&found);
+        if (!e)
+            break;
+        if (found)
+            addFound(e->path, e->created, e->lastAccess, e->lastWrite, e->size);
+        m_pool->pop();
+    }
+}
+
+void FileFinder::drainAnswers()
+{
+    if (!m_pool)
+        return;
+    deliverAnswers();
+    while (!m_pool->empty() && !aborted()) {
+        m_pool->waitReady(kAnswerWait);
+        deliverAnswers();
+        m_sink.processMessages();
+    }
+    if (aborted())
+        m_pool->stop();
 }
 
 } // namespace search

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/FolderScan.h"
+#include "platform/FolderWalk.h"
+#include "platform/PathInfo.h"
 #include "search/ContentSearch.h"
 #include "search/SearchTexts.h"
 
@@ -38,6 +40,9 @@ struct SearchOptions {
     bool caseSensitive = false;
     bool textSearch = false; // at least one content text is given
     int maxCount = 32765;
+    // Contents are tested one file after another on the walk's own thread,
+    // instead of by worker threads ahead of the walk (the rows are the same).
+    bool contentOnWalkThread = false;
     QString totalCaption = QStringLiteral("Total gefunden");
     NationalFormats formats;
 };
@@ -83,8 +88,11 @@ public:
     FileFinder &operator=(const FileFinder &) = delete;
 
     // Searches one root: a folder with a trailing "/" followed by a name
-    // pattern ("/home/x/*.txt"). attributes is the old attribute mask.
-    void FindFile(const QString &path, unsigned attributes);
+    // pattern ("/home/x/*.txt"). attributes is the old attribute mask. A
+    // drive's root is walked with OneFileSystem, a folder with CrossMounts;
+    // no walk enters a pseudo file system or loops through a bind mount.
+    void FindFile(const QString &path, unsigned attributes,
+        platform::WalkScope scope = platform::WalkScope::CrossMounts);
 
     double TotSize = 0;
     double SizeFrom = 0;
@@ -98,9 +106,23 @@ private:
 
     void prepareSizeRange();
     void RFindFile(std::size_t folderLength, bool subFolders, std::size_t depth);
-    // Tests the entry whose full path is m_path.
-    void CheckEntry();
-    bool contentMatches(const char *nativeName) const;
+    // Tests one entry: `name` in the folder held open by folderFd, whose full
+    // path is m_path. Work on the entry goes through the folder (the *at
+    // calls), since the full path may be longer than the system takes.
+    void CheckEntry(int folderFd, const char *name);
+    bool contentMatches(int folderFd, const char *name) const;
+    // The row of a found entry, the count and the maximum.
+    void addFound(const std::string &path, platform::DateTime created, platform::DateTime lastAccess,
+        platform::DateTime lastWrite, std::uint64_t size);
+    // Hands the entry m_path (name at nameOffset, in folderFd or -1) to the
+    // workers; its row follows once its answer is in and every earlier
+    // entry's has been taken.
+    void submitContent(int folderFd, std::size_t nameOffset, platform::DateTime created,
+        platform::DateTime lastAccess, platform::DateTime lastWrite, std::uint64_t size);
+    // The rows of the answers that are in, in walk order.
+    void deliverAnswers();
+    // Waits for every answer of the window and delivers it.
+    void drainAnswers();
     bool aborted() const { return *m_abort; }
     Level &level(std::size_t depth);
 
@@ -113,9 +135,13 @@ private:
     ContentPattern m_text1;
     ContentPattern m_text2;
     std::function<void()> m_afterBlock;
+    std::unique_ptr<class ContentPool> m_pool;
+    std::string m_poolFolder; // the folder of the entry handed out last
     // The path under test in the file system's encoding; each level of the
     // walk appends its names and cuts them off again.
     std::string m_path;
+    // The open folders from the root down to the one being walked.
+    std::unique_ptr<platform::FolderChain> m_chain;
     std::string m_current;
     std::vector<std::unique_ptr<Level>> m_levels;
 };

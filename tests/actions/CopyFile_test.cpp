@@ -1,5 +1,7 @@
 #include "actions/CopyFile.h"
 
+#include "actions/AllFiles.h"
+#include "actions/DirectoryTools.h"
 #include "platform/Attributes.h"
 #include "support/TempTree.h"
 
@@ -9,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 using namespace actions;
 
@@ -231,4 +235,120 @@ TEST(FormatOne, ExactlyOnePlaceholder)
     EXPECT_EQ(FormatOne(QStringLiteral("a %s %s"), QStringLiteral("X")), QStringLiteral("a %s %s"));
     EXPECT_EQ(FormatOne(QStringLiteral("a"), QStringLiteral("X"), true), QStringLiteral("a X"));
     EXPECT_EQ(FormatOne(QStringLiteral("%s"), QStringLiteral("50%s")), QStringLiteral("50%s"));
+}
+
+TEST(CopyOneFile, NeverOntoItselfAndTheFileKeepsItsMarks)
+{
+    TempTree t;
+    const QString src = t.file("dir/x.txt", "precious");
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(t.path("dir")).constData(), QFile::encodeName(t.path("via")).constData()),
+        0);
+    platform::FileSetAttr(src, platform::faReadOnly | platform::faSysFile);
+    const int marks = platform::FileGetAttr(src);
+    for (const QString &target :
+        {src, t.path("dir/./x.txt"), t.root() + "dir//./x.txt", t.path("via/x.txt")}) {
+        Recorder r;
+        EXPECT_FALSE(CopyOneFileWith(src, target, r.services())) << target.toStdString();
+        EXPECT_EQ(r.boxes, QStringList {src + "\nFreigabe-Verletzung."}) << target.toStdString();
+        EXPECT_TRUE(r.programCopies.isEmpty());
+        EXPECT_EQ(platform::FileGetAttr(src), marks) << target.toStdString();
+        EXPECT_EQ(readAll(src), "precious");
+    }
+}
+
+TEST(CopyOneFile, APipeSourceFailsAtOnceWithoutTheProgram)
+{
+    TempTree t;
+    const QString pipe = t.path("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    Recorder r;
+    EXPECT_FALSE(CopyOneFileWith(pipe, t.path("to/pipe"), r.services()));
+    EXPECT_EQ(r.boxes, QStringList {"Ungültiger Parameter."});
+    EXPECT_TRUE(r.programCopies.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(t.path("to/pipe")));
+}
+
+namespace {
+
+class PathRows : public actions::RowList {
+public:
+    explicit PathRows(QStringList p)
+        : paths(std::move(p))
+    {
+    }
+    int count() const override { return int(paths.size()); }
+    QString pathAt(int row) const override { return paths.at(row); }
+    void removeAt(int row) override { paths.removeAt(row); }
+    void select(int) override { }
+    QStringList paths;
+};
+
+// The whole-list transfer with the real copy of one file.
+class RealCopySink : public actions::TransferSink {
+public:
+    void showProgress(const QString &) override { }
+    void showStatus(const QString &) override { }
+    void processMessages() override { }
+    bool aborted() override { return false; }
+    bool copyFile(const QString &source, const QString &target) override
+    {
+        return CopyOneFileWith(source, target, recorder.services());
+    }
+    void createDirectoryPath(const QString &path) override { CreateDirectoryPath(path); }
+    void setCopyAbort() override { }
+    bool copyAbort() override { return false; }
+    Recorder recorder;
+};
+
+QByteArray attribute(const QString &path, const char *name)
+{
+    char buf[256];
+    const ssize_t n = ::lgetxattr(QFile::encodeName(path).constData(), name, buf, sizeof buf);
+    return n < 0 ? QByteArray("<none>") : QByteArray(buf, int(n));
+}
+
+bool setAttribute(const QString &path, const char *name, const QByteArray &value)
+{
+    return ::lsetxattr(QFile::encodeName(path).constData(), name, value.constData(), size_t(value.size()), 0)
+        == 0;
+}
+
+} // namespace
+
+TEST(CopyOneFile, CopyAndMoveCarryTheMarksAndEveryUserAttribute)
+{
+    TempTree t;
+    const QString copied = t.file("src/copied.txt", "c");
+    const QString moved = t.file("src/moved.txt", "m");
+    const QString folder = t.dir("src/folder");
+    t.file("src/folder/inner.txt", "i");
+    // A system file inside a listed folder stays behind at the upper levels,
+    // so the one inside is only an archive.
+    const QString inner = t.path("src/folder/inner.txt");
+    const unsigned both = platform::faSysFile | platform::faArchive;
+    const std::pair<QString, unsigned> marked[]
+        = {{copied, both}, {moved, both}, {folder, both}, {inner, platform::faArchive}};
+    for (const auto &[path, marks] : marked) {
+        if (!platform::FileSetAttr(path, marks) || !setAttribute(path, "user.note", "mine"))
+            GTEST_SKIP() << "the test folder's file system keeps no user extended attributes";
+    }
+    const auto expectCarried = [](const QString &path, unsigned marks) {
+        EXPECT_EQ(platform::StoredDosAttr(path), marks) << path.toStdString();
+        EXPECT_EQ(attribute(path, "user.note"), "mine") << path.toStdString();
+    };
+
+    Recorder r;
+    ASSERT_TRUE(CopyOneFileWith(copied, t.path("one/copied.txt"), r.services()));
+    expectCarried(t.path("one/copied.txt"), both);
+
+    PathRows rows({moved, folder});
+    RealCopySink sink;
+    actions::ListTransfer move(rows, sink, true);
+    move.run(t.dir("two"), false, "stop");
+    EXPECT_TRUE(sink.recorder.boxes.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(moved));
+    expectCarried(t.path("two/moved.txt"), both);
+    expectCarried(t.path("two/folder"), both);
+    expectCarried(t.path("two/folder/inner.txt"), platform::faArchive);
 }

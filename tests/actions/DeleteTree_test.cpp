@@ -3,6 +3,9 @@
 #include "actions/TreeFixtures.h"
 #include "platform/Attributes.h"
 #include "platform/FolderHandle.h"
+#include "support/DeepTree.h"
+#include "support/PrivateMounts.h"
+#include "support/StandInMounts.h"
 #include "support/TempTree.h"
 
 #include <QDir>
@@ -347,4 +350,68 @@ TEST(TreeDelete, FileReplacedByALinkBeforeItsAttributesChangeLeavesTheTargetAlon
     EXPECT_TRUE(gone(t.path("A"))); // the link went as a link
     EXPECT_EQ(del.files(), 1);
     EXPECT_EQ(del.folders(), 1);
+}
+
+TEST(TreeDelete, ThreeThousandLevelsGoCompletely)
+{
+    TempTree t;
+    t.dir("A");
+    const DeepTree deep(t.path("A"), 3000, "level_dir", 250, "f.txt");
+    ASSERT_TRUE(deep.ok());
+    RecordingSink sink;
+    TreeDelete del(sink, false);
+    del.run(t.path("A"));
+    EXPECT_EQ(deep.levelsLeft(), 0);
+    EXPECT_TRUE(gone(t.path("A")));
+    EXPECT_EQ(del.files(), 12);
+    EXPECT_EQ(del.folders(), 3001);
+}
+
+TEST(TreeDelete, PseudoFileSystemInsideIsNeitherEnteredNorRemoved)
+{
+    TempTree t;
+    t.file("A/x.txt");
+    t.file("A/procfake/1/status");
+    t.file("A/devfake/null");
+    const StandInMounts mounts({{QFileInfo(t.path("A/procfake")).canonicalFilePath(), "proc"},
+        {QFileInfo(t.path("A/devfake")).canonicalFilePath(), "devtmpfs"}});
+    RecordingSink sink;
+    TreeDelete del(sink, false);
+    del.run(t.path("A"));
+    EXPECT_TRUE(QFile::exists(t.path("A/procfake/1/status")));
+    EXPECT_TRUE(QFile::exists(t.path("A/devfake/null")));
+    EXPECT_TRUE(gone(t.path("A/x.txt")));
+    EXPECT_EQ(del.files(), 1);
+    EXPECT_EQ(del.folders(), 0);
+}
+
+TEST(TreeDelete, BindMountOfAFolderAboveIsNotEntered)
+{
+    TempTree t;
+    t.file("A/x.txt");
+    t.file("A/B/y.txt");
+    t.dir("A/B/loop");
+    t.file("keep/k.txt");
+    t.dir("A/bound");
+    const StandInMounts mounts({});
+    const auto outcome = privatemounts::Run([&] {
+        if (::mount(QFile::encodeName(t.path("A")).constData(),
+                QFile::encodeName(t.path("A/B/loop")).constData(), nullptr, MS_BIND, nullptr)
+                != 0
+            || ::mount(QFile::encodeName(t.path("keep")).constData(),
+                   QFile::encodeName(t.path("A/bound")).constData(), nullptr, MS_BIND, nullptr)
+                != 0)
+            return std::string("mount failed");
+        RecordingSink sink;
+        TreeDelete del(sink, false);
+        del.run(t.path("A"));
+        return std::to_string(del.files()) + " " + std::to_string(QFile::exists(t.path("A/B/loop/x.txt")))
+            + std::to_string(QFile::exists(t.path("keep/k.txt")));
+    });
+    if (!outcome)
+        GTEST_SKIP() << "no private mount namespace here";
+    // Only x.txt and y.txt went, each once; the loop and the other mount stayed whole.
+    EXPECT_EQ(*outcome, "2 01");
+    EXPECT_TRUE(QFile::exists(t.path("keep/k.txt")));
+    EXPECT_TRUE(QDir(t.path("A/B/loop")).exists());
 }

@@ -94,7 +94,7 @@ TEST(PackEntries, AFolderListsItsEntriesWithoutDescending)
     const PackJob file = MakePackJob(t.path("data/other.txt"), false, t.path("prog/"));
     EXPECT_EQ(PackEntries(file), QStringList {"other.txt"});
     EXPECT_EQ(
-        ZipArguments("/p/zip/x.zip", {"-a", "b"}), (QStringList {"-nw", "/p/zip/x.zip", "--", "-a", "b"}));
+        ZipArguments("/p/zip/x.zip", {"-a", "b"}), (QStringList {"-nw", "-y", "/p/zip/x.zip", "--", "-a", "b"}));
 }
 
 TEST(EnsureZipFolder, CreatesMissingLevels)

@@ -16,7 +16,7 @@ TEST(FindPatternLong, Cases)
         {"abc", "ab", -1},
         {"abc", "xxabxabcabc", 5},
         {"aa", "baaa", 1},
-        {"PK\x01\x02", QByteArray("PK\x03\x04....PK\x01\x02", 14), 8},
+        {"PK\x01\x02", QByteArrayLiteral("PK\x03\x04....PK\x01\x02"), 8},
         {"x", "", -1},
     };
     for (const Case &c : cases)
@@ -50,7 +50,9 @@ std::int64_t FindAt(const QByteArray &content, const QByteArray &pattern)
 
 TEST(FindInStream, FindsAcrossAndBeyondBlocks)
 {
-    for (int at : {1, 1000, 1533, 1534, 1535, 1536, 3070, 5000}) {
+    constexpr int kMiB = 1024 * 1024;
+    for (int at : {1, 1000, 1533, 1534, 1535, 1536, 3070, 5000, kMiB - 4, kMiB - 3, kMiB - 2, kMiB - 1, kMiB,
+             2 * kMiB + 7}) {
         QByteArray content(at, 'x');
         content += "PK\x01\x02";
         content += QByteArray(100, 'y');

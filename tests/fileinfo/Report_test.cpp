@@ -381,7 +381,7 @@ TEST_F(ReportTest, ExtendedAttributesThroughTheLister)
     QFile f(record);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts),
-        QStringList({"6", "-d", "-m", "-", "--absolute-names", "--", path}));
+        QStringList({"7", "-d", "-m", "-", "--absolute-names", "--no-dereference", "--", path}));
     EXPECT_TRUE(QDir(m_temp.root()).isEmpty());
 }
 

@@ -1,7 +1,10 @@
 #include "lang/Language.h"
 #include "platform/Attributes.h"
+#include "platform/Names.h"
+#include "support/FailingDisk.h"
 #include "support/TempTree.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -9,6 +12,9 @@
 
 #include <cctype>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -119,17 +125,21 @@ TEST(Reader, FindsTheLastOfThousandsOfKeys)
     EXPECT_EQ(ini.QueryString("page1", "KEY19999", {}), "value19999");
 }
 
-TEST(Writer, RewritesInTheProgramsLayout)
+TEST(Writer, AddsKeysAfterTheLastEntryOfTheirSection)
 {
-    TAsciiIniFile ini = Parsed("# translated by hand\n[Page1]\nErr_08=Error renaming the file.\n");
+    TAsciiIniFile ini
+        = Parsed("# translated by hand\n[Page1]\nErr_08=Error renaming the file.\n\n[Page2]\nx=1\n");
     ini.StoreString("Page1", "Text_57", "");
     ini.StoreString("Page1", "Text_58", "stop");
     EXPECT_EQ(ini.toBytes(),
-        "[Page1]\r\n\r\n"
-        "Err_08=Error renaming the file.\r\n"
-        "Text_57=\r\n"
-        "Text_58=stop\r\n"
-        "\r\n");
+        "# translated by hand\n"
+        "[Page1]\n"
+        "Err_08=Error renaming the file.\n"
+        "Text_57=\n"
+        "Text_58=stop\n"
+        "\n"
+        "[Page2]\n"
+        "x=1\n");
 }
 
 TEST(Writer, KeepsSectionOrderAndAddsNewSectionsAtTheEnd)
@@ -138,10 +148,8 @@ TEST(Writer, KeepsSectionOrderAndAddsNewSectionsAtTheEnd)
     ini.StoreString("A", "a", "replaced");
     ini.StoreString("Page3", "k", "v");
     EXPECT_EQ(ini.toBytes(),
-        "top=1\r\nlate=5\r\n\r\n"
-        "[B]\r\n\r\nb=2\r\nb2=4\r\n\r\n"
-        "[A]\r\n\r\na=replaced\r\n\r\n"
-        "[Page3]\r\n\r\nk=v\r\n\r\n");
+        "top=1\n[B]\nb=2\n[A]\na=replaced\n[b]\nb2=4\n[]\nlate=5\n"
+        "[Page3]\n\nk=v\n\n");
 }
 
 TEST(Writer, GivesALaterEmptySectionItsHeaderBack)
@@ -161,9 +169,13 @@ TEST(Writer, SavesOnlyWhenChanged)
     EXPECT_TRUE(ini.Save());
     EXPECT_EQ(ReadAll(path), original);
 
+    // Storing the value it holds changes nothing on the disk.
     ini.StoreString("Page1", "k", "v");
     EXPECT_TRUE(ini.Save());
-    EXPECT_EQ(ReadAll(path), "[Page1]\r\n\r\nk=v\r\n\r\n");
+    EXPECT_EQ(ReadAll(path), original);
+    ini.StoreString("Page1", "k", "w");
+    EXPECT_TRUE(ini.Save());
+    EXPECT_EQ(ReadAll(path), "; a translator's comment\n[Page1]\nk=w\n");
 }
 
 TEST(Writer, KeepsThePermissionsOfTheFile)
@@ -198,6 +210,126 @@ TEST(Writer, FailsQuietlyWhenTheFolderIsGone)
     EXPECT_FALSE(ini.isLoaded());
     ini.StoreString("Page1", "k", "v");
     EXPECT_FALSE(ini.Save());
+}
+
+TEST(Reader, TakesLfCrLfAndLoneCrLineEnds)
+{
+    const QByteArray lines[] = {"[Page1]", "Err_08=eins", "  Text_57 = zwei ", "[Page2]", "k=drei"};
+    for (const char *const lineEnd : {"\n", "\r\n", "\r"}) {
+        const QByteArray end(lineEnd);
+        QByteArray file;
+        for (const QByteArray &line : lines)
+            file += line + end;
+        TAsciiIniFile ini = Parsed(file);
+        EXPECT_EQ(ini.QueryString("Page1", "Err_08", Missing), "eins") << end.toHex().constData();
+        EXPECT_EQ(ini.QueryString("Page1", "Text_57", Missing), "zwei") << end.toHex().constData();
+        EXPECT_EQ(ini.QueryString("Page2", "k", Missing), "drei") << end.toHex().constData();
+        // An added key ends as the lines around it.
+        ini.StoreString("Page1", "Text_58", "vier");
+        EXPECT_EQ(ini.toBytes(), file.replace("zwei " + end, "zwei " + end + "Text_58=vier" + end));
+    }
+}
+
+// Every line of the file reads the same after the program's rewrite.
+TEST(Writer, NoLineChangesItsMeaning)
+{
+    const QByteArray file = "\xEF\xBB\xBF"
+                            "; translator\r"
+                            "[Page1]\r"
+                            " [Page2]\r"
+                            " ;Text=b\r"
+                            " #hash = c \r"
+                            "%percent=d\r"
+                            "Err_08=\r"
+                            "Err_08=second\r"
+                            "odd=\xff\xfe\r"
+                            "[Page3]\n"
+                            "last=e";
+    TAsciiIniFile ini = Parsed(file);
+    ini.StoreString("Page1", "Err_08", "changed");
+    ini.StoreString("Page1", "[Page3]", "x"); // a key that reads like a header
+    ini.StoreString("Page3", ";k", "y"); // and one that reads like a comment
+    ini.StoreString("Page3", "added", "z");
+    const TAsciiIniFile again = Parsed(ini.toBytes());
+    struct Case {
+        const char *section, *key, *value;
+    } cases[] = {
+        {"Page1", "[Page2]", ""},
+        {"Page1", ";Text", "b"},
+        {"Page1", "#hash", "c"},
+        {"Page1", "%percent", nullptr},
+        {"Page1", "Err_08", "changed"},
+        {"Page1", "odd", "\xff\xfe"},
+        {"Page1", "[Page3]", "x"},
+        {"Page2", "k", nullptr},
+        {"Page3", "last", "e"},
+        {"Page3", ";k", "y"},
+        {"Page3", "added", "z"},
+    };
+    for (const Case &c : cases) {
+        const QString expected = c.value ? QString::fromUtf8(c.value) : Missing;
+        EXPECT_EQ(again.QueryString(c.section, c.key, Missing), expected) << c.section << " " << c.key;
+        EXPECT_EQ(ini.QueryString(c.section, c.key, Missing), expected) << c.section << " " << c.key;
+    }
+    // The lines it did not change are still there byte for byte.
+    const QByteArray back = ini.toBytes();
+    EXPECT_TRUE(
+        back.startsWith("\xEF\xBB\xBF; translator\r[Page1]\r [Page2]\r ;Text=b\r #hash = c \r%percent=d\r"
+                        "Err_08=changed\rErr_08=second\rodd=\xff\xfe\r"))
+        << back.constData();
+}
+
+TEST(Writer, ALineBreakInAValueIsWrittenAsABlank)
+{
+    TAsciiIniFile ini = Parsed("[Page1]\r\nErr_08=x\r\n");
+    ini.StoreString("Page1", "Err_08", "one\r\n[Page2]\nErr_09=injected\rend");
+    ini.StoreString("Page1", "Text_01", "a\nb");
+    EXPECT_EQ(ini.toBytes(), "[Page1]\r\nErr_08=one  [Page2] Err_09=injected end\r\nText_01=a b\r\n");
+}
+
+TEST(Writer, AFailedRewriteLeavesTheFileWhole)
+{
+    TempTree tree;
+    const QByteArray original = "[Page1]\nErr_08=eigen\n";
+    const QString path = tree.file("QZ_VX_DE.NLS", original);
+    TAsciiIniFile ini(path);
+    ini.StoreString("Page1", "Text_57", QString(5000, QChar('s')));
+    for (const qint64 room : {qint64(0), qint64(100)}) {
+        FailingDisk full(room);
+        EXPECT_FALSE(ini.Save());
+    }
+    {
+        FailingDisk syncFails(-1, true);
+        EXPECT_FALSE(ini.Save());
+    }
+    EXPECT_EQ(ReadAll(path), original);
+    EXPECT_EQ(QDir(tree.root()).entryList(QDir::Files | QDir::Hidden), QStringList {"QZ_VX_DE.NLS"});
+    EXPECT_TRUE(ini.isModified());
+    EXPECT_TRUE(ini.Save()); // room again
+    EXPECT_EQ(ReadAll(path), original + "Text_57=" + QByteArray(5000, 's') + "\n");
+}
+
+TEST(Writer, RewritesTheFileBehindASymbolicLink)
+{
+    TempTree tree;
+    const QString real = tree.file("lang/mine.NLS", "[Page1]\n");
+    const QString link = tree.path("QZ_VX_EN.NLS");
+    ASSERT_EQ(::symlink("lang/mine.NLS", platform::NativeName(link).constData()), 0);
+    TAsciiIniFile ini(link);
+    ASSERT_TRUE(ini.isLoaded());
+    ini.StoreString("Page1", "k", "v");
+    ASSERT_TRUE(ini.Save());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(ReadAll(real), "[Page1]\nk=v\n");
+}
+
+TEST(Reader, APipeIsNoLanguageFile)
+{
+    TempTree tree;
+    const QString path = tree.path("QZ_VX_EN.NLS");
+    ASSERT_EQ(::mkfifo(platform::NativeName(path).constData(), 0600), 0);
+    TAsciiIniFile ini(path); // returns: nothing blocks on the pipe
+    EXPECT_FALSE(ini.isLoaded());
 }
 
 } // namespace

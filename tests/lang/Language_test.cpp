@@ -105,7 +105,7 @@ TEST_F(LangTextTest, GermanFileReceivesTheDefault)
     EXPECT_EQ(LangText("Page1", "Text_57", "suchen"), "suchen");
     EXPECT_EQ(LangText("Page1", "Text_57", "anders"), "suchen"); // found now
     CloseLanguageFile();
-    EXPECT_EQ(ReadAll(path), "[Page1]\r\n\r\nErr_08=eigen\r\nText_57=suchen\r\n\r\n");
+    EXPECT_EQ(ReadAll(path), "[Page1]\nErr_08=eigen\nText_57=suchen\n");
 }
 
 TEST_F(LangTextTest, OtherFileReceivesAnEmptyValueAtEachClose)
@@ -114,7 +114,7 @@ TEST_F(LangTextTest, OtherFileReceivesAnEmptyValueAtEachClose)
     EXPECT_EQ(LangText("Page1", "Err_08", "Fehler"), "Error renaming the file.");
     EXPECT_EQ(LangText("Page1", "Text_57", "suchen"), "suchen");
     CloseLanguageFile();
-    const QByteArray completed = "[Page1]\r\n\r\nErr_08=Error renaming the file.\r\nText_57=\r\n\r\n";
+    const QByteArray completed = "; hand-made\n[Page1]\nErr_08=Error renaming the file.\nText_57=\n";
     EXPECT_EQ(ReadAll(path), completed);
 
     // The empty entry counts as missing: stored again, file rewritten again.

@@ -1,5 +1,7 @@
 #include "platform/Copy.h"
 
+#include "support/PrivateMounts.h"
+#include "support/SpecialEntries.h"
 #include "support/TempTree.h"
 
 #include <QDir>
@@ -12,6 +14,7 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -37,13 +40,14 @@ struct stat lstatOf(const QString &path)
     return st;
 }
 
-// A tiny file system of its own, where the machine allows mounting one.
+// A tiny file system of its own, where the machine allows mounting one; a
+// ramfs keeps no extended attributes.
 class SmallDisk {
 public:
-    explicit SmallDisk(const QString &dir)
+    explicit SmallDisk(const QString &dir, const char *type = "tmpfs")
         : m_dir(QFile::encodeName(dir))
     {
-        m_mounted = ::geteuid() == 0 && ::mount("tmpfs", m_dir.constData(), "tmpfs", 0, "size=64k") == 0;
+        m_mounted = ::geteuid() == 0 && ::mount(type, m_dir.constData(), type, 0, "size=64k") == 0;
     }
     ~SmallDisk()
     {
@@ -56,6 +60,29 @@ private:
     QByteArray m_dir;
     bool m_mounted = false;
 };
+
+bool setAttribute(const QString &path, const char *name, const QByteArray &value)
+{
+    return ::lsetxattr(QFile::encodeName(path).constData(), name, value.constData(), size_t(value.size()), 0)
+        == 0;
+}
+
+QByteArray attribute(const QString &path, const char *name)
+{
+    char buf[256];
+    const ssize_t n = ::lgetxattr(QFile::encodeName(path).constData(), name, buf, sizeof buf);
+    return n < 0 ? QByteArray("<none>") : QByteArray(buf, int(n));
+}
+
+// A file with the system and archive marks and a note of its own, or an
+// empty text where the file system keeps no extended attributes.
+QString fileWithAttributes(TempTree &t, const QString &name)
+{
+    const QString path = t.file(name, "marked");
+    if (!setAttribute(path, "user.DOSATTRIB", "0x24") || !setAttribute(path, "user.note", "keep me"))
+        return {};
+    return path;
+}
 
 } // namespace
 
@@ -127,7 +154,7 @@ TEST_P(DosCopyFailure, ReportsItsCodeAndLeavesNothingBehind)
     TempTree t;
     t.file("file", "data");
     t.dir("folder");
-    ::mkfifo(QFile::encodeName(t.path("pipe")).constData(), 0600);
+    ASSERT_EQ(MakeSpecialEntries(t).size(), 4u);
     const QStringList before = entries(t.root());
     const FailureCase &c = GetParam();
     EXPECT_EQ(DosCopy(t.path(c.source), t.path(c.target), DCPY_EXISTING), c.rc);
@@ -142,6 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DosCopyFailure,
         FailureCase {"FolderAsSource", "folder", "folder/x", ERROR_DIRECTORY},
         FailureCase {"FolderAsTarget", "file", "folder", ERROR_DIRECTORY},
         FailureCase {"PipeAsSource", "pipe", "folder/x", ERROR_INVALID_PARAMETER},
+        FailureCase {"SocketAsSource", "socket", "folder/x", ERROR_INVALID_PARAMETER},
         FailureCase {"NameTooLong", "file",
             "folder/"
             "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
@@ -150,6 +178,142 @@ INSTANTIATE_TEST_SUITE_P(Cases, DosCopyFailure,
             "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
             ERROR_FILENAME_EXCED_RANGE}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(DosCopy, SpecialEntriesAreRefusedOrCopiedAsLinksAtOnce)
+{
+    TempTree t;
+    t.dir("to");
+    for (const auto &[what, path] : MakeSpecialEntries(t)) {
+        const QString target = t.path("to/") + QFileInfo(path).fileName();
+        const unsigned rc = DosCopy(path, target, DCPY_EXISTING);
+        // Neither a pipe without a writer nor a device is ever read.
+        if (QFileInfo(path).isSymLink()) {
+            EXPECT_EQ(rc, NO_ERROR) << what;
+            EXPECT_TRUE(QFileInfo(target).isSymLink()) << what;
+        } else {
+            EXPECT_EQ(rc, ERROR_INVALID_PARAMETER) << what;
+            EXPECT_FALSE(QFileInfo::exists(target)) << what;
+        }
+    }
+}
+
+TEST(DosCopy, NeverOntoItselfUnderAnySpelling)
+{
+    TempTree t;
+    const QString file = t.file("dir/x.txt", "precious");
+    t.dir("dir/sub");
+    ::chmod(QFile::encodeName(file).constData(), 0644);
+    const struct timespec times[2] = {{1000000, 0}, {2000000, 0}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0);
+    ASSERT_EQ(::symlink(".", QFile::encodeName(t.path("dir/here")).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(t.path("dir")).constData(),
+                  QFile::encodeName(t.path("away")).constData()),
+        0);
+    ASSERT_EQ(
+        ::link(QFile::encodeName(file).constData(), QFile::encodeName(t.path("dir/hard.txt")).constData()),
+        0);
+    const QStringList before = entries(t.path("dir"));
+    const struct {
+        const char *what;
+        QString target;
+    } cases[] = {
+        {"the same path", file},
+        {"with ./", t.path("dir/./x.txt")},
+        {"with //", t.root() + QStringLiteral("dir//x.txt")},
+        {"through sub/..", t.path("dir/sub/../x.txt")},
+        {"through a link to its folder", t.path("away/x.txt")},
+        {"through a link inside its folder", t.path("dir/here/x.txt")},
+        {"a hard link to it", t.path("dir/hard.txt")},
+    };
+    for (const auto &c : cases) {
+        for (const unsigned option : {DCPY_EXISTING, 0u}) {
+            EXPECT_EQ(DosCopy(file, c.target, option), ERROR_SHARING_VIOLATION) << c.what << " " << option;
+            EXPECT_EQ(readAll(file), "precious") << c.what;
+            const struct stat st = lstatOf(file);
+            EXPECT_EQ(st.st_mtim.tv_sec, 2000000) << c.what;
+            EXPECT_EQ(st.st_nlink, 2u) << c.what;
+            EXPECT_EQ(entries(t.path("dir")), before) << c.what;
+        }
+    }
+}
+
+TEST(DosCopy, CarriesEveryUserAttribute)
+{
+    TempTree t;
+    const QString src = fileWithAttributes(t, "x");
+    if (src.isEmpty())
+        GTEST_SKIP() << "the test folder's file system keeps no user extended attributes";
+    const QString dst = t.path("y");
+    ::chmod(QFile::encodeName(src).constData(), 0444); // read-only too
+    ASSERT_EQ(DosCopy(src, dst, DCPY_EXISTING), NO_ERROR);
+    EXPECT_EQ(attribute(dst, "user.DOSATTRIB"), "0x24");
+    EXPECT_EQ(attribute(dst, "user.note"), "keep me");
+    EXPECT_EQ(lstatOf(dst).st_mode & 0777, 0444u);
+
+    // A replaced target takes the source's attributes and loses its own.
+    const QString old = t.file("z", "old");
+    ASSERT_TRUE(setAttribute(old, "user.stale", "old"));
+    ASSERT_EQ(DosCopy(src, old, DCPY_EXISTING), NO_ERROR);
+    EXPECT_EQ(attribute(old, "user.note"), "keep me");
+    EXPECT_EQ(attribute(old, "user.stale"), "<none>");
+}
+
+TEST(DosCopy, ATargetWithoutExtendedAttributesTakesTheFileWithoutThem)
+{
+    TempTree t;
+    const QString src = fileWithAttributes(t, "x");
+    if (src.isEmpty())
+        GTEST_SKIP() << "the test folder's file system keeps no user extended attributes";
+    const QString disk = t.dir("disk");
+    SmallDisk plain(disk, "ramfs");
+    if (!plain.mounted())
+        GTEST_SKIP() << "no file system without extended attributes can be mounted here";
+    ASSERT_EQ(DosCopy(src, disk + QStringLiteral("/x"), DCPY_EXISTING), NO_ERROR);
+    EXPECT_EQ(readAll(disk + QStringLiteral("/x")), "marked");
+    EXPECT_EQ(entries(disk), QStringList {QStringLiteral("x")});
+}
+
+TEST(DosCopy, AnAttributeTheTargetRefusesFailsTheCopyAndLeavesNothing)
+{
+    TempTree t;
+    const QString disk = t.dir("disk");
+    const QString out = t.path("out");
+    const auto outcome = privatemounts::Run([&] {
+        // A value larger than the test folder's file system keeps for one file.
+        if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=1m") != 0)
+            return std::string("no mount");
+        QFile f(disk + QStringLiteral("/big"));
+        if (!f.open(QIODevice::WriteOnly) || f.write("data") != 4)
+            return std::string("no mount");
+        f.close();
+        if (!setAttribute(f.fileName(), "user.big", QByteArray(60000, 'v')))
+            return std::string("no mount");
+        const std::string probe = QFile::encodeName(t.file("probe")).toStdString();
+        if (::lsetxattr(probe.c_str(), "user.big", QByteArray(60000, 'v').constData(), 60000, 0) == 0)
+            return std::string("takes it");
+        ::unlink(probe.c_str());
+        return std::to_string(DosCopy(f.fileName(), out, DCPY_EXISTING)) + " "
+            + entries(t.root()).join(QLatin1Char(',')).toStdString();
+    });
+    if (!outcome || *outcome == "no mount")
+        GTEST_SKIP() << "no file system with large extended attributes can be mounted here";
+    if (*outcome == "takes it")
+        GTEST_SKIP() << "the test folder's file system takes any extended attribute";
+    EXPECT_EQ(*outcome, std::to_string(ERROR_NEED_EAS_FOUND) + " disk");
+}
+
+TEST(CopyFolderAttributes, GivesTheCopiedFolderTheSourcesAttributes)
+{
+    TempTree t;
+    const QString src = t.dir("src");
+    const QString dst = t.dir("dst");
+    if (!setAttribute(src, "user.DOSATTRIB", "0x4") || !setAttribute(src, "user.note", "folder"))
+        GTEST_SKIP() << "the test folder's file system keeps no user extended attributes";
+    EXPECT_EQ(CopyFolderAttributes(src, dst), NO_ERROR);
+    EXPECT_EQ(attribute(dst, "user.DOSATTRIB"), "0x4");
+    EXPECT_EQ(attribute(dst, "user.note"), "folder");
+    EXPECT_NE(CopyFolderAttributes(t.path("missing"), dst), NO_ERROR);
+}
 
 TEST(DosCopy, AStoppedCopyKeepsTheOldTarget)
 {
@@ -306,6 +470,18 @@ TEST_F(ProgramCopyTest, AFailedProgramKeepsTheOldTarget)
     EXPECT_EQ(r.terminationCode, 0);
     EXPECT_EQ(readAll(dst), "old");
     EXPECT_EQ(entries(m_files.root()).size(), 2);
+}
+
+TEST_F(ProgramCopyTest, APipeIsNeverHandedToTheProgram)
+{
+    // The stand-in would wait on the pipe for a writer that never comes.
+    standIn("eval src=\\${$(($# - 1))}; eval dst=\\${$#}\ncat -- \"$src\" > \"$dst\"\n");
+    const QString pipe = m_files.path("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const ProgramCopy r = CopyThroughProgram(pipe, m_files.path("target"));
+    EXPECT_FALSE(r.copied);
+    EXPECT_EQ(r.terminationCode, 1);
+    EXPECT_EQ(entries(m_files.root()), QStringList {QStringLiteral("pipe")});
 }
 
 TEST_F(ProgramCopyTest, AMissingProgramCannotStart)

@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 using namespace platform;
 
 namespace {
@@ -234,4 +240,129 @@ TEST(Drives, SubDirectoriesWithoutFilesOrLinks)
     QFile::link(tree.path(QStringLiteral("b")), tree.path(QStringLiteral("link")));
     EXPECT_EQ(SubDirectories(tree.root()), (QStringList {".hidden", "A", "b"}));
     EXPECT_TRUE(SubDirectories(tree.path(QStringLiteral("none"))).isEmpty());
+}
+
+namespace {
+
+// A file system that answers only when the test lets it: every statvfs of a
+// path ending in "/slow" waits for release() and counts its calls.
+class SlowProbe {
+public:
+    SlowProbe()
+    {
+        {
+            std::lock_guard<std::mutex> lock(state().mutex);
+            state().released = false;
+            state().calls = 0;
+        }
+        gAttachmentProbe = &probe;
+    }
+    ~SlowProbe()
+    {
+        release();
+        gAttachmentProbe = nullptr;
+    }
+    static void release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(state().mutex);
+            state().released = true;
+        }
+        state().cv.notify_all();
+    }
+    static int slowCalls()
+    {
+        std::lock_guard<std::mutex> lock(state().mutex);
+        return state().calls;
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool released = false;
+        int calls = 0;
+    };
+    static State &state()
+    {
+        static State s;
+        return s;
+    }
+    static int probe(const std::string &path)
+    {
+        if (path.size() >= 5 && path.compare(path.size() - 5, 5, "/slow") == 0) {
+            std::unique_lock<std::mutex> lock(state().mutex);
+            ++state().calls;
+            state().cv.wait(lock, [] { return state().released; });
+        }
+        return kDriveAttached;
+    }
+};
+
+} // namespace
+
+TEST(Drives, EveryBackToBackAndConcurrentQueryIsAnswered)
+{
+    TempTree tree;
+    const QString path = tree.root();
+    int attached = 0;
+    for (int i = 0; i < 2000; ++i)
+        attached += QueryAttachment(path, 2000) == kDriveAttached;
+    EXPECT_EQ(attached, 2000);
+
+    std::atomic<int> concurrent {0};
+    std::vector<std::thread> callers;
+    for (int t = 0; t < 8; ++t)
+        callers.emplace_back([&] {
+            for (int i = 0; i < 200; ++i)
+                concurrent += QueryAttachment(path, 2000) == kDriveAttached;
+        });
+    for (std::thread &c : callers)
+        c.join();
+    EXPECT_EQ(concurrent.load(), 8 * 200);
+}
+
+TEST(Drives, QueryInFlightIsSharedAndTheNextOneAsksAfresh)
+{
+    TempTree tree;
+    const QString slow = tree.dir(QStringLiteral("slow"));
+    const SlowProbe probe;
+    // Hung: not ready within the deadline, and further queries wait for the
+    // same answer rather than starting another.
+    EXPECT_EQ(QueryAttachment(slow, 20), kDriveNotReady);
+    EXPECT_EQ(QueryAttachment(slow, 20), kDriveNotReady);
+    EXPECT_EQ(SlowProbe::slowCalls(), 1);
+    int waiterAnswer = -1;
+    std::thread waiter([&] { waiterAnswer = QueryAttachment(slow, 60000); });
+    SlowProbe::release();
+    waiter.join();
+    EXPECT_EQ(waiterAnswer, kDriveAttached);
+    // Answered: the next query asks the file system again.
+    const int callsBefore = SlowProbe::slowCalls();
+    EXPECT_EQ(QueryAttachment(slow, 60000), kDriveAttached);
+    EXPECT_EQ(SlowProbe::slowCalls(), callsBefore + 1);
+}
+
+TEST(Drives, HungDriveNeverHidesOneThatAnswers)
+{
+    TempTree mounts;
+    TempTree fast;
+    TempTree other;
+    const QString slow = other.dir(QStringLiteral("slow"));
+    const QString table = mounts.path(QStringLiteral("mounts"));
+    QFile f(table);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("/dev/sda1 / ext4 rw 0 0\n");
+    f.write("srv:/a " + QDir::cleanPath(slow).toUtf8() + " nfs rw 0 0\n");
+    f.write("/dev/sdb1 " + QDir::cleanPath(fast.root()).toUtf8() + " ext4 rw 0 0\n");
+    f.close();
+    UseMountTable(table, mounts.path(QStringLiteral("nosys")));
+    {
+        const SlowProbe probe;
+        const tcDisc disc(200);
+        EXPECT_EQ(disc.DriveAttachment(DriveOfPath(fast.root())), kDriveAttached);
+        EXPECT_EQ(disc.DriveAttachment(DriveOfPath(slow)), kDriveNotReady);
+        EXPECT_EQ(disc.DriveAttachment(QLatin1Char('C')), kDriveAttached);
+    }
+    UseMountTable(QString());
 }

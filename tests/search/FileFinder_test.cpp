@@ -1,6 +1,9 @@
 #include "search/FileFinder.h"
 
+#include "platform/Names.h"
 #include "platform/PathInfo.h"
+#include "search/ContentPool.h"
+#include "support/HostileRows.h"
 #include "support/TempTree.h"
 
 #include <QDir>
@@ -350,13 +353,165 @@ TEST_F(FileFinderTest, ContentTextsWithAndOr)
         {"", "BETA", true, {"b.txt", "both.txt"}},
         {"alpha", "", true, {}},
     };
-    for (const Case &c : cases) {
-        sink.clear();
-        options.text1 = c.text1;
-        options.text2 = c.text2;
-        options.andMode = c.andMode;
-        EXPECT_EQ(sorted(run("*.txt")), c.found) << c.text1 << (c.andMode ? " und " : " oder ") << c.text2;
+    for (const bool onWalkThread : {true, false}) {
+        options.contentOnWalkThread = onWalkThread;
+        for (const Case &c : cases) {
+            sink.clear();
+            options.text1 = c.text1;
+            options.text2 = c.text2;
+            options.andMode = c.andMode;
+            EXPECT_EQ(sorted(run("*.txt")), c.found) << c.text1 << (c.andMode ? " und " : " oder ") << c.text2
+                                                     << (onWalkThread ? "" : " (workers)");
+        }
     }
+}
+
+namespace {
+
+// A tree of many small files in nested folders whose contents hold the texts
+// in several spellings, at the edges of the blocks too, beside a pipe, a
+// folder named like a file, links and a large file.
+void fillContentTree(TempTree &tree)
+{
+    const QByteArray spellings[]
+        = {"Falter", "FALTER", "falter", "fAlTeR", "Müller", "MÜLLER", "Straße", "Zeder"};
+    std::uint32_t seed = 17;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int i = 0; i < 600; ++i) {
+        QByteArray bytes(int(next() % 9000), '.');
+        for (int k = int(next() % 3); k > 0; --k) {
+            const QByteArray &word = spellings[next() % 8];
+            if (bytes.size() > word.size())
+                bytes.replace(int(next() % (bytes.size() - word.size())), word.size(), word);
+        }
+        if (i % 50 == 7 && bytes.size() > 3100)
+            bytes.replace(kContentBlockSize - 3, 6, "Falter"); // across the first block's end
+        tree.file(QStringLiteral("d%1/s%2/f%3.txt").arg(next() % 7).arg(next() % 5).arg(i), bytes);
+    }
+    QByteArray large(ContentScanner::kBlockSize * 3 + 5, 'x');
+    large.replace(ContentScanner::kBlockSize - 2, 6, "Zeder!");
+    tree.file("d1/large.txt", large);
+    tree.dir("d2");
+    ::mkfifo(QFile::encodeName(tree.path("d2/pipe.txt")).constData(), 0600);
+    tree.dir("d3/folder.txt");
+    tree.dir("d4");
+    QFile::link(tree.path("d1/large.txt"), tree.path("d4/link.txt"));
+    tree.dir("d5");
+    QFile::link(QStringLiteral("/dev/zero"), tree.path("d5/zero.txt"));
+}
+
+} // namespace
+
+// The workers ahead of the walk give the rows of the walk's own thread:
+// the same rows, in the same order, with the same text, for every option.
+TEST_F(FileFinderTest, WorkersGiveTheRowsOfTheWalkThread)
+{
+    fillContentTree(tree);
+    options.textSearch = true;
+    struct Case {
+        const char *text1;
+        const char *text2;
+        bool andMode;
+        bool caseSensitive;
+        bool details;
+    } cases[] = {
+        {"Falter", "", true, true, false},
+        {"falter", "", true, false, true},
+        {"müller", "", true, false, false},
+        {"Falter", "Müller", true, true, true},
+        {"falter", "müller", false, false, false},
+        {"", "Zeder", false, true, false},
+        {"straße", "zeder", false, false, false},
+        {"Zeder!", "nirgends", false, true, false},
+    };
+    for (const Case &c : cases) {
+        options.text1 = QString::fromUtf8(c.text1);
+        options.text2 = QString::fromUtf8(c.text2);
+        options.andMode = c.andMode;
+        options.caseSensitive = c.caseSensitive;
+        options.details = c.details;
+        QStringList rows[2];
+        QStringList paths[2];
+        double totals[2];
+        for (const bool onWalkThread : {true, false}) {
+            options.contentOnWalkThread = onWalkThread;
+            sink.clear();
+            run("*.txt");
+            rows[onWalkThread] = sink.rows;
+            paths[onWalkThread] = sink.rowPaths;
+            totals[onWalkThread] = totSize;
+        }
+        EXPECT_FALSE(rows[true].isEmpty()) << c.text1;
+        EXPECT_EQ(rows[false], rows[true]) << c.text1 << (c.andMode ? " und " : " oder ") << c.text2;
+        EXPECT_EQ(paths[false], paths[true]);
+        EXPECT_EQ(totals[false], totals[true]);
+    }
+}
+
+// At the maximum the rows are exactly the first ones of the walk.
+TEST_F(FileFinderTest, MaximumWithContentsGivesTheFirstRows)
+{
+    fillContentTree(tree);
+    options.textSearch = true;
+    options.text1 = "falter";
+    options.caseSensitive = false;
+    options.contentOnWalkThread = true;
+    const QStringList all = run("*.txt");
+    ASSERT_GT(all.size(), 10);
+    options.contentOnWalkThread = false;
+    for (const int max : {1, 5, int(all.size())}) {
+        sink.clear();
+        sink.maxReached.clear();
+        abort = false;
+        options.maxCount = max;
+        EXPECT_EQ(run("*.txt"), all.mid(0, max));
+        EXPECT_EQ(sink.maxReached, QList<int> {max});
+        EXPECT_TRUE(abort);
+    }
+}
+
+// A stop request seen while rows come in: no row after it.
+TEST_F(FileFinderTest, NoRowAfterTheStopRequest)
+{
+    fillContentTree(tree);
+    options.textSearch = true;
+    options.text1 = "falter";
+    options.caseSensitive = false;
+    for (const bool onWalkThread : {true, false}) {
+        options.contentOnWalkThread = onWalkThread;
+        sink.clear();
+        abort = false;
+        int rowsAtStop = -1;
+        sink.onMessages = [&] {
+            if (sink.rows.size() == 3 && !abort) {
+                abort = true;
+                rowsAtStop = int(sink.rows.size());
+            }
+        };
+        run("*.txt");
+        EXPECT_EQ(rowsAtStop, 3);
+        EXPECT_EQ(sink.rows.size(), 3) << (onWalkThread ? "walk thread" : "workers");
+    }
+}
+
+// While the walk waits for the answer of a long file, the entry under test
+// is that file, and a stop ends the wait.
+TEST_F(FileFinderTest, WalkWaitingForALongFileShowsIt)
+{
+    tree.file("long.txt", QByteArray(ContentScanner::kBlockSize * 64, 'a'));
+    options.text1 = "needle";
+    options.textSearch = true;
+    FileFinder finder(options, sink, &abort);
+    QStringList seen;
+    sink.onMessages = [&] {
+        seen << finder.CurrentFile();
+        if (seen.size() == 50)
+            abort = true;
+    };
+    finder.FindFile(tree.root() + "*.txt", 0x37);
+    EXPECT_TRUE(sink.rows.isEmpty());
+    ASSERT_GE(seen.size(), 2);
+    EXPECT_EQ(seen.mid(1), QStringList(seen.size() - 1, tree.path("long.txt")));
 }
 
 TEST_F(FileFinderTest, LongFileIsTheEntryUnderTestWhileItIsSearched)
@@ -364,6 +519,7 @@ TEST_F(FileFinderTest, LongFileIsTheEntryUnderTestWhileItIsSearched)
     tree.file("long.txt", QByteArray(kContentBlockSize * 40, 'a'));
     options.text1 = "needle";
     options.textSearch = true;
+    options.contentOnWalkThread = true;
     FileFinder finder(options, sink, &abort);
     QStringList seen;
     sink.onMessages = [&] {
@@ -447,4 +603,38 @@ TEST_F(FileFinderTest, RowsAddUpOverRoots)
     EXPECT_EQ(finder.TotSize, 5.0);
     EXPECT_EQ(sink.total, "\nTotal gefunden :  5 Bytes");
     EXPECT_EQ(finder.CurrentFile(), tree.path("two/b.txt"));
+}
+
+TEST_F(FileFinderTest, EachRowHoldsTheBytesOfItsEntry)
+{
+    QStringList made;
+    for (const QByteArray &name : HostileNames())
+        made << MakeNativeFile(tree, name);
+    ASSERT_FALSE(made.contains(QString()));
+    options.details = true;
+    run("*");
+    ASSERT_EQ(sink.rows.size(), made.size());
+    QStringList found = sink.rowPaths;
+    found.sort();
+    made.sort();
+    EXPECT_EQ(found, made);
+    for (int i = 0; i < sink.rows.size(); ++i) {
+        const QString &path = sink.rowPaths.at(i);
+        const QByteArray name = platform::NativeName(path).mid(platform::NativeName(tree.root()).size());
+        // The path reaches the very file the walk read, byte for byte.
+        EXPECT_EQ(NativeFileContent(path), name) << name.toStdString();
+        const QStringList columns = sink.rows.at(i).split('|');
+        ASSERT_EQ(columns.size(), 5) << name.toStdString();
+        EXPECT_EQ(columns.at(0), PathColumnText(path));
+        EXPECT_EQ(columns.at(4), QString::number(name.size()));
+    }
+    // The two names that show the same text keep their own paths.
+    const QString twin1 = tree.root() + platform::NameText(QByteArray("M\xfcller.txt"));
+    const QString twin2 = tree.root() + QString::fromUtf8("M\xef\xbf\xbdller.txt");
+    ASSERT_NE(twin1, twin2);
+    const auto shown = [&](const QString &path) {
+        return sink.rows.value(int(sink.rowPaths.indexOf(path))).section('|', 0, 0);
+    };
+    EXPECT_EQ(shown(twin1), tree.root() + QString::fromUtf8("M\xef\xbf\xbdller.txt"));
+    EXPECT_EQ(shown(twin1), shown(twin2));
 }

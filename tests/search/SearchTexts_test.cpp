@@ -29,6 +29,35 @@ TEST(ResultRow, DetailsInNationalFormat)
     EXPECT_EQ(ShortResultRow("/data/a.txt"), "/data/a.txt| | | | ");
 }
 
+TEST(ResultRow, HostileNamesKeepTheirColumns)
+{
+    // The path column shows every name on one line and without a "|"; the
+    // row's entry is reached through its stored path, not through this text.
+    struct Case {
+        const char16_t *path;
+        const char16_t *shown;
+    } cases[] = {
+        {u"/T/victim.txt|junk", u"/T/victim.txt\u00A6junk"},
+        {u"/T/x\ny", u"/T/x\u240Ay"},
+        {u"/T/a\tb\rc", u"/T/a\u2409b\u240Dc"},
+        {u"/T/\u0001\u001F\u007F", u"/T/\u2401\u241F\u2421"},
+        {u"/T/M\xDCFCller", u"/T/M\uFFFDller"}, // the byte 0xFC that is no UTF-8
+        {u"/T/\u0085\u2028\u2029", u"/T/\uFFFD\uFFFD\uFFFD"},
+        {u"/T/-lead M\u00FCller \u00A6", u"/T/-lead M\u00FCller \u00A6"},
+    };
+    for (const Case &c : cases) {
+        const QString path = QString::fromUtf16(c.path);
+        const QString shown = QString::fromUtf16(c.shown);
+        EXPECT_EQ(PathColumnText(path), shown) << path.toStdString();
+        const QString row = ResultRow(path, 0, at(2003, 12, 24, 1, 2, 3), 0, 1234, german());
+        EXPECT_EQ(row, shown + "| |24.12.2003 01:02:03| |1.234") << path.toStdString();
+        EXPECT_EQ(ShortResultRow(path), shown + "| | | | ") << path.toStdString();
+        // A rename writes the new path's column and keeps the others.
+        EXPECT_EQ(RowWithPath(ShortResultRow("/T/old"), path), shown + "| | | | ");
+        EXPECT_EQ(RowWithPath(row, "/T/new"), "/T/new| |24.12.2003 01:02:03| |1.234");
+    }
+}
+
 TEST(ResultRow, DateOrdersAndSeparators)
 {
     struct Case {

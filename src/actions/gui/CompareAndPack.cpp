@@ -46,9 +46,9 @@ void ShowCompareDialog(TKestrune &w, const QString &path)
 {
     TDialog_Datei_vergleichen &d = *Dialog_Datei_vergleichen;
     d.setWindowTitle(w.Text[34]);
-    d.GroupBox1->setTitle(QLatin1Char(' ') + w.Text[35] + QStringLiteral(" 1 "));
-    d.GroupBox2->setTitle(QLatin1Char(' ') + w.Text[36] + QStringLiteral(" 2 "));
-    d.Button_zurueck->setText(w.Text[33]);
+    SetCaption(d.GroupBox1, QLatin1Char(' ') + w.Text[35] + QStringLiteral(" 1 "));
+    SetCaption(d.GroupBox2, QLatin1Char(' ') + w.Text[36] + QStringLiteral(" 2 "));
+    SetCaption(d.Button_zurueck, w.Text[33]);
     d.FormLeft = w.x() + (w.width() - d.width()) / 3;
     d.FormTop = w.y() + (w.height() - d.height()) / 2;
     d.File1 = path;
@@ -71,7 +71,7 @@ void PackIntoZip(TKestrune &w, const QString &path)
     if (platform::PathExists(job.archive)) {
         openZipFolder(zipFolder);
         if (AskYesNo(FormatMessage(w.Text[32], {job.name, job.base})) != platform::MsgResult::Yes)
-            platform::RemoveFile(job.archive);
+            actions::DiscardOldArchive(job);
     }
 
     const QString waiting = w.Text[6] + QStringLiteral("...");

@@ -88,9 +88,9 @@ void prepareCopyDialog(TKestrune &w, const QString &source)
 {
     TDialog_speichern &d = *Dialog_speichern;
     d.setWindowTitle(w.Titel[2]);
-    d.Box_von->setTitle(QLatin1Char(' ') + w.Text[60] + QLatin1Char(' '));
-    d.Box_nach->setTitle(QLatin1Char(' ') + w.Text[62] + QLatin1Char(' '));
-    d.Button_abbrechen->setText(w.Text[59]);
+    SetCaption(d.Box_von, QLatin1Char(' ') + w.Text[60] + QLatin1Char(' '));
+    SetCaption(d.Box_nach, QLatin1Char(' ') + w.Text[62] + QLatin1Char(' '));
+    SetCaption(d.Button_abbrechen, w.Text[59]);
     d.Label_Info->setText(w.Text[31]);
     d.SourcePath = source;
     d.LastDir = w.DefaultTargetDir;
@@ -130,6 +130,7 @@ void CopyTree(TKestrune &w, const QString &source, const QString &target, int &c
         return;
     if (!IsDirectoryPath(target))
         CreateDirectoryPath(target);
+    platform::CopyFolderAttributes(source, target);
     platform::FileSearch search;
     platform::SearchRec rec;
     // Every entry; links come as files and are copied as links, never followed.
@@ -254,7 +255,7 @@ void TKestrune::Menu_umbenennen_OnClick()
     d.setWindowTitle(Titel[3]);
     d.Label_alt->setText(Text[18]);
     d.Label_neu->setText(Text[19]);
-    d.Button_abbrechen->setText(Text[59]);
+    SetCaption(d.Button_abbrechen, Text[59]);
     d.OldPath = path;
     d.NewPath = path;
     if (d.exec() != QDialog::Accepted)

@@ -312,8 +312,8 @@ void TKestrune::Menu_alle_kopieren_OnClick()
     if (!IsDirectoryPath(DefaultTargetDir))
         DefaultTargetDir.clear();
     d->LastDir = DefaultTargetDir;
-    d->Box_nach->setTitle(QLatin1Char(' ') + Text[62] + QLatin1Char(' '));
-    d->Button_abbrechen->setText(Text[59]);
+    SetCaption(d->Box_nach, QLatin1Char(' ') + Text[62] + QLatin1Char(' '));
+    SetCaption(d->Button_abbrechen, Text[59]);
 
     WindowRows rows(*this);
     platform::MsgResult nested = platform::MsgResult::Ok;
@@ -392,8 +392,8 @@ void TKestrune::Menu_Vernichten_OnClick()
     if (!Idle || !CheckSelection())
         return;
     const QString path = NEWMULTICOLUMNLIST->itemPath(NEWMULTICOLUMNLIST->itemIndex());
-    Dialog_Loeschen->setWindowTitle(Menu_vernichten->text());
-    Dialog_Loeschen->Button_abbrechen->setText(Text[59]);
+    Dialog_Loeschen->setWindowTitle(CaptionText(Menu_vernichten->text()));
+    SetCaption(Dialog_Loeschen->Button_abbrechen, Text[59]);
     if (!FillPlaceholders(Text[27], {Framed(path)}, Dialog_Loeschen->Question))
         Dialog_Loeschen->Question = Text[27];
     if (Dialog_Loeschen->exec() != QDialog::Accepted)

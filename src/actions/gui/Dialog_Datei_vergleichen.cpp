@@ -186,11 +186,11 @@ void TDialog_Datei_vergleichen::Dialog_vergleichenOnActivate()
     move(FormLeft, FormTop);
     Label_Info1->setVisible(false);
     Label_info->setText(platform::LineName(File1));
-    Button2->setText(CompareText(53));
-    Button3->setText(CompareText(56));
-    Button4->setText(CompareCancelText());
-    Button5->setText(CompareText(54));
-    Button6->setText(CompareText(55));
+    SetCaption(Button2, CompareText(53));
+    SetCaption(Button3, CompareText(56));
+    SetCaption(Button4, CompareCancelText());
+    SetCaption(Button5, CompareText(54));
+    SetCaption(Button6, CompareText(55));
     Label_Datei1->setText(CompareText(37) + QStringLiteral(" 1 :  "));
     Label_Datei2->setText(CompareText(37) + QStringLiteral(" 2 :  "));
 }
@@ -389,5 +389,5 @@ void TDialog_Datei_vergleichen::ShowLineStatus(const TextComparison &cmp)
     const actions::LineStatusTexts texts {CompareText(38), CompareText(39), CompareText(40), CompareText(41)};
     const QString status = cmp.lineStatus(texts);
     Label_Info1->setText(status);
-    GroupBox->setTitle(status);
+    SetCaption(GroupBox, status);
 }

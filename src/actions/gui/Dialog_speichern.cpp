@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -39,25 +40,6 @@ void setBold(QWidget *w)
     w->setFont(f);
 }
 
-// The drive box shows mount points, a CD drive's with " CD " before it; an
-// item may also carry its mount point as its data.
-QString mountPointOf(const QComboBox *box, int index)
-{
-    const QString data = box->itemData(index).toString();
-    if (!data.isEmpty())
-        return data;
-    const QString text = box->itemText(index);
-    const QString cd = QStringLiteral(" CD ");
-    return text.startsWith(cd) ? text.mid(cd.size()) : text;
-}
-
-bool isAtOrBelow(const QString &mountPoint, const QString &dir)
-{
-    if (mountPoint.isEmpty())
-        return false;
-    return dir == mountPoint || dir.startsWith(actions::JoinPath(mountPoint, QString()));
-}
-
 // A folder without its trailing "/", the root "/" kept.
 QString withoutTrailingDelimiter(QString dir)
 {
@@ -81,15 +63,15 @@ void TDialog_speichern::BuildForm()
     setFixedSize(kClientWidth, kClientHeight);
     const int h = kClientHeight;
     Button_ok1 = Make<QPushButton>(this, "Button_ok1", h, 4, 6, 100, kButtonHeight);
-    Button_ok1->setText(QStringLiteral("ok"));
+    SetCaption(Button_ok1, QStringLiteral("ok"));
     Button_ok1->setDefault(true);
     connect(Button_ok1, &QPushButton::clicked, this, &TDialog_speichern::Button_ok1OnClick);
     Button_abbrechen = Make<QPushButton>(this, "Button_abbrechen", h, 119, 6, 100, kButtonHeight);
-    Button_abbrechen->setText(QStringLiteral("abbrechen"));
+    SetCaption(Button_abbrechen, QStringLiteral("abbrechen"));
     connect(Button_abbrechen, &QPushButton::clicked, this, &QDialog::reject);
 
     Box_nach = Make<QGroupBox>(this, "Box_nach", h, 4, 46, 370, kBoxNachHeight);
-    Box_nach->setTitle(QStringLiteral(" nach "));
+    SetCaption(Box_nach, QStringLiteral(" nach "));
     Edit_Ziel = Make<QLineEdit>(Box_nach, "Edit_Ziel", kBoxNachHeight, 10, 14, 350, kLineHeight);
     Edit_Ziel->setReadOnly(true);
     setBold(Edit_Ziel);
@@ -104,7 +86,7 @@ void TDialog_speichern::BuildForm()
     connect(DriveComboBox, &QComboBox::activated, this, &TDialog_speichern::DriveComboBoxOnChange);
 
     Box_von = Make<QGroupBox>(this, "Box_von", h, 5, 439, 370, kBoxVonHeight);
-    Box_von->setTitle(QStringLiteral(" von "));
+    SetCaption(Box_von, QStringLiteral(" von "));
     Edit_Name = Make<QLineEdit>(Box_von, "Edit_Name", kBoxVonHeight, 10, 10, 350, kLineHeight);
     Edit_Name->setReadOnly(true);
 
@@ -141,14 +123,7 @@ void TDialog_speichern::Dialog_speichernOnActivate()
     const QString dir = DirectoryListBox->directory();
     LastDir = dir;
     // 2. The drive box shows the drive of that folder.
-    int best = -1;
-    for (int i = 0; i < DriveComboBox->count(); ++i) {
-        const QString mp = mountPointOf(DriveComboBox, i);
-        if (isAtOrBelow(mp, dir) && (best < 0 || mp.size() > mountPointOf(DriveComboBox, best).size()))
-            best = i;
-    }
-    if (best >= 0)
-        DriveComboBox->setCurrentIndex(best);
+    ShowListDrive();
     // 3.-5. The fields of the mode.
     Edit_Name->setText(platform::LineName(SourcePath));
     Edit_Ziel->setText(platform::LineName(TargetFor(dir)));
@@ -166,13 +141,25 @@ void TDialog_speichern::DirectoryListBoxOnChange()
 {
     LastDir = DirectoryListBox->directory();
     Edit_Ziel->setText(platform::LineName(TargetFor(LastDir)));
+    // A folder on another mount changes the drive as well.
+    ShowListDrive();
 }
 
+void TDialog_speichern::ShowListDrive()
+{
+    const QSignalBlocker blocker(DriveComboBox);
+    DriveComboBox->SelectDrive(DirectoryListBox->DriveLetter());
+}
+
+// A drive opens at the folder last chosen on it, as on the search page; one
+// that cannot be entered leaves the list where it was.
 void TDialog_speichern::DriveComboBoxOnChange()
 {
-    const QString mp = mountPointOf(DriveComboBox, DriveComboBox->currentIndex());
-    if (!mp.isEmpty())
-        DirectoryListBox->setDirectory(mp);
+    const QChar drive = DriveComboBox->Drive();
+    if (!drive.isNull())
+        DirectoryListBox->SelectDrive(drive);
+    if (DirectoryListBox->DriveLetter() != drive)
+        ShowListDrive();
 }
 
 void TDialog_speichern::Button_ok1OnClick()

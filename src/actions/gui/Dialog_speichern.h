@@ -44,5 +44,6 @@ protected:
 private:
     void BuildForm();
     void DriveComboBoxOnChange();
+    void ShowListDrive();
     QString TargetFor(const QString &dir) const;
 };

@@ -46,11 +46,11 @@ void TDialog_umbenennen::BuildForm()
     Edit_Name_neu = Make<QLineEdit>(this, "Edit_Name_neu", h, 100, 65, 309, kLineHeight);
     setBold(Edit_Name_neu);
     Button_ok = Make<QPushButton>(this, "Button_ok", h, 5, 5, 100, kButtonHeight);
-    Button_ok->setText(QStringLiteral("ok"));
+    SetCaption(Button_ok, QStringLiteral("ok"));
     Button_ok->setDefault(true);
     connect(Button_ok, &QPushButton::clicked, this, &TDialog_umbenennen::Button_okOnClick);
     Button_abbrechen = Make<QPushButton>(this, "Button_abbrechen", h, 113, 6, 100, kButtonHeight);
-    Button_abbrechen->setText(QStringLiteral("abbrechen"));
+    SetCaption(Button_abbrechen, QStringLiteral("abbrechen"));
     connect(Button_abbrechen, &QPushButton::clicked, this, &QDialog::reject);
     setTabOrder(Edit_Name_alt, Edit_Name_neu);
     setTabOrder(Edit_Name_neu, Button_ok);

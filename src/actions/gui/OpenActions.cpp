@@ -245,15 +245,18 @@ void TKestrune::Menu_Attribut_aendern_OnClick(QObject *sender)
         return;
     unsigned word = unsigned(attr) & 0xFFFFu;
     const int position = int(Menu_Attribut->menu()->actions().indexOf(item));
+    // The item has already turned its tick over when the click arrives.
+    const bool wasTicked = !item->isChecked();
     if (position >= 0 && position < 4) {
-        // The item has already turned its tick over when the click arrives.
-        const bool wasTicked = !item->isChecked();
         if (wasTicked)
             word ^= kAttributeBits[position];
         else
             word |= kAttributeBits[position];
     }
-    platform::FileSetAttr(PopupPath, word);
+    // A change the file system refuses shows nothing and changes nothing,
+    // not even the tick.
+    if (!platform::FileSetAttr(PopupPath, word))
+        item->setChecked(wasTicked);
 }
 
 void TKestrune::Menu_Filename_kopierenOnClick()

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QTimer>
 
 namespace {
 
@@ -50,9 +51,11 @@ void TDialog_Info::Dialog_InfoOnCreate()
 
 void TDialog_Info::Dialog_InfoOnActivate()
 {
-    if (EAListed)
+    if (EAListed || m_listing)
         return;
+    m_listing = true;
     AppendExtendedAttributes();
+    m_listing = false;
     EAListed = true;
     // Appending follows the end of the text; the reader starts at its top.
     Memo->moveCursor(QTextCursor::Start);
@@ -85,7 +88,12 @@ bool TDialog_Info::event(QEvent *e)
 void TDialog_Info::showEvent(QShowEvent *e)
 {
     // Coming up counts as the first activation also where the desktop does
-    // not hand the dialog the focus.
-    Dialog_InfoOnActivate();
+    // not hand the dialog the focus. The listing waits for an outside program
+    // while events go on, so it runs once the dialog's own event loop is up:
+    // a close meanwhile then ends the dialog instead of being lost.
     QDialog::showEvent(e);
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            Dialog_InfoOnActivate();
+    });
 }

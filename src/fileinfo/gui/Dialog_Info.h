@@ -31,6 +31,11 @@ public:
 protected:
     bool event(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
+
+private:
+    // True while the listing runs: events go on meanwhile, and an activation
+    // among them must not list again.
+    bool m_listing = false;
 };
 
 class TKestrune;

@@ -17,7 +17,7 @@ void ShowFileInfoReport(TKestrune &window, const QString &path)
     if (!ok)
         return;
     Dialog_Info->AddLines(lines);
-    Dialog_Info->Button_zurueck->setText(window.Text[33]);
+    SetCaption(Dialog_Info->Button_zurueck, window.Text[33]);
     Dialog_Info->FileName = path;
     Dialog_Info->EAListed = false;
     Dialog_Info->exec();

@@ -1,5 +1,6 @@
 #include "app/Kestrune.h"
 
+#include "app/FormBuilder.h"
 #include "lang/Language.h"
 #include "platform/AsciiCase.h"
 #include "platform/Attributes.h"
@@ -156,16 +157,17 @@ QString Caption(const QString &text)
     return CutText(text, LangLineMax);
 }
 
-void SetCaption(QObject *target, const QString &text)
+// Shown as written: no "&" becomes a shortcut mark, no "<b>" markup.
+void ApplyCaption(QObject *target, const QString &text)
 {
     if (auto *action = qobject_cast<QAction *>(target))
-        action->setText(Caption(text));
+        SetCaption(action, Caption(text));
     else if (auto *button = qobject_cast<QAbstractButton *>(target))
-        button->setText(Caption(text));
+        SetCaption(button, Caption(text));
     else if (auto *label = qobject_cast<QLabel *>(target))
-        label->setText(Caption(text));
+        SetCaption(label, Caption(text));
     else if (auto *box = qobject_cast<QGroupBox *>(target))
-        box->setTitle(Caption(text));
+        SetCaption(box, Caption(text));
 }
 
 void SetHint(QObject *target, const QString &text)
@@ -201,20 +203,20 @@ void ApplyRow(TKestrune &w, const QString &section, const TextRow &row)
         return;
     switch (row.apply) {
     case Apply::Caption:
-        SetCaption(target, text);
+        ApplyCaption(target, text);
         break;
     case Apply::BlankCaption:
-        SetCaption(target, QStringLiteral(" ") + text);
+        ApplyCaption(target, QStringLiteral(" ") + text);
         break;
     case Apply::DotsCaption:
-        SetCaption(target, text + QStringLiteral("..."));
+        ApplyCaption(target, text + QStringLiteral("..."));
         break;
     case Apply::ColonCaption:
-        SetCaption(target, text + QStringLiteral(" :"));
+        ApplyCaption(target, text + QStringLiteral(" :"));
         break;
     case Apply::Tab:
         if (auto *notebook = qobject_cast<QTabWidget *>(target))
-            notebook->setTabText(row.index, text);
+            SetTabCaption(notebook, row.index, text);
         break;
     case Apply::Cell:
         SetCell(target, row.index, text);
@@ -248,7 +250,7 @@ void ApplyTextCaptions(TKestrune &w)
 {
     for (const TableTextRow &row : CaptionsFromText) {
         if (QObject *target = Component(w, row.component))
-            SetCaption(target, w.Text[row.text] + QString::fromLatin1(row.suffix));
+            ApplyCaption(target, w.Text[row.text] + QString::fromLatin1(row.suffix));
     }
     // The search reads "and" as the first item, so every language starts with it.
     w.CB_and_or->setItemText(0, w.Text[78]);

@@ -1,7 +1,9 @@
 #include "platform/gui/Desktop.h"
 
 #include "platform/NamedFiles.h"
+#include "platform/Names.h"
 #include "platform/Process.h"
+#include "platform/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -11,7 +13,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <vector>
@@ -138,9 +139,6 @@ QString escapeValue(QString text)
 bool writeProgramObject(const QString &file, const QString &title, const QString &program)
 {
     QDir().mkpath(QFileInfo(file).absolutePath());
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Version=1.0\n"
@@ -149,8 +147,8 @@ bool writeProgramObject(const QString &file, const QString &title, const QString
                                         "Terminal=false\n"
                                         "Categories=Utility;\n")
                              .arg(escapeValue(title), DesktopExecValue(program));
-    out.write(text.toUtf8());
-    return out.commit();
+    // An entry that did not reach the disk whole leaves the former one.
+    return ReplaceWholeFile(NativeName(file), text.toUtf8());
 }
 
 // Two requests for the same view in one handler bring up one window.

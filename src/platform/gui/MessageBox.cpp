@@ -75,6 +75,8 @@ MsgResult MessageBoxTitled(const QString &text, const QString &title, MsgKind ki
 
     QMessageBox box(
         iconFor(kind), request.title, request.text, QMessageBox::NoButton, QApplication::activeWindow());
+    // A message is shown as written, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     // The buttons speak the program's language, whatever Qt's own translation is.
     const struct {
         MsgButton button;

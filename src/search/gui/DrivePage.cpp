@@ -1,6 +1,8 @@
 #include "app/Kestrune.h"
 
+#include "app/FormBuilder.h"
 #include "platform/Drives.h"
+#include "platform/Names.h"
 #include "search/gui/DriveWidgets.h"
 
 #include <QCheckBox>
@@ -10,6 +12,8 @@
 #include <QTabWidget>
 
 namespace {
+
+constexpr const char *kSearchFolderProperty = "searchFolder";
 
 // How a drive box shows each kind of drive.
 struct KindLook {
@@ -38,7 +42,7 @@ const KindLook *lookOf(int kind)
 QString driveCaption(QChar letter)
 {
     const QString mountPoint = platform::RunDrives().mountPoint(letter);
-    return mountPoint.isEmpty() ? QString(letter) + QLatin1Char(':') : mountPoint;
+    return mountPoint.isEmpty() ? QString(letter) + QLatin1Char(':') : platform::VisibleName(mountPoint);
 }
 
 void SetDriveCheckBox(QCheckBox *box, QChar letter, int mode, const platform::tcDisc &disc, bool allFixed)
@@ -51,14 +55,14 @@ void SetDriveCheckBox(QCheckBox *box, QChar letter, int mode, const platform::tc
     box->hide();
     box->setToolTip(QString());
     box->setEnabled(disc.DriveAttachment(letter) == platform::kDriveAttached);
-    box->setText(driveCaption(letter));
+    SetCaption(box, driveCaption(letter));
     const int kind = disc.DriveKind(letter);
     if (const KindLook *look = lookOf(kind)) {
         box->show();
         if (look->hint)
             box->setToolTip(QString::fromLatin1(look->hint));
         if (look->cdCaption)
-            box->setText(QStringLiteral(" CD ") + driveCaption(letter));
+            SetCaption(box, QStringLiteral(" CD ") + driveCaption(letter));
     }
     if (mode == 1 && kind == platform::DriveFixed)
         box->setChecked(allFixed);
@@ -78,7 +82,20 @@ void TKestrune::DirectoryListBoxOnChange()
         return;
     }
     const QString dir = DirectoryListBox->directory();
-    Label_Pfad->setText(dir.isEmpty() || dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/'));
+    ShowSearchFolder(dir.isEmpty() || dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/'));
+}
+
+void TKestrune::ShowSearchFolder(const QString &dir)
+{
+    Label_Pfad->setProperty(kSearchFolderProperty, dir);
+    Label_Pfad->setText(platform::VisibleName(dir));
+}
+
+QString TKestrune::SearchFolder() const
+{
+    // A text put into the label some other way is taken as it stands.
+    const QString dir = Label_Pfad->property(kSearchFolderProperty).toString();
+    return platform::VisibleName(dir) == Label_Pfad->text() ? dir : Label_Pfad->text();
 }
 
 void TKestrune::DriveComboBoxOnChange()

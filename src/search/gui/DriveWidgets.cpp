@@ -2,9 +2,11 @@
 
 #include "platform/Drives.h"
 #include "platform/NamedFiles.h"
+#include "platform/Names.h"
 #include "platform/System.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QStyle>
 
@@ -68,7 +70,7 @@ void TDriveComboBox::Refresh()
     platform::RefreshDrives();
     const platform::DriveSlots &drives = platform::RunDrives();
     for (QChar letter : drives.letters())
-        addItem(drives.mountPoint(letter), drives.mountPoint(letter));
+        addItem(platform::VisibleName(drives.mountPoint(letter)), drives.mountPoint(letter));
     const int i = findData(selected);
     setCurrentIndex(i >= 0 ? i : (count() > 0 ? 0 : -1));
 }
@@ -82,10 +84,13 @@ void TDriveComboBox::showPopup()
 
 TDirectoryListBox::TDirectoryListBox(QWidget *parent)
     : QListWidget(parent)
-    , m_directory(plainPath(QDir::currentPath()))
+    , m_directory(plainPath(platform::CurrentDir()))
 {
-    connect(this, &QListWidget::itemClicked, this, &TDirectoryListBox::onItemChosen);
-    connect(this, &QListWidget::itemActivated, this, &TDirectoryListBox::onItemChosen);
+    // Opening rebuilds the list under the pointer, so a single click must
+    // not open: the second click of a double click would land on another
+    // folder. The style's own activation (single click on some desktops) is
+    // not used for the same reason.
+    connect(this, &QListWidget::itemDoubleClicked, this, &TDirectoryListBox::openItem);
     Rebuild();
 }
 
@@ -96,7 +101,7 @@ QString TDirectoryListBox::directory() const
 
 void TDirectoryListBox::setDirectory(const QString &path)
 {
-    const QString dir = plainPath(QDir(m_directory).absoluteFilePath(path));
+    const QString dir = plainPath(path.startsWith(QLatin1Char('/')) ? path : childPath(m_directory, path));
     if (enterable(dir))
         moveTo(dir);
 }
@@ -160,8 +165,19 @@ void TDirectoryListBox::moveTo(const QString &dir)
         emit directoryChanged();
 }
 
-void TDirectoryListBox::onItemChosen(QListWidgetItem *item)
+void TDirectoryListBox::openItem(QListWidgetItem *item)
 {
     if (item)
         setDirectory(item->data(Qt::UserRole).toString());
+}
+
+void TDirectoryListBox::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        // Taken here, so that a dialog's default button does not fire as well.
+        openItem(currentItem());
+        e->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(e);
 }

@@ -24,8 +24,9 @@ protected:
 
 // The directory list: the root of the current directory's drive, each level
 // down to the current directory, then its sub-folders. Each entry shows the
-// folder's name, indented by its level, and holds its full path; a click or
-// Enter on an entry moves there.
+// folder's name as a person reads it, indented by its level, and holds its
+// full path without loss. A click selects an entry; a double click or Enter
+// moves there.
 class TDirectoryListBox : public QListWidget {
     Q_OBJECT
 
@@ -50,10 +51,13 @@ public:
 signals:
     void directoryChanged();
 
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+
 private:
     void addFolder(const QString &name, const QString &path, int depth, bool open);
     void moveTo(const QString &dir);
-    void onItemChosen(QListWidgetItem *item);
+    void openItem(QListWidgetItem *item);
 
     QString m_directory;
 };

@@ -355,11 +355,10 @@ void tQZMultiColumnList::SortByColumn(int column)
     SelectedPath = selected >= 0 ? itemPath(selected) : QString();
     // The display keeps the old rows until the sorted ones are in; each row
     // moves with its path.
-    const QList<ResultEntry> &rows = m_model->rows();
     const QList<int> order = SortOrderByColumn(items(), column);
-    SortList.reserve(rows.size());
+    SortList.reserve(order.size());
     for (const int old : order)
-        SortList << rows.at(old);
+        SortList << m_model->rows().at(old);
     m_model->setRows(SortList);
     SortList.clear();
     setItemIndex(0);

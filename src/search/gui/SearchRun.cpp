@@ -187,7 +187,7 @@ void searchFolder(TKestrune &w, search::FileFinder &finder, std::uint32_t &t0, s
 {
     w.NEWMULTICOLUMNLIST->clear();
     SetShowHint(w.NEWMULTICOLUMNLIST, false);
-    const QString root = w.Label_Pfad->text() + w.Edit_Filter->text();
+    const QString root = w.SearchFolder() + w.Edit_Filter->text();
     debugLine(w, QStringLiteral("FindFile..."));
     t0 = platform::MsCount();
     finder.FindFile(root, kSearchMask);
@@ -220,8 +220,9 @@ void searchDrives(TKestrune &w, search::FileFinder &finder, std::uint32_t &t0, s
             continue;
         const QString root = platform::DriveRoot(letter);
         w.DriveComboBox->SelectDrive(letter);
-        w.Label_Pfad->setText(root);
-        finder.FindFile(root + w.Edit_Filter->text(), kSearchMask);
+        w.ShowSearchFolder(root);
+        // Each mount is walked once, under its own drive.
+        finder.FindFile(root + w.Edit_Filter->text(), kSearchMask, platform::WalkScope::OneFileSystem);
     }
     t1 = platform::MsCount();
     w.DirectoryListBox->show();

@@ -5,6 +5,7 @@
 #include "app/Forms.h"
 #include "app/Kestrune.h"
 #include "platform/IniFile.h"
+#include "search/SearchTexts.h"
 #include "search/gui/QZMultiColumnList.h"
 #include "support/ScriptedAnswers.h"
 #include "support/TempTree.h"
@@ -160,6 +161,32 @@ TEST_F(CopyAllWindow, NestedRowsAreCleanedUpOnYes)
     EXPECT_EQ(w->Label_Anz->text(), "1");
     EXPECT_EQ(contents(target + "/x.txt"), "x");
     EXPECT_FALSE(QFile::exists(target + "/y.txt"));
+}
+
+TEST_F(CopyAllWindow, TheCleanUpAndTheCopyKeepEachRowWithItsOwnPath)
+{
+    // Names that a path read up to the first "|" would take for their folder.
+    tree.file("Documents/inner.txt", "inner");
+    const QString decoy = tree.file("Documents|x", "decoy");
+    const QString folder = tree.dir("A");
+    const QString inside = tree.file("A/in|x.txt", "in");
+    const QStringList paths = {folder, tree.path("Documents"), decoy, inside};
+    w->NEWMULTICOLUMNLIST->clear();
+    for (const QString &p : paths)
+        w->NEWMULTICOLUMNLIST->addItem(search::ShortResultRow(p), p);
+    ScriptedAnswers answers({MsgResult::Yes, MsgResult::Yes});
+    answerDialog(true);
+    w->Menu_alle_kopieren_OnClick();
+
+    ASSERT_EQ(answers.asked().size(), 2);
+    EXPECT_EQ(w->NEWMULTICOLUMNLIST->itemPaths(), paths.mid(1));
+    for (int i = 0; i < w->NEWMULTICOLUMNLIST->count(); ++i)
+        EXPECT_EQ(w->NEWMULTICOLUMNLIST->item(i), search::ShortResultRow(paths.at(i + 1)));
+    EXPECT_EQ(contents(target + "/Documents/inner.txt"), "inner");
+    EXPECT_EQ(contents(target + "/Documents|x"), "decoy");
+    EXPECT_EQ(contents(target + "/in|x.txt"), "in");
+    EXPECT_FALSE(QFile::exists(target + "/A"));
+    EXPECT_EQ(contents(decoy), "decoy");
 }
 
 TEST_F(CopyAllWindow, CancelAtTheNestedQuestionOrTheDialogCopiesNothing)

@@ -8,8 +8,11 @@
 #include "app/Forms.h"
 #include "app/Kestrune.h"
 #include "fileinfo/gui/Dialog_Info.h"
+#include "platform/Names.h"
+#include "search/SearchTexts.h"
 #include "search/gui/DriveWidgets.h"
 #include "search/gui/QZMultiColumnList.h"
+#include "support/HostileRows.h"
 #include "support/ScriptedAnswers.h"
 #include "support/TempTree.h"
 
@@ -288,6 +291,50 @@ TEST_F(RenameWindow, TheRowKeepsItsColumnsAndPlace)
     EXPECT_EQ(readAll(t.path("A/y.txt")), "x");
     EXPECT_EQ(
         w().NEWMULTICOLUMNLIST->item(row), t.path("A/y.txt") + QStringLiteral("|01.02.2020 10:00|x|y|1.234"));
+}
+
+TEST_F(RenameWindow, HostileNamesRenameTheirOwnEntryAndRow)
+{
+    struct Case {
+        QByteArray from;
+        QByteArray to;
+    } cases[] = {
+        {"a|b| | | ", "a|c"},
+        {"victim.txt|junk", "-new\n|"},
+        {"M\xfcller.txt", "M\xfc\xfc"}, // its twin that shows the same text stays
+        {"x\ny", "tab\tnew"},
+    };
+    for (const Case &c : cases) {
+        TempTree t;
+        QStringList paths;
+        for (const QByteArray &name : HostileNames())
+            paths << MakeNativeFile(t, name);
+        const auto rowOf = [](const QString &path) {
+            return search::ResultRow(path, 0, 40000.5, 0, 1234, search::NationalFormats {});
+        };
+        w().NEWMULTICOLUMNLIST->clear();
+        for (const QString &p : paths)
+            w().NEWMULTICOLUMNLIST->addItem(rowOf(p), p);
+        const QString from = platform::NameText(platform::NativeName(t.root()) + c.from);
+        const QString to = platform::NameText(platform::NativeName(t.root()) + c.to);
+        const int row = int(paths.indexOf(from));
+        ASSERT_GE(row, 0);
+
+        EXPECT_TRUE(copyactions::RenameRow(w(), row, to)) << c.from.toStdString();
+        EXPECT_EQ(NativeFileContent(to), c.from);
+        EXPECT_TRUE(NativeFileContent(from).isNull());
+        EXPECT_EQ(w().NEWMULTICOLUMNLIST->itemPath(row), to);
+        EXPECT_EQ(w().NEWMULTICOLUMNLIST->item(row), rowOf(to));
+        for (int i = 0; i < paths.size(); ++i) {
+            if (i == row)
+                continue;
+            // Every decoy keeps its file and its row.
+            EXPECT_EQ(NativeFileContent(paths.at(i)),
+                platform::NativeName(paths.at(i)).mid(platform::NativeName(t.root()).size()));
+            EXPECT_EQ(w().NEWMULTICOLUMNLIST->itemPath(i), paths.at(i));
+            EXPECT_EQ(w().NEWMULTICOLUMNLIST->item(i), rowOf(paths.at(i)));
+        }
+    }
 }
 
 TEST_F(RenameWindow, RefusedRenamesShowTheirMessageAndLoseNothing)

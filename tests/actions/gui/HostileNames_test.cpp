@@ -295,8 +295,9 @@ public:
                 && (c.row < 0 || NativeName(list()->itemPath(i)) == c.target))
                 c.row = i;
         list()->setItemIndex(c.row);
-        if (c.row >= 0)
+        if (c.row >= 0) {
             EXPECT_EQ(NativeName(list()->itemPath(c.row)), c.target);
+        }
         urls.clear();
         sessions.clear();
         properties.clear();
@@ -367,6 +368,16 @@ void expectReadOnly(Tree &tree, const QByteArray &key)
             it.value().replace(" mode 644", " mode 444");
             it.value().replace(" mode 755", " mode 555");
         }
+}
+
+// The name of the first entry of a zip archive.
+QByteArray firstZipEntry(const QByteArray &archive)
+{
+    const QByteArray bytes = nativefiles::Read(archive);
+    if (bytes.size() < 30 || !bytes.startsWith("PK\x03\x04"))
+        return {};
+    const int nameLength = uchar(bytes[26]) | (uchar(bytes[27]) << 8);
+    return bytes.mid(30, nameLength);
 }
 
 const Action kActions[] = {
@@ -483,6 +494,17 @@ const Action kActions[] = {
                 dropEntry(c.expected, c.key + "inner");
             else
                 dropEntry(c.expected, c.key);
+        }},
+    {"Pack", Action::Any,
+        [](HostileNames &t, Case &c) {
+            if (!t.hasZip)
+                GTEST_SKIP() << "zip is not installed";
+            t.window().Menu_zip->trigger();
+            const QByteArray archive = c.root + "prog/zip/" + c.name() + ".zip";
+            EXPECT_EQ(firstZipEntry(archive), c.folderEntry() ? c.name() + "/inner" : c.name());
+            c.expected.insert("prog/zip/", nativefiles::Tree(c.root).value("prog/zip/"));
+            c.expected.insert("prog/zip/" + c.name() + ".zip",
+                nativefiles::Tree(c.root).value("prog/zip/" + c.name() + ".zip"));
         }},
     {"Compare", Action::Files,
         [](HostileNames &t, Case &c) {

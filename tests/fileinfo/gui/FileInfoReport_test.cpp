@@ -64,7 +64,8 @@ protected:
         QTimer timer;
         timer.setInterval(5);
         QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (!Dialog_Info->isVisible())
+            // The listing comes once the dialog is up.
+            if (!Dialog_Info->isVisible() || !Dialog_Info->EAListed)
                 return;
             timer.stop();
             if (inside)

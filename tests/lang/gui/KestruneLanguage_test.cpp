@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -437,6 +438,63 @@ TEST_F(LanguageWindow, ALanguageChangeBringsBackDefaultsButKeepsTheColumnHeader)
     EXPECT_EQ(text("Menu_rename"), "Umbenennen...");
     EXPECT_EQ(text("Button_suchen"), "chercher");
     EXPECT_EQ(w.CB_and_or->itemText(0), "und");
+}
+
+// What a caption that Qt reads for a shortcut letter shows: "&&" is one
+// "&", a single "&" marks the letter and is not shown.
+QString ShownCaption(const QString &caption)
+{
+    QString shown;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;
+        shown += caption[i];
+    }
+    return shown;
+}
+
+TEST_F(LanguageWindow, AmpersandsAndMarkupInATranslationAreShownAsWritten)
+{
+    file("QZ_VX_EN.NLS",
+        "[Page1]\nCB_inSubDirs=Sub & <b>folders</b>\nNotebook1.2=Set&tings\nNotebook2.1=Drive && "
+        "<i>Path</i>\n"
+        "Menu_rename=Re&name\nMenu_Dateiname=File & name\nText_57=&Search\nText_64=<b>Path</b> & more\n"
+        "Text_66=Text &\n[Page2]\nLabel_Start=Start <u>with</u> &program :\n");
+    TKestrune &w = window();
+    w.ApplyLanguage(QStringLiteral("EN"));
+    const struct {
+        QString caption;
+        const char *written;
+    } mnemonicCaptions[] = {
+        {w.CB_inSubDirs->text(), " Sub & <b>folders</b>"},
+        {w.TabbedNotebook->tabText(1), "Set&tings"},
+        {w.TabbedNotebook_Laufwerk->tabText(0), "Drive && <i>Path</i>"},
+        {w.Menu_rename->text(), "Re&name..."},
+        {w.Menu_Dateiname->text(), "File & name..."},
+        {w.Button_suchen->text(), "&Search"},
+    };
+    for (const auto &c : mnemonicCaptions) {
+        SCOPED_TRACE(c.written);
+        EXPECT_EQ(ShownCaption(c.caption), QString::fromUtf8(c.written));
+        // No letter of it became a shortcut.
+        EXPECT_TRUE(QKeySequence::mnemonic(c.caption).isEmpty());
+    }
+    const struct {
+        QLabel *label;
+        const char *written;
+    } labels[] = {
+        {w.Label_Pfad1, "<b>Path</b> & more"},
+        {w.Label_Text1, "Text & 1"},
+        {w.Label_Start, "Start <u>with</u> &program :"},
+    };
+    for (const auto &c : labels) {
+        SCOPED_TRACE(c.written);
+        EXPECT_EQ(c.label->text(), QString::fromUtf8(c.written));
+        EXPECT_EQ(c.label->textFormat(), Qt::PlainText);
+    }
+    // Every label of the window shows plain text, whatever it is given later.
+    for (const QLabel *label : w.findChildren<QLabel *>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
 }
 
 TEST_F(LanguageWindow, OnlyTheTextsOfTheLanguageChange)

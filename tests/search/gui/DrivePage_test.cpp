@@ -158,7 +158,7 @@ TEST_F(DrivePage, DirectoryListShowsRootLevelsAndSubFolders)
     EXPECT_EQ(entries(),
         (QStringList {root + " = " + root, "   other = " + root + "/other", "   sub = " + root + "/sub"}));
     EXPECT_EQ(list.DriveLetter(), QLatin1Char('D'));
-    emit list.itemClicked(list.item(2));
+    emit list.itemDoubleClicked(list.item(2));
     EXPECT_EQ(list.directory(), root + "/sub");
     EXPECT_EQ(entries(),
         (QStringList {

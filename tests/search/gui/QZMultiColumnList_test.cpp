@@ -1,13 +1,20 @@
 #include "search/gui/QZMultiColumnList.h"
 
+#include "platform/Names.h"
+#include "search/SearchTexts.h"
+#include "support/HostileRows.h"
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QTableView>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -187,4 +194,131 @@ TEST(QZMultiColumnList, SortKeepsTheKeyboardFocusInTheList)
     ASSERT_EQ(QApplication::focusWidget(), view);
     clickHeader(*list, 0);
     EXPECT_EQ(QApplication::focusWidget(), view);
+}
+
+namespace {
+
+// Rows as the search writes them for hostile names, with several dates and
+// sizes; the two names that show the same text get the same details, so
+// that their rows read alike.
+struct HostileList {
+    QStringList paths;
+    QMap<QString, QString> rowOf;
+    QString twin1;
+    QString twin2;
+
+    HostileList()
+    {
+        const QList<QByteArray> names = HostileNames();
+        for (int i = 0; i < names.size(); ++i) {
+            const QString path = platform::NameText(QByteArray("/T/") + names.at(i));
+            const int n = names.at(i).startsWith("M") ? 3 : i;
+            paths << path;
+            rowOf[path] = search::ResultRow(path, 0, 40000.0 + (n * 37) % 11, 0,
+                std::uint64_t((n * 7919) % 13), search::NationalFormats {});
+        }
+        twin1 = platform::NameText(QByteArray("/T/M\xfcller.txt"));
+        twin2 = platform::NameText(QByteArray("/T/M\xef\xbf\xbdller.txt"));
+    }
+    void fill(tQZMultiColumnList &list) const
+    {
+        for (const QString &p : paths)
+            list.addItem(rowOf[p], p);
+    }
+    // Every row shows the text written for the path it holds, and no path is
+    // lost or doubled.
+    void expectIntact(const tQZMultiColumnList &list, int rows) const
+    {
+        ASSERT_EQ(list.count(), rows);
+        for (int i = 0; i < list.count(); ++i)
+            EXPECT_EQ(list.item(i), rowOf.value(list.itemPath(i))) << i;
+        QStringList held = list.itemPaths();
+        held.removeDuplicates();
+        EXPECT_EQ(held.size(), rows);
+    }
+};
+
+} // namespace
+
+TEST(QZMultiColumnList, HostileNamesShowFiveColumns)
+{
+    const HostileList h;
+    tQZMultiColumnList list;
+    h.fill(list);
+    list.endUpdate();
+    QAbstractItemModel *model = list.findChild<QTableView *>()->model();
+    ASSERT_EQ(model->rowCount(), h.paths.size());
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QString path = list.itemPath(r);
+        EXPECT_EQ(model->data(model->index(r, 0)).toString(), search::PathColumnText(path));
+        EXPECT_EQ(model->data(model->index(r, 4)).toString(), h.rowOf.value(path).section('|', 4, 4));
+        EXPECT_EQ(model->data(model->index(r, 5)).toString(), QString());
+    }
+    // The twins look alike and still name two entries.
+    const int t1 = int(list.itemPaths().indexOf(h.twin1));
+    const int t2 = int(list.itemPaths().indexOf(h.twin2));
+    ASSERT_GE(t1, 0);
+    ASSERT_GE(t2, 0);
+    EXPECT_EQ(list.item(t1), list.item(t2));
+    EXPECT_NE(list.itemPath(t1), list.itemPath(t2));
+}
+
+TEST(QZMultiColumnList, SortKeepsEachHostileRowWithItsPath)
+{
+    const HostileList h;
+    tQZMultiColumnList list;
+    h.fill(list);
+    // The selection follows its entry, not the first row that looks alike.
+    for (const QString &selected : {h.twin2, h.twin1, h.paths.at(1)}) {
+        for (int column = 0; column < 5; ++column) {
+            list.setItemIndex(int(list.itemPaths().indexOf(selected)));
+            emit list.Header()->sectionClicked(column);
+            h.expectIntact(list, int(h.paths.size()));
+            EXPECT_EQ(list.itemPath(list.itemIndex()), selected) << column;
+        }
+    }
+    // The size column sorted as numbers, each row with its own size.
+    emit list.Header()->sectionClicked(4);
+    QStringList sizes;
+    for (int i = 0; i < list.count(); ++i)
+        sizes << list.item(i).section('|', 4, 4);
+    QStringList ascending = sizes;
+    std::sort(ascending.begin(), ascending.end(),
+        [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+    EXPECT_EQ(sizes, ascending);
+}
+
+TEST(QZMultiColumnList, ChangesKeepTextAndPathTogether)
+{
+    HostileList h;
+    tQZMultiColumnList list;
+    h.fill(list);
+    const int rows = int(h.paths.size());
+
+    // Removing one twin leaves the other with its own path.
+    list.deleteItem(int(list.itemPaths().indexOf(h.twin1)));
+    h.rowOf.remove(h.twin1);
+    h.expectIntact(list, rows - 1);
+    EXPECT_FALSE(list.itemPaths().contains(h.twin1));
+    EXPECT_TRUE(list.itemPaths().contains(h.twin2));
+
+    // Insert and replace put the given path beside the given text.
+    const QString inserted = QString::fromUtf8("/T/new|one\n");
+    h.rowOf[inserted] = search::ShortResultRow(inserted);
+    list.insertItem(2, h.rowOf[inserted], inserted);
+    EXPECT_EQ(list.itemPath(2), inserted);
+    const QString renamed = QString::fromUtf8("/T/renamed|x");
+    h.rowOf[renamed] = search::RowWithPath(list.item(0), renamed);
+    h.rowOf.remove(list.itemPath(0));
+    list.setItem(0, h.rowOf[renamed], renamed);
+    h.expectIntact(list, rows);
+    EXPECT_EQ(list.itemPath(0), renamed);
+    EXPECT_EQ(list.item(0).count('|'), 4);
+
+    emit list.Header()->sectionClicked(0);
+    h.expectIntact(list, rows);
+    list.setItems(list.entries().mid(1));
+    h.expectIntact(list, rows - 1);
+    list.clear();
+    EXPECT_EQ(list.itemPath(0), QString());
 }

@@ -2,10 +2,13 @@
 
 #include "platform/Drives.h"
 #include "platform/IniFile.h"
+#include "platform/Names.h"
 #include "platform/gui/MessageBox.h"
+#include "search/SearchTexts.h"
 #include "search/gui/DriveWidgets.h"
 #include "search/gui/QZMultiColumnList.h"
 #include "search/gui/SearchRun.h"
+#include "support/HostileRows.h"
 #include "support/ScriptedAnswers.h"
 #include "support/TempTree.h"
 
@@ -15,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -380,4 +384,34 @@ TEST_F(SearchRunTest, LongPathIsBrokenForTheLabel)
     const QString shown = PathForLabel("/programme/werkzeuge/suche/liste/datei.txt", &label);
     EXPECT_TRUE(shown.contains(' '));
     EXPECT_EQ(QString(shown).remove(' '), "/programme/werkzeuge/suche/liste/datei.txt");
+}
+
+TEST_F(SearchRunTest, HostileNamesKeepTheirPathsThroughTheSearchAndEverySort)
+{
+    QStringList made;
+    for (const QByteArray &name : HostileNames())
+        made << MakeNativeFile(tree, name);
+    ASSERT_FALSE(made.contains(QString()));
+    w->Edit_Filter->setText("*");
+    w->CB_Vorgabe_Details->setChecked(true);
+    w->Button_suchen_OnClick();
+    tQZMultiColumnList *list = w->NEWMULTICOLUMNLIST;
+    ASSERT_EQ(list->count(), made.size());
+    const int rootLength = int(platform::NativeName(tree.root()).size());
+    // Each header click, the path column's included, keeps every row with
+    // its own entry: the path reaches the file it shows, byte for byte.
+    for (int column : {-1, 0, 1, 2, 3, 4, 0}) {
+        if (column >= 0)
+            emit list->Header()->sectionClicked(column);
+        QStringList held = list->itemPaths();
+        held.sort();
+        made.sort();
+        ASSERT_EQ(held, made) << column;
+        for (int i = 0; i < list->count(); ++i) {
+            const QString path = list->itemPath(i);
+            EXPECT_EQ(NativeFileContent(path), platform::NativeName(path).mid(rootLength)) << column;
+            EXPECT_EQ(list->item(i).count('|'), 4) << column;
+            EXPECT_EQ(list->item(i).section('|', 0, 0), search::PathColumnText(path)) << column;
+        }
+    }
 }

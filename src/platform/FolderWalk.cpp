@@ -1,0 +1,314 @@
+#include "platform/FolderWalk.h"
+
+#include "platform/Drives.h"
+#include "platform/FolderHandle.h"
+#include "platform/Names.h"
+
+#include <QDir>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace platform {
+
+std::size_t FolderChain::heldLevels = 64;
+
+namespace {
+
+constexpr int kPathFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+struct Identity {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    bool mountRoot = false;
+};
+
+bool identityOf(int fd, Identity &id)
+{
+    struct statx stx;
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_INO, &stx) != 0)
+        return false;
+    id.device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
+    id.inode = stx.stx_ino;
+    id.mountRoot
+        = (stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+    return true;
+}
+
+// The pseudo file systems the kernel can name by their magic number, for a
+// mount the table read at the start of the walk does not know yet. devtmpfs
+// reports itself as tmpfs, so only the table tells it apart.
+bool pseudoByMagic(int fd)
+{
+    struct statfs fs;
+    if (::fstatfs(fd, &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEVPTS_SUPER_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case BPF_FS_MAGIC:
+    case PSTOREFS_MAGIC:
+    case HUGETLBFS_MAGIC:
+    case BINFMTFS_MAGIC:
+    case AUTOFS_SUPER_MAGIC:
+    case EFIVARFS_MAGIC:
+    case NSFS_MAGIC:
+    case SELINUX_MAGIC:
+    case SMACK_MAGIC:
+    case 0x19800202: // mqueue
+    case 0x62656570: // configfs
+    case 0x65735543: // fusectl
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool nameTooLong(const std::string &path)
+{
+    return path.size() >= PATH_MAX;
+}
+
+// Opens a folder path of any length: a path the system refuses as too long
+// is opened one part at a time, each relative to the one before.
+int openFolderPath(const std::string &path)
+{
+    const std::string whole = path.empty() ? std::string(".") : path;
+    if (!nameTooLong(whole))
+        return ::open(whole.c_str(), kPathFlags);
+    int fd = ::open(whole[0] == '/' ? "/" : ".", kPathFlags);
+    std::size_t pos = 0;
+    while (fd >= 0 && pos < whole.size()) {
+        const std::size_t end = std::min(whole.find('/', pos), whole.size());
+        if (end > pos) {
+            const std::string part = whole.substr(pos, end - pos);
+            const int next = ::openat(fd, part.c_str(), kPathFlags);
+            ::close(fd);
+            fd = next;
+        }
+        pos = end + 1;
+    }
+    return fd;
+}
+
+std::string withoutTrailingSlash(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+} // namespace
+
+int OpenFolderPath(const std::string &path)
+{
+    return openFolderPath(path);
+}
+
+MountPoints MountPoints::read()
+{
+    MountPoints points;
+    for (const MountEntry &m : RunMountTable()) {
+        if (!m.mountPoint.startsWith(QLatin1Char('/')))
+            continue;
+        const QByteArray key = NativeName(QDir::cleanPath(m.mountPoint));
+        points.m_mounts[std::string(key.constData(), std::size_t(key.size()))]
+            = Mount {IsPseudoFileSystem(m.fsType)};
+    }
+    return points;
+}
+
+const MountPoints::Mount *MountPoints::at(const std::string &path) const
+{
+    if (m_mounts.empty())
+        return nullptr;
+    const auto it = m_mounts.find(path.empty() ? std::string("/") : path);
+    return it == m_mounts.end() ? nullptr : &it->second;
+}
+
+const MountPoints::Mount *MountPoints::holding(const std::string &path) const
+{
+    std::string prefix = withoutTrailingSlash(path);
+    for (;;) {
+        if (const Mount *m = at(prefix))
+            return m;
+        const std::size_t slash = prefix.rfind('/');
+        if (slash == std::string::npos || prefix.size() <= 1)
+            return nullptr;
+        prefix.resize(slash == 0 ? 1 : slash);
+    }
+}
+
+FolderChain::FolderChain(WalkScope scope)
+    : m_scope(scope)
+{
+}
+
+FolderChain::~FolderChain()
+{
+    closeAll();
+}
+
+void FolderChain::closeAll()
+{
+    for (Level &l : m_levels)
+        if (l.fd >= 0)
+            ::close(l.fd);
+    m_levels.clear();
+    m_key.clear();
+}
+
+int FolderChain::fd() const
+{
+    return m_levels.empty() ? -1 : m_levels.back().fd;
+}
+
+bool FolderChain::openRoot(const std::string &path)
+{
+    closeAll();
+    return holdRoot(openFolderPath(path), path);
+}
+
+bool FolderChain::openRootAt(int parentFd, const std::string &name, const std::string &path)
+{
+    closeAll();
+    if (parentFd < 0 || name.empty())
+        return false;
+    return holdRoot(::openat(parentFd, name.c_str(), kPathFlags | O_NOFOLLOW), path);
+}
+
+bool FolderChain::holdRoot(int fd, const std::string &path)
+{
+    if (fd < 0)
+        return false;
+    m_mounts = MountPoints::read();
+    Identity id;
+    if (!identityOf(fd, id)) {
+        ::close(fd);
+        return false;
+    }
+    // The mount table names folders by their real path.
+    if (char *real = ::realpath(path.empty() ? "." : path.c_str(), nullptr)) {
+        m_key = real;
+        std::free(real);
+    } else {
+        m_key = withoutTrailingSlash(path);
+    }
+    if (m_key == "/")
+        m_key.clear();
+    const MountPoints::Mount *holder = m_mounts.holding(m_key.empty() ? std::string("/") : m_key);
+    if ((holder && holder->pseudo) || pseudoByMagic(fd)) {
+        ::close(fd);
+        m_key.clear();
+        return false;
+    }
+    m_levels.push_back(Level {fd, id.device, id.inode, std::string(), 0});
+    return true;
+}
+
+bool FolderChain::enter(std::string_view name)
+{
+    if (m_levels.empty() || m_levels.back().fd < 0 || name.empty())
+        return false;
+    const std::string sub(name);
+    if (gFolderWalkHook)
+        gFolderWalkHook(NameText(QByteArray(sub.data(), qsizetype(sub.size()))));
+    const int fd = ::openat(m_levels.back().fd, sub.c_str(), kPathFlags | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    Identity id;
+    bool refused = !identityOf(fd, id);
+    for (std::size_t i = 0; !refused && i < m_levels.size(); ++i)
+        refused = m_levels[i].device == id.device && m_levels[i].inode == id.inode;
+    const std::size_t keyLength = m_key.size();
+    m_key += '/';
+    m_key += sub;
+    if (!refused) {
+        const MountPoints::Mount *mount = m_mounts.at(m_key);
+        const bool mountRoot = id.mountRoot || id.device != m_levels.back().device;
+        refused = (mount && mount->pseudo) || ((mount || mountRoot) && m_scope == WalkScope::OneFileSystem)
+            || (mountRoot && pseudoByMagic(fd));
+    }
+    if (refused) {
+        m_key.resize(keyLength);
+        ::close(fd);
+        return false;
+    }
+    m_levels.push_back(Level {fd, id.device, id.inode, sub, keyLength});
+    // The root always stays open, so a lost level can be found again from it.
+    const std::size_t held = std::max<std::size_t>(heldLevels, 2);
+    if (m_levels.size() > held) {
+        Level &parent = m_levels[m_levels.size() - 2];
+        ::close(parent.fd);
+        parent.fd = -1;
+    }
+    return true;
+}
+
+bool FolderChain::leave()
+{
+    if (m_levels.size() <= 1)
+        return false;
+    Level child = std::move(m_levels.back());
+    m_levels.pop_back();
+    m_key.resize(child.keyLength);
+    const bool held = m_levels.back().fd >= 0 || reopen(m_levels.size() - 1, child.fd);
+    if (child.fd >= 0)
+        ::close(child.fd);
+    return held;
+}
+
+bool FolderChain::reopen(std::size_t index, int childFd)
+{
+    Level &level = m_levels[index];
+    const auto isLevel = [](int fd, const Level &l) {
+        Identity id;
+        return fd >= 0 && identityOf(fd, id) && id.device == l.device && id.inode == l.inode;
+    };
+    if (childFd >= 0) {
+        const int fd = ::openat(childFd, "..", kPathFlags);
+        if (isLevel(fd, level)) {
+            level.fd = fd;
+            return true;
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    // The child was moved away: come down again from the nearest open level,
+    // each folder by its name and checked to be the one left before.
+    std::size_t from = index;
+    while (from > 0 && m_levels[from - 1].fd < 0)
+        --from;
+    if (from == 0)
+        return false;
+    int fd = m_levels[from - 1].fd;
+    for (std::size_t j = from; j <= index; ++j) {
+        const int next = ::openat(fd, m_levels[j].name.c_str(), kPathFlags | O_NOFOLLOW);
+        if (j > from)
+            ::close(fd);
+        if (!isLevel(next, m_levels[j])) {
+            if (next >= 0)
+                ::close(next);
+            return false;
+        }
+        fd = next;
+    }
+    level.fd = fd;
+    return true;
+}
+
+} // namespace platform

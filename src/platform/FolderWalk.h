@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+// How far a walk goes from its root across mounts.
+enum class WalkScope {
+    // A folder: real file systems mounted below it are walked too.
+    CrossMounts,
+    // A drive: the walk stays on the root's own file system, so each mount is
+    // walked once, under its own drive.
+    OneFileSystem,
+};
+
+// A path handle (O_PATH) of the folder a path names, also for a path longer
+// than the system takes at once; -1 when it cannot be opened.
+int OpenFolderPath(const std::string &path);
+
+// The mount points of the run's mount table, read once for one walk.
+class MountPoints {
+public:
+    struct Mount {
+        bool pseudo = false;
+    };
+
+    // Reads the run's mount table (the stand-in of UseMountTable in tests).
+    static MountPoints read();
+
+    // The mount whose mount point is exactly this path (in the file system's
+    // encoding, no trailing "/"; "/" for the root); the last line of a mount
+    // point is what is seen there.
+    const Mount *at(const std::string &path) const;
+    // The mount that holds the path: the one whose mount point is its longest
+    // prefix; nullptr when the table names none.
+    const Mount *holding(const std::string &path) const;
+    bool empty() const { return m_mounts.empty(); }
+
+private:
+    std::unordered_map<std::string, Mount> m_mounts;
+};
+
+// The chain of open folders from a walk's root down to the folder being
+// walked. Each folder is opened relative to its parent's descriptor and never
+// through a symbolic link, so the walk reaches any depth and works on exactly
+// the folders it examined. A folder is not entered when it is a pseudo file
+// system (by the mount's file-system type), when it repeats the device and
+// inode of one of its ancestors (a bind mount of a folder above it), and, for
+// OneFileSystem, when another file system is mounted on it. Only the upper
+// levels stay open while the walk is deeper; a lower level is opened again
+// through ".." of its child, checked by its device and inode, when the walk
+// comes back to it.
+class FolderChain {
+public:
+    explicit FolderChain(WalkScope scope = WalkScope::CrossMounts);
+    ~FolderChain();
+    FolderChain(const FolderChain &) = delete;
+    FolderChain &operator=(const FolderChain &) = delete;
+
+    // Opens the walk's root, a folder path in the file system's encoding
+    // (links on the way are followed as the path asks). False when it is no
+    // folder that can be held, or lies on a pseudo file system.
+    bool openRoot(const std::string &path);
+    // The same for the entry `name` of the folder held by parentFd, never
+    // through a link; path is that folder's path, for the mount table.
+    bool openRootAt(int parentFd, const std::string &name, const std::string &path);
+
+    // Lets every folder go.
+    void close() { closeAll(); }
+
+    // Enters the sub-folder `name` of the current folder. False when it is
+    // missing, no folder, a link, or one the walk must not enter; the current
+    // folder stays as it was.
+    bool enter(std::string_view name);
+
+    // Goes back to the parent of the current folder. False when the parent
+    // could not be held again (it was moved or removed meanwhile): the walk of
+    // that folder ends there.
+    bool leave();
+
+    // The current folder's descriptor (a path handle: use it as the folder of
+    // the *at calls and with FolderScan::read), or -1 when it is lost.
+    int fd() const;
+    std::size_t depth() const { return m_levels.empty() ? 0 : m_levels.size() - 1; }
+
+    // The number of levels held open at most; the deeper ones are opened
+    // again on the way back. Tests lower it to reach that path in a small tree.
+    static std::size_t heldLevels;
+
+private:
+    struct Level {
+        int fd = -1;
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+        std::string name;
+        std::size_t keyLength = 0;
+    };
+
+    bool holdRoot(int fd, const std::string &path);
+    bool reopen(std::size_t index, int childFd);
+    void closeAll();
+
+    WalkScope m_scope;
+    MountPoints m_mounts;
+    std::vector<Level> m_levels;
+    // The current folder's path as the mount table names it (the root made
+    // absolute and free of links).
+    std::string m_key;
+};
+
+} // namespace platform

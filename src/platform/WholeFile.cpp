@@ -1,0 +1,206 @@
+#include "platform/WholeFile.h"
+
+#include "platform/RegularFile.h"
+
+#include <cerrno>
+#include <climits>
+#include <new>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+FileWriteSteps &steps()
+{
+    static FileWriteSteps instance;
+    return instance;
+}
+
+ssize_t writeStep(int fd, const char *data, size_t size)
+{
+    if (steps().write)
+        return steps().write(fd, data, size);
+    return ::write(fd, data, size);
+}
+
+int syncStep(int fd)
+{
+    if (steps().sync)
+        return steps().sync(fd);
+    return ::fsync(fd);
+}
+
+bool fail(int *error, int code)
+{
+    if (error)
+        *error = code;
+    return false;
+}
+
+// The folder part of a path ("." for a bare name) and its last component.
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+QByteArray baseOf(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+bool writeAll(int fd, const QByteArray &bytes, int *error)
+{
+    const char *p = bytes.constData();
+    size_t left = size_t(bytes.size());
+    while (left > 0) {
+        const ssize_t n = writeStep(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return fail(error, errno);
+        if (n == 0)
+            return fail(error, ENOSPC);
+        p += n;
+        left -= size_t(n);
+    }
+    return true;
+}
+
+// A new file beside the target that nobody else can have opened; created with
+// 0666 so the umask decides, as for any new file.
+int createTemporary(const QByteArray &target, QByteArray *name, int *error)
+{
+    const QByteArray stem = folderOf(target) + "/." + baseOf(target) + '.' + QByteArray::number(::getpid());
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *name = stem + '.' + QByteArray::number(++counter) + ".tmp";
+        const int fd = ::open(name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST && errno != EINTR) {
+            fail(error, errno);
+            return -1;
+        }
+    }
+    fail(error, EEXIST);
+    return -1;
+}
+
+// Makes the rename itself durable; a folder that cannot be synced (some file
+// systems refuse) has the file already in place.
+void syncFolder(const QByteArray &folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+ReadResult ReadWholeFile(const QByteArray &nativePath, qint64 maxBytes, QByteArray *bytes)
+{
+    bytes->clear();
+    int error = 0;
+    const int fd = OpenRegularFile(nativePath, LinkMode::Follow, &error);
+    if (fd < 0)
+        return error == ENOENT ? ReadResult::Missing : ReadResult::CannotOpen;
+    struct stat st { };
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return ReadResult::CannotOpen;
+    }
+    if (st.st_size > maxBytes) {
+        ::close(fd);
+        return ReadResult::TooLarge;
+    }
+    ReadResult result = ReadResult::Read;
+    try {
+        // The size is a hint only: the file may grow or shrink while it is read.
+        bytes->reserve(qsizetype(st.st_size) + 1);
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                result = ReadResult::CannotOpen;
+                break;
+            }
+            if (n == 0)
+                break;
+            if (bytes->size() + n > maxBytes) {
+                result = ReadResult::TooLarge;
+                break;
+            }
+            bytes->append(buffer, n);
+        }
+    } catch (const std::bad_alloc &) {
+        result = ReadResult::TooLarge;
+    }
+    ::close(fd);
+    if (result != ReadResult::Read)
+        bytes->clear();
+    return result;
+}
+
+QByteArray LinkTarget(const QByteArray &nativePath)
+{
+    QByteArray path = nativePath;
+    // As the system does: a chain longer than this is a loop.
+    for (int hop = 0; hop < 40; ++hop) {
+        char buffer[PATH_MAX];
+        const ssize_t n = ::readlink(path.constData(), buffer, sizeof buffer);
+        if (n < 0 || size_t(n) >= sizeof buffer)
+            return path;
+        const QByteArray next(buffer, n);
+        path = next.startsWith('/') ? next : folderOf(path) + '/' + next;
+    }
+    return path;
+}
+
+bool ReplaceWholeFile(const QByteArray &nativePath, const QByteArray &bytes, int *error)
+{
+    if (nativePath.isEmpty() || nativePath.contains('\0'))
+        return fail(error, ENOENT);
+    const QByteArray target = LinkTarget(nativePath);
+    QByteArray temporary;
+    const int fd = createTemporary(target, &temporary, error);
+    if (fd < 0)
+        return false;
+    struct stat old { };
+    if (::stat(target.constData(), &old) == 0) {
+        // The replacement keeps the old file's owner (where allowed) and mode.
+        [[maybe_unused]] const int owned = ::fchown(fd, old.st_uid, old.st_gid);
+        ::fchmod(fd, old.st_mode & 07777);
+    }
+    bool ok = writeAll(fd, bytes, error);
+    if (ok && syncStep(fd) != 0)
+        ok = fail(error, errno);
+    if (::close(fd) != 0 && ok)
+        ok = fail(error, errno);
+    if (ok && ::rename(temporary.constData(), target.constData()) != 0)
+        ok = fail(error, errno);
+    if (!ok) {
+        ::unlink(temporary.constData());
+        return false;
+    }
+    syncFolder(folderOf(target));
+    if (error)
+        *error = 0;
+    return true;
+}
+
+void SetFileWriteSteps(FileWriteSteps s)
+{
+    steps() = std::move(s);
+}
+
+} // namespace platform

@@ -1,0 +1,156 @@
+// The directory list of the search page as a person uses it: clicks, double
+// clicks and keys on the real window.
+#include "app/Kestrune.h"
+
+#include "platform/Names.h"
+#include "search/gui/DriveWidgets.h"
+#include "search/gui/QZMultiColumnList.h"
+#include "support/WindowFixture.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+class DirectoryList : public ::testing::Test {
+protected:
+    DirectoryList()
+    {
+        // "usr/deep" takes the row of "usr" once "usr" is open: a click that
+        // opened at once sent the second click of a double click there.
+        for (const char *name : {"bin", "usr/deep/deeper", "usr/local"})
+            m_window.tree().dir(QString::fromLatin1(name));
+        m_window.activate();
+        list().setDirectory(root());
+    }
+
+    TKestrune &w() { return m_window.window(); }
+    TDirectoryListBox &list() { return *w().DirectoryListBox; }
+    QString root() { return QDir::cleanPath(m_window.tree().root()); }
+    QString at(const char *relative) { return root() + QLatin1Char('/') + QString::fromUtf8(relative); }
+
+    QListWidgetItem *entry(const QString &path)
+    {
+        for (int row = 0; row < list().count(); ++row)
+            if (list().pathAt(row) == path)
+                return list().item(row);
+        return nullptr;
+    }
+    QPoint spot(QListWidgetItem *item)
+    {
+        list().scrollToItem(item);
+        return list().visualItemRect(item).center();
+    }
+    void click(const QString &path)
+    {
+        QListWidgetItem *item = entry(path);
+        ASSERT_NE(item, nullptr) << path.toStdString();
+        QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, spot(item));
+    }
+    void doubleClick(const QString &path)
+    {
+        QListWidgetItem *item = entry(path);
+        ASSERT_NE(item, nullptr) << path.toStdString();
+        const QPoint p = spot(item);
+        // A person's double click: a whole click, then a press that is the
+        // double click, then its release.
+        QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(list().viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseRelease(list().viewport(), Qt::LeftButton, {}, p);
+    }
+    QString selectedPath()
+    {
+        const QList<QListWidgetItem *> selected = list().selectedItems();
+        return selected.size() == 1 ? selected.first()->data(Qt::UserRole).toString() : QString();
+    }
+
+    WindowFixture m_window;
+};
+
+} // namespace
+
+TEST_F(DirectoryList, OneClickSelectsAndKeepsTheSearchFolder)
+{
+    const QString label = w().Label_Pfad->text();
+    ASSERT_EQ(label, root() + QLatin1Char('/'));
+    click(at("usr"));
+    EXPECT_EQ(w().Label_Pfad->text(), label);
+    EXPECT_EQ(list().directory(), root());
+    EXPECT_EQ(selectedPath(), at("usr"));
+    // The folder menu works on the selected folder.
+    click(at("bin"));
+    EXPECT_EQ(selectedPath(), at("bin"));
+    EXPECT_EQ(w().Label_Pfad->text(), label);
+}
+
+TEST_F(DirectoryList, DoubleClickOpensTheFolderUnderThePointer)
+{
+    doubleClick(at("usr"));
+    EXPECT_EQ(list().directory(), at("usr"));
+    EXPECT_EQ(w().Label_Pfad->text(), at("usr") + QLatin1Char('/'));
+    EXPECT_EQ(selectedPath(), at("usr"));
+    // And back up by a double click on a level above.
+    doubleClick(root());
+    EXPECT_EQ(w().Label_Pfad->text(), root() + QLatin1Char('/'));
+}
+
+TEST_F(DirectoryList, EnterOpensTheSelectedFolderAndStartsNoSearch)
+{
+    w().NEWMULTICOLUMNLIST->addItem(QStringLiteral("/old| | | | "), QStringLiteral("/old"));
+    click(at("bin"));
+    QTest::keyClick(&list(), Qt::Key_Down);
+    EXPECT_EQ(selectedPath(), at("usr"));
+    EXPECT_EQ(w().Label_Pfad->text(), root() + QLatin1Char('/'));
+    QTest::keyClick(&list(), Qt::Key_Return);
+    EXPECT_EQ(w().Label_Pfad->text(), at("usr") + QLatin1Char('/'));
+    QTest::keyClick(&list(), Qt::Key_Down);
+    QTest::keyClick(&list(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(list().directory(), at("usr/deep"));
+    EXPECT_EQ(w().NEWMULTICOLUMNLIST->items(), QStringList {QStringLiteral("/old| | | | ")});
+}
+
+TEST_F(DirectoryList, FolderWhoseNameIsNotUtf8IsShownReadablyAndCanBeEnteredAndSearched)
+{
+    const QByteArray native = platform::NativeName(root()) + "/caf\xe9";
+    ASSERT_EQ(::mkdir(native.constData(), 0700), 0);
+    const QByteArray file = native + "/a.txt";
+    ::close(::open(file.constData(), O_CREAT | O_WRONLY, 0600));
+    // The temporary folder's own clean-up cannot spell this name.
+    struct Remove {
+        QByteArray dir, file;
+        ~Remove()
+        {
+            ::unlink(file.constData());
+            ::rmdir(dir.constData());
+        }
+    } remove {native, file};
+    list().Rebuild();
+    const QString path = platform::NameText(native);
+    QListWidgetItem *item = entry(path);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text().trimmed(), QStringLiteral("caf\uFFFD"));
+    doubleClick(path);
+    EXPECT_EQ(list().directory(), path);
+    EXPECT_EQ(platform::NativeName(list().directory()), native);
+    // The search folder reads as the list shows it, and the search finds
+    // what is in it.
+    EXPECT_EQ(w().Label_Pfad->text(), platform::VisibleName(path) + QLatin1Char('/'));
+    w().Edit_Filter->setText(QStringLiteral("*.txt"));
+    w().Edit_Filter->setFocus();
+    QTest::keyClick(w().Edit_Filter, Qt::Key_Return);
+    ASSERT_EQ(w().NEWMULTICOLUMNLIST->count(), 1);
+    EXPECT_EQ(platform::NativeName(w().NEWMULTICOLUMNLIST->itemPath(0)), file);
+}
