@@ -3,7 +3,8 @@
 #include "actions/DeleteTree.h"
 #include "platform/Attributes.h"
 #include "platform/Copy.h"
-#include "platform/FileSearch.h"
+#include "platform/FolderHandle.h"
+#include "platform/Names.h"
 
 namespace actions {
 namespace {
@@ -132,28 +133,49 @@ void ListTransfer::run(const QString &targetDir, bool overwriteAll, const QStrin
 
 void ListTransfer::transferFolderRow(const QString &path, const QString &target)
 {
-    const auto id = platform::EntryIdOf(path);
-    if (!id)
+    // The row's folder itself, never through a link; below it the walk
+    // stays on its file system.
+    const platform::FolderPlace place = platform::PlaceOf(path);
+    platform::FolderChain chain(platform::WalkScope::OneFileSystem);
+    if (!chain.openRootAt(place.parent.fd(), platform::NativeName(place.name).toStdString(),
+            platform::NativeName(path).toStdString()))
         return;
-    m_device = id->device;
+    m_chain = &chain;
     TransferTree(path, target);
+    m_chain = nullptr;
 }
 
-bool ListTransfer::isCopyRoot(const QString &dir) const
+bool ListTransfer::inCopyRoot() const
 {
-    const auto id = platform::EntryIdOf(dir);
-    return id && m_copyRoots.contains(*id);
+    return m_copyRoots.contains(platform::EntryId {m_chain->device(), m_chain->inode()});
 }
 
-bool ListTransfer::mayEnter(const QString &dir) const
+platform::FolderScan *ListTransfer::listCurrent(unsigned mask)
 {
-    return platform::IsRealDirectory(dir) && !platform::IsMountBoundary(dir, m_device) && !isCopyRoot(dir);
+    const std::size_t depth = m_chain->depth();
+    while (m_scans.size() <= depth)
+        m_scans.push_back(std::make_unique<platform::FolderScan>());
+    platform::FolderScan &scan = *m_scans[depth];
+    if (scan.read(m_chain->fd(), platform::FolderScan::maskNeedsStoredAttr(mask)) != 0)
+        return nullptr;
+    return &scan;
+}
+
+bool ListTransfer::enterFolder(const QString &name)
+{
+    const QByteArray native = platform::NativeName(name);
+    if (!m_chain->enter(std::string_view(native.constData(), std::size_t(native.size()))))
+        return false;
+    if (!inCopyRoot())
+        return true;
+    m_chain->leave();
+    return false;
 }
 
 void ListTransfer::TransferTree(const QString &source, const QString &target)
 {
     m_sink.processMessages();
-    if (m_sink.aborted() || !platform::IsRealDirectory(source) || platform::IsSymLink(target))
+    if (m_sink.aborted() || platform::IsSymLink(target))
         return;
     if (!platform::IsRealDirectory(target))
         m_sink.createDirectoryPath(target);
@@ -162,20 +184,22 @@ void ListTransfer::TransferTree(const QString &source, const QString &target)
         // Remember where this copy is made, so that a walk meeting it again passes it over.
         if (const auto id = platform::EntryIdOf(target))
             m_copyRoots.append(*id);
-        if (isCopyRoot(source))
+        if (inCopyRoot())
             return;
     }
-    platform::FileSearch search;
-    platform::SearchRec rec;
-    for (int rc = search.first(source + QStringLiteral("/*.*"), kUpperMask, rec); rc == 0;
-         rc = search.next(rec)) {
-        const QString from = source + QLatin1Char('/') + rec.name;
-        const QString to = target + QLatin1Char('/') + rec.name;
-        if (!(rec.attr & platform::faDirectory)) {
+    platform::FolderScan *scan = listCurrent(kUpperMask);
+    for (std::size_t i = 0; scan && i < scan->count(); ++i) {
+        if (!platform::FolderScan::passesMask(scan->entry(i), kUpperMask))
+            continue;
+        const QString name
+            = platform::NameText(QByteArray(scan->name(i).data(), qsizetype(scan->name(i).size())));
+        const QString from = source + QLatin1Char('/') + name;
+        const QString to = target + QLatin1Char('/') + name;
+        if (!(scan->entry(i).attr & platform::faDirectory)) {
             ++m_count;
             progress(from);
             transferFile(from, to);
-        } else if (mayEnter(from)) {
+        } else if (enterFolder(name)) {
             m_sink.createDirectoryPath(to);
             ++m_depth;
             progress(from + QStringLiteral("/..."));
@@ -184,6 +208,9 @@ void ListTransfer::TransferTree(const QString &source, const QString &target)
             else
                 CopyTreeDeep(from, to);
             --m_depth;
+            // A folder moved away meanwhile cannot be walked on.
+            if (!m_chain->leave())
+                break;
         }
         m_sink.processMessages();
         if (m_sink.aborted()) {
@@ -191,7 +218,6 @@ void ListTransfer::TransferTree(const QString &source, const QString &target)
             break;
         }
     }
-    search.end();
 }
 
 void ListTransfer::CopyTreeDeep(const QString &source, const QString &target)
@@ -201,23 +227,27 @@ void ListTransfer::CopyTreeDeep(const QString &source, const QString &target)
         m_sink.setCopyAbort();
         return;
     }
-    if (!platform::IsRealDirectory(source) || platform::IsSymLink(target))
+    if (platform::IsSymLink(target))
         return;
     if (!platform::IsRealDirectory(target))
         m_sink.createDirectoryPath(target);
     platform::CopyFolderAttributes(source, target);
-    platform::FileSearch search;
-    platform::SearchRec rec;
-    for (int rc = search.first(source + QStringLiteral("/*.*"), kDeepMask, rec); rc == 0;
-         rc = search.next(rec)) {
-        const QString from = source + QLatin1Char('/') + rec.name;
-        const QString to = target + QLatin1Char('/') + rec.name;
-        if (!(rec.attr & platform::faDirectory)) {
+    platform::FolderScan *scan = listCurrent(kDeepMask);
+    for (std::size_t i = 0; scan && i < scan->count(); ++i) {
+        if (!platform::FolderScan::passesMask(scan->entry(i), kDeepMask))
+            continue;
+        const QString name
+            = platform::NameText(QByteArray(scan->name(i).data(), qsizetype(scan->name(i).size())));
+        const QString from = source + QLatin1Char('/') + name;
+        const QString to = target + QLatin1Char('/') + name;
+        if (!(scan->entry(i).attr & platform::faDirectory)) {
             ++m_count;
             transferFile(from, to);
-        } else if (mayEnter(from)) {
+        } else if (enterFolder(name)) {
             m_sink.createDirectoryPath(to);
             CopyTreeDeep(from, to);
+            if (!m_chain->leave())
+                break;
         }
         m_sink.processMessages();
         if (m_sink.aborted()) {
@@ -225,7 +255,6 @@ void ListTransfer::CopyTreeDeep(const QString &source, const QString &target)
             break;
         }
     }
-    search.end();
 }
 
 void ListTransfer::transferFile(const QString &source, const QString &target)

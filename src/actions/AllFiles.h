@@ -1,9 +1,14 @@
 #pragma once
 
 #include "platform/FileOps.h"
+#include "platform/FolderScan.h"
+#include "platform/FolderWalk.h"
 
 #include <QList>
 #include <QString>
+
+#include <memory>
+#include <vector>
 
 namespace actions {
 
@@ -51,8 +56,10 @@ public:
 // Copies (or moves) every listed entry into one folder; folders as whole
 // trees, the three upper levels with progress texts. A move erases a source
 // file only after its copy succeeded; folders stay. The transfer never follows
-// a symbolic link into a folder, stays on each folder's own file system, never
-// copies a file onto itself and never recurses into a copy it is making.
+// a symbolic link into a folder, stays on each folder's own file system (so no
+// pseudo file system and no bind mount is entered), lists folders of any
+// depth, never copies a file onto itself and never recurses into a copy it is
+// making.
 class ListTransfer {
 public:
     ListTransfer(RowList &rows, TransferSink &sink, bool moveMode);
@@ -63,10 +70,14 @@ public:
 
 private:
     void transferFolderRow(const QString &path, const QString &target);
+    // Both work on the walk's current folder, whose path is source.
     void TransferTree(const QString &source, const QString &target);
     void CopyTreeDeep(const QString &source, const QString &target);
-    bool mayEnter(const QString &dir) const;
-    bool isCopyRoot(const QString &dir) const;
+    // Enters a sub-folder of the current one, unless it is a copy being made.
+    bool enterFolder(const QString &name);
+    bool inCopyRoot() const;
+    // The entries of the current folder, or nullptr when it cannot be read.
+    platform::FolderScan *listCurrent(unsigned mask);
     void transferFile(const QString &source, const QString &target);
     void progress(const QString &text);
 
@@ -75,8 +86,12 @@ private:
     bool m_moveMode;
     int m_count = 0;
     int m_depth = 0;
-    unsigned long long m_device = 0;
     QList<platform::EntryId> m_copyRoots;
+    // The open folders of the row being transferred, each opened relative
+    // to its parent: never through a link, never into a pseudo file system
+    // or another file system mounted below the row.
+    platform::FolderChain *m_chain = nullptr;
+    std::vector<std::unique_ptr<platform::FolderScan>> m_scans;
 };
 
 } // namespace actions

@@ -86,6 +86,9 @@ public:
     // the *at calls and with FolderScan::read), or -1 when it is lost.
     int fd() const;
     std::size_t depth() const { return m_levels.empty() ? 0 : m_levels.size() - 1; }
+    // The current folder's file system and inode (0 before openRoot).
+    unsigned long long device() const { return m_levels.empty() ? 0 : m_levels.back().device; }
+    unsigned long long inode() const { return m_levels.empty() ? 0 : m_levels.back().inode; }
 
     // The number of levels held open at most; the deeper ones are opened
     // again on the way back. Tests lower it to reach that path in a small tree.

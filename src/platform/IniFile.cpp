@@ -27,10 +27,12 @@ QString oneLine(QString text)
     return text;
 }
 
-// One line of the file as it was read, without and with its end.
+// One line of the file as it was read: where its text and its end lie in
+// the bytes read (a huge profile is not copied line by line).
 struct Line {
-    QByteArray text;
-    QByteArray end;
+    qsizetype begin = 0;
+    int length = 0; // without the end
+    int endLength = 0; // "\n", "\r\n", or nothing at the end of the file
     int entry = -1; // the entry the line holds, if any
     int anchorOf = -1; // the section whose added keys follow this line
 };
@@ -39,7 +41,7 @@ struct Entry {
     QString key;
     QString value;
     int line = -1; // -1 for a key the program added
-    QByteArray head; // the line's bytes up to and including "="
+    int headLength = 0; // the line's bytes up to and including "="
     bool changed = false;
     bool erased = false;
 };
@@ -101,6 +103,7 @@ bool canWrite(const QByteArray &nativePath, bool exists)
 struct IniFile::Impl {
     QString path;
     QByteArray native;
+    QByteArray source; // the bytes read
     std::vector<Line> lines;
     std::vector<Entry> entries;
     std::vector<Section> sections;
@@ -152,8 +155,50 @@ struct IniFile::Impl {
         return i;
     }
 
-    void parse(const QByteArray &bytes)
+    QByteArrayView textOf(const Line &line) const
     {
+        return QByteArrayView(source).sliced(line.begin, line.length);
+    }
+    QByteArrayView endOf(const Line &line) const
+    {
+        return QByteArrayView(source).sliced(line.begin + line.length, line.endLength);
+    }
+
+    static bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+    static std::string_view view(QByteArrayView v) { return std::string_view(v.data(), size_t(v.size())); }
+
+    // Most lines are entries whose key is plain ASCII; they are taken without
+    // decoding the whole line first. False when the line needs the full rules
+    // (a header, a comment, blanks beyond ASCII around the key, no "=").
+    bool parseAsciiEntry(QByteArrayView raw, int index, Section &s)
+    {
+        const qsizetype eq = raw.indexOf('=');
+        if (eq < 0)
+            return false;
+        qsizetype begin = 0;
+        while (begin < eq && isBlank(raw[begin]))
+            ++begin;
+        qsizetype end = eq;
+        while (end > begin && isBlank(raw[end - 1]))
+            --end;
+        if (begin == end)
+            return false;
+        const char first = raw[begin];
+        if (first == ';' || first == '[' || (first & 0x80) || (raw[end - 1] & 0x80))
+            return false;
+        const QString key = NameText(view(raw.sliced(begin, end - begin)));
+        if (!findKey(&s, key))
+            lines[size_t(index)].entry
+                = addEntry(s, {key, NameText(view(raw.sliced(eq + 1))), index, int(eq) + 1});
+        return true;
+    }
+
+    // A line that holds no "=" and no "[" is nothing to the reader.
+    static bool mayMatter(QByteArrayView raw) { return raw.contains('=') || raw.contains('['); }
+
+    void parse()
+    {
+        const QByteArray &bytes = source;
         int current = -1;
         // The last line of each section: its added keys follow it.
         std::vector<int> anchors;
@@ -161,26 +206,34 @@ struct IniFile::Impl {
         while (pos < bytes.size()) {
             qsizetype next = bytes.indexOf('\n', pos);
             Line line;
+            line.begin = pos;
             if (next < 0) {
-                line.text = bytes.mid(pos);
+                line.length = int(bytes.size() - pos);
                 next = bytes.size();
             } else {
-                line.text = bytes.mid(pos, next - pos);
-                line.end = "\n";
+                line.length = int(next - pos);
+                line.endLength = 1;
                 ++next;
             }
             pos = next;
-            if (line.text.endsWith('\r')) {
-                line.text.chop(1);
-                line.end.prepend('\r');
+            if (line.length > 0 && bytes.at(line.begin + line.length - 1) == '\r') {
+                --line.length;
+                ++line.endLength;
             }
-            if (lines.empty() && !line.end.isEmpty())
-                newline = line.end;
+            if (lines.empty() && line.endLength > 0)
+                newline = endOf(line).toByteArray();
             const int index = int(lines.size());
             lines.push_back(line);
             // The value is kept as written, blanks included: a search text may
             // begin or end with one.
-            const QString text = NameText(line.text);
+            const QByteArrayView raw = textOf(line);
+            if (current >= 0 && parseAsciiEntry(raw, index, sections[size_t(current)])) {
+                anchors[size_t(current)] = index;
+                continue;
+            }
+            if (!mayMatter(raw))
+                continue;
+            const QString text = NameText(view(raw));
             const QString head = text.trimmed();
             if (head.isEmpty() || head.startsWith(QLatin1Char(';')))
                 continue;
@@ -202,8 +255,8 @@ struct IniFile::Impl {
             Section &s = sections[size_t(current)];
             if (findKey(&s, key))
                 continue;
-            const qsizetype eqByte = line.text.indexOf('=');
-            lines.back().entry = addEntry(s, {key, text.mid(eq + 1), index, line.text.left(eqByte + 1)});
+            const int headLength = int(raw.indexOf('=')) + 1;
+            lines.back().entry = addEntry(s, {key, text.mid(eq + 1), index, headLength});
             anchors[size_t(current)] = index;
         }
         // A section that occurs more than once gets its added keys after the
@@ -221,24 +274,28 @@ struct IniFile::Impl {
     QByteArray toBytes() const
     {
         QByteArray out;
-        out.reserve(qsizetype(lines.size()) * 32);
+        out.reserve(source.size() + 4096);
         for (const Line &line : lines) {
             if (line.entry < 0) {
-                out += line.text;
+                out += textOf(line);
             } else {
                 const Entry &e = entries[size_t(line.entry)];
                 if (e.erased)
                     continue;
-                out += e.changed ? e.head + NativeName(e.value) : line.text;
+                if (e.changed) {
+                    out += textOf(line).first(e.headLength);
+                    out += NativeName(e.value);
+                } else
+                    out += textOf(line);
             }
-            out += line.end;
+            out += endOf(line);
             if (line.anchorOf < 0)
                 continue;
             const Section &s = sections[size_t(line.anchorOf)];
             // Added lines end as the line before them (the file's first line
             // end after a last line without one).
-            const QByteArray &end = line.end.isEmpty() ? newline : line.end;
-            if (!s.added.empty() && line.end.isEmpty())
+            const QByteArray end = line.endLength == 0 ? newline : endOf(line).toByteArray();
+            if (!s.added.empty() && line.endLength == 0)
                 out += end;
             for (const int i : s.added)
                 if (!entries[size_t(i)].erased)
@@ -286,11 +343,9 @@ IniFile::IniFile(const QString &path, qint64 readLimit)
 {
     d->path = path;
     d->native = NativeName(path);
-    QByteArray bytes;
-    switch (ReadWholeFile(d->native, readLimit, &bytes)) {
+    switch (ReadWholeFile(d->native, readLimit, &d->source)) {
     case ReadResult::Read:
-        d->parse(bytes);
-        bytes.clear();
+        d->parse();
         d->disk = identityOf(d->native);
         d->inSync = true;
         d->open = canWrite(d->native, true);
@@ -375,7 +430,7 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
             d->dirty = true;
         }
     } else {
-        const int i = d->addEntry(s, {oneLine(key), clean, -1, {}});
+        const int i = d->addEntry(s, {oneLine(key), clean, -1, 0});
         if (s.inFile)
             s.added.push_back(i);
         d->dirty = true;

@@ -2,6 +2,8 @@
 
 #include "actions/TreeFixtures.h"
 #include "platform/Attributes.h"
+#include "support/DeepTree.h"
+#include "support/StandInMounts.h"
 #include "support/TempTree.h"
 
 #include <QDir>
@@ -300,4 +302,50 @@ TEST(ListTransfer, StopRequestEndsAfterTheEntryInProgress)
     EXPECT_TRUE(sink.copyAbortFlag);
     EXPECT_EQ(sink.status, "Vorgang abgebrochen.");
     EXPECT_FALSE(QFile::exists(t.path("to/later.txt")));
+}
+
+TEST(ListTransfer, PseudoAndOtherFileSystemsInsideAListedFolderStayBehind)
+{
+    TempTree t;
+    t.file("src/A/x.txt", "x");
+    t.file("src/A/procfake/1/status", "p");
+    t.file("src/A/nested/n.txt", "n");
+    t.file("src/A/plain/p.txt", "p");
+    const StandInMounts mounts({{QFileInfo(t.path("src/A/procfake")).canonicalFilePath(), "proc"},
+        {QFileInfo(t.path("src/A/nested")).canonicalFilePath(), "ext4"}});
+    Rows rows({t.path("src/A")});
+    FakeTransfer sink;
+    ListTransfer run(rows, sink, false);
+    run.run(t.path("to"), false, "stop");
+    QStringList copied;
+    for (const QString &source : sink.copies)
+        copied << source.mid(t.path("src/A/").size());
+    copied.sort();
+    EXPECT_EQ(copied, (QStringList {"plain/p.txt", "x.txt"}));
+    EXPECT_FALSE(QDir(t.path("to/A/procfake")).exists());
+}
+
+TEST(ListTransfer, EveryFileOfATreeDeeperThanThePathLimitIsHandedToTheCopy)
+{
+    TempTree t;
+    t.dir("src/A");
+    // 600 levels of ten bytes: past the 4096 bytes the system takes at once.
+    const DeepTree deep(t.path("src/A"), 600, "level_dir", 200, "f.txt");
+    ASSERT_TRUE(deep.ok());
+    Rows rows({t.path("src/A")});
+    FakeTransfer sink;
+    ListTransfer run(rows, sink, true);
+    run.run(t.path("to"), false, "stop");
+    // The copy gets each file's full path and answers for it, also where the
+    // path is too long for the system (the copy then fails with its message).
+    QStringList expected;
+    QString path = t.path("src/A");
+    for (int level = 1; level <= 600; ++level) {
+        path += QStringLiteral("/level_dir");
+        if (level % 200 == 0)
+            expected << path + QStringLiteral("/f.txt");
+    }
+    EXPECT_EQ(sink.copies, expected);
+    EXPECT_GT(expected.last().size(), 4096);
+    EXPECT_EQ(deep.levelsLeft(), 600); // a failed copy leaves its source in a move
 }

@@ -1,5 +1,6 @@
 #include "app/ErrorFrames.h"
 
+#include "platform/Names.h"
 #include "support/ScriptedAnswers.h"
 #include "support/TempTree.h"
 
@@ -10,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST(ErrorFrames, Texts)
 {
@@ -30,37 +34,112 @@ TEST(ErrorFrames, AnswerDecidesWhetherTheProgramEnds)
     EXPECT_EQ(answers.asked()[0].buttons, platform::MsgYes | platform::MsgNo);
 }
 
-// The program itself, copied into a temporary folder so its profile lands there.
-TEST(Program, TerminationSignalWritesTheSettingsAndExitsWithZero)
+namespace {
+
+// The program itself, copied into a temporary folder so its profile lands
+// there, started with the words and run until its first activation has placed
+// the menu entry.
+bool StartProgram(TempTree &t, QProcess &p, const QStringList &words)
 {
-    TempTree t;
     const QString exe = t.path("qz_vx");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QZ_BUILD_DIR "/qz_vx"), exe));
-    QProcess p;
+    if (!QFile::copy(QStringLiteral(QZ_BUILD_DIR "/qz_vx"), exe))
+        return false;
     p.setWorkingDirectory(t.root());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_DATA_HOME", t.path("data"));
     env.insert("HOME", t.root());
     p.setProcessEnvironment(env);
-    p.start(exe, {});
-    ASSERT_TRUE(p.waitForStarted());
-    // The first activation places the menu entry; after it the signal is a close.
+    p.start(exe, words);
+    if (!p.waitForStarted())
+        return false;
     const QString entry = t.dir("data/applications") + "/QZ_Kestruner.desktop";
     for (int i = 0; i < 1500 && !QFile::exists(entry) && p.state() == QProcess::Running; ++i)
         p.waitForFinished(20);
-    ASSERT_TRUE(QFile::exists(entry));
-    ::kill(pid_t(p.processId()), SIGTERM);
+    return QFile::exists(entry);
+}
+
+// SIGTERM is a close request (refused while a search runs, so it is sent
+// again); true when the program then ended with 0.
+bool EndProgram(QProcess &p)
+{
     // Generous: the whole suite may be running beside it.
-    ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0);
+    for (int i = 0; i < 30 && p.state() == QProcess::Running; ++i) {
+        ::kill(pid_t(p.processId()), SIGTERM);
+        p.waitForFinished(1000);
+    }
+    return p.state() == QProcess::NotRunning && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QByteArray ProfileOf(const TempTree &t)
+{
     QFile ini(t.path("qz_vx.INI"));
-    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-    const QByteArray text = ini.readAll();
+    return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(Program, TerminationSignalWritesTheSettingsAndExitsWithZero)
+{
+    TempTree t;
+    QProcess p;
+    ASSERT_TRUE(StartProgram(t, p, {}));
+    ASSERT_TRUE(EndProgram(p));
+    const QByteArray text = ProfileOf(t);
     EXPECT_TRUE(text.contains("[Def]"));
     EXPECT_TRUE(text.contains("Filter=*.*"));
     EXPECT_TRUE(text.contains("CB_Sprache=auto"));
+}
+
+// Words that Qt would take as its own options reach the program's command
+// line; "-R" starts the search, which stores the filter, the words and the
+// options at once.
+TEST(Program, EveryWordOfTheCommandLineIsTheProgramsOwn)
+{
+    struct Case {
+        QStringList words;
+        QByteArray words1; // the search text the words give
+        QByteArray subDirs;
+    } cases[] = {
+        {{"*.txt", "-platform", "xcb", "-S", "-R"}, "-platform xcb", "1"},
+        {{"*.txt", "-reverse", "-R"}, "-reverse", "0"},
+        {{"*.txt", "-style", "x", "-R"}, "-style x", "0"},
+        {{"*.txt", "-session", "x", "-S", "-R"}, "-session x", "1"},
+    };
+    for (const Case &c : cases) {
+        TempTree t;
+        QProcess p;
+        ASSERT_TRUE(StartProgram(t, p, c.words)) << c.words.join(' ').toStdString();
+        for (int i = 0; i < 1500 && !ProfileOf(t).contains("Suchbegriff=") && p.state() == QProcess::Running;
+             ++i)
+            p.waitForFinished(20);
+        ASSERT_TRUE(EndProgram(p)) << c.words.join(' ').toStdString();
+        const QByteArray profile = ProfileOf(t);
+        EXPECT_TRUE(profile.contains("\nFilter=*.txt\n")) << profile.constData();
+        EXPECT_TRUE(profile.contains("\nSuchbegriff=" + c.words1 + "\n")) << profile.constData();
+        EXPECT_TRUE(profile.contains("\nCB_inSubDirs_Checked=" + c.subDirs + "\n")) << profile.constData();
+    }
+}
+
+// A pipe where the profile or the info text should be holds nothing up: the
+// start completes and the close request is answered.
+TEST(Program, APipeForTheProfileOrTheInfoTextDoesNotHoldTheStart)
+{
+    for (const char *name : {"qz_vx.INI", "qz_vx.txt"}) {
+        TempTree t;
+        const QByteArray pipe = platform::NativeName(t.path(name));
+        ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+        QProcess p;
+        ASSERT_TRUE(StartProgram(t, p, {})) << name;
+        EXPECT_TRUE(EndProgram(p)) << name;
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished();
+        }
+        struct stat st { };
+        ASSERT_EQ(::lstat(pipe.constData(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode)) << name;
+    }
 }
 
 // A program on the application class whose handlers fail, answered from its

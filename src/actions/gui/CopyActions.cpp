@@ -12,7 +12,8 @@
 #include "fileinfo/gui/Dialog_Info.h"
 #include "platform/Attributes.h"
 #include "platform/Copy.h"
-#include "platform/FileSearch.h"
+#include "platform/FolderScan.h"
+#include "platform/FolderWalk.h"
 #include "platform/NamedFiles.h"
 #include "platform/Names.h"
 #include "platform/System.h"
@@ -97,6 +98,45 @@ void prepareCopyDialog(TKestrune &w, const QString &source)
     d.AllFiles = false;
 }
 
+// Copies the walk's current folder, whose path is source, into target.
+void copyTreeIn(
+    TKestrune &w, platform::FolderChain &chain, const QString &source, const QString &target, int &count)
+{
+    if (!IsDirectoryPath(target))
+        CreateDirectoryPath(target);
+    platform::CopyFolderAttributes(source, target);
+    platform::FolderScan scan;
+    if (scan.read(chain.fd()) != 0)
+        return;
+    // Every entry; links come as files and are copied as links, never followed.
+    for (std::size_t i = 0; i < scan.count(); ++i) {
+        const std::string_view native = scan.name(i);
+        const QString name = platform::NameText(QByteArray(native.data(), qsizetype(native.size())));
+        const QString from = JoinPath(source, name);
+        const QString to = JoinPath(target, name);
+        if (scan.entry(i).attr & platform::faDirectory) {
+            if (chain.enter(native)) {
+                CreateDirectoryPath(to);
+                platform::ProcessMessages();
+                if (!w.Abort)
+                    copyTreeIn(w, chain, from, to, count);
+                // A folder moved away meanwhile cannot be walked on.
+                if (!chain.leave())
+                    break;
+            }
+        } else {
+            w.Label_gefunden->setText(platform::VisibleName(
+                QString::number(count) + QLatin1Char('\n') + from + QLatin1Char('\n') + to));
+            w.Label_gefunden->repaint();
+            CopyOneFile(from, to);
+            ++count;
+        }
+        platform::ProcessMessages();
+        if (w.Abort)
+            break;
+    }
+}
+
 } // namespace
 
 namespace copyactions {
@@ -128,31 +168,11 @@ void CopyTree(TKestrune &w, const QString &source, const QString &target, int &c
     platform::ProcessMessages();
     if (w.Abort || !IsDirectoryPath(source))
         return;
-    if (!IsDirectoryPath(target))
-        CreateDirectoryPath(target);
-    platform::CopyFolderAttributes(source, target);
-    platform::FileSearch search;
-    platform::SearchRec rec;
-    // Every entry; links come as files and are copied as links, never followed.
-    int rc = search.first(JoinPath(source, QStringLiteral("*")), platform::faAnyFile, rec);
-    for (; rc == 0; rc = search.next(rec)) {
-        const QString from = JoinPath(source, rec.name);
-        const QString to = JoinPath(target, rec.name);
-        if ((rec.attr & platform::faDirectory) && !rec.isLink) {
-            CreateDirectoryPath(to);
-            CopyTree(w, from, to, count);
-        } else {
-            w.Label_gefunden->setText(platform::VisibleName(
-                QString::number(count) + QLatin1Char('\n') + from + QLatin1Char('\n') + to));
-            w.Label_gefunden->repaint();
-            CopyOneFile(from, to);
-            ++count;
-        }
-        platform::ProcessMessages();
-        if (w.Abort)
-            break;
-    }
-    search.end();
+    // Each folder is opened relative to its parent: never through a link,
+    // never into a pseudo file system or a bind mount of a folder above.
+    platform::FolderChain chain(platform::WalkScope::CrossMounts);
+    if (chain.openRoot(platform::NativeName(source).toStdString()))
+        copyTreeIn(w, chain, source, target, count);
 }
 
 bool RenameRow(TKestrune &w, int index, const QString &newPath)

@@ -14,6 +14,7 @@
 #include "search/gui/QZMultiColumnList.h"
 #include "support/HostileRows.h"
 #include "support/ScriptedAnswers.h"
+#include "support/StandInMounts.h"
 #include "support/TempTree.h"
 
 #include <QApplication>
@@ -151,6 +152,22 @@ TEST_F(CopyWindow, AFolderTreeIsCopiedWhole)
     EXPECT_EQ(w().Label_gefunden->geometry(), label);
     EXPECT_TRUE(w().Label_Msg->text().isEmpty());
     EXPECT_FALSE(w().CopyRunning);
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+TEST_F(CopyWindow, AFolderCopyLeavesPseudoFileSystemsOutAndTakesRealMountsInside)
+{
+    TempTree t;
+    t.file("A/x.txt", "x");
+    t.file("A/procfake/1/status", "p");
+    t.file("A/nested/n.txt", "n");
+    const StandInMounts mounts({{QFileInfo(t.path("A/procfake")).canonicalFilePath(), "proc"},
+        {QFileInfo(t.path("A/nested")).canonicalFilePath(), "ext4"}});
+    ScriptedAnswers answers;
+    copyactions::CopyEntry(w(), t.path("A"), t.path("B/A"));
+    EXPECT_TRUE(QFile::exists(t.path("B/A/x.txt")));
+    EXPECT_TRUE(QFile::exists(t.path("B/A/nested/n.txt")));
+    EXPECT_FALSE(QFileInfo::exists(t.path("B/A/procfake")));
     EXPECT_TRUE(answers.asked().isEmpty());
 }
 
