@@ -325,6 +325,8 @@ private:
     bool IsSearchField(const QWidget *w) const;
     void LoadInfoText();
     int PageHeight() const;
+    void WatchPageSizes();
+    void PlaceDriveGroup();
     void ApplySearchLayout();
 
     std::unique_ptr<platform::IniFile> m_profile;

@@ -17,29 +17,88 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include <functional>
+
 namespace {
 
-// The notebook's pages are its size less this much in the old layout; Qt's
-// tab bar is slimmer, and the pages gain what it saves in height.
+// The notebook's pages are its width less this much in the designed layout.
 constexpr int kNotebookFrameWidth = 30;
-constexpr int kNotebookFrameHeight = 85;
 
 void setBottom(QWidget *w, int parentHeight, int bottom)
 {
     w->move(w->x(), parentHeight - bottom - w->height());
 }
 
+// The height of a notebook's pages. A notebook sizes its pages only while it
+// is shown (and then only the page it shows); until then the height follows
+// from its tab bar, and the page's own resize lays it out again.
+int PageHeightOf(const QTabWidget *notebook)
+{
+    const QWidget *page = notebook->currentWidget();
+    if (page && notebook->isVisible())
+        return page->height();
+    return notebook->height() - notebook->tabBar()->sizeHint().height() - 4;
+}
+
+// Lays the window out again whenever a notebook gives one of its pages a new
+// size, so that every page is placed against its real height.
+class PageSizeWatch : public QObject {
+public:
+    PageSizeWatch(TKestrune *window, std::function<void()> relayout)
+        : QObject(window)
+        , m_relayout(std::move(relayout))
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && !m_busy) {
+            m_busy = true;
+            m_relayout();
+            m_busy = false;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_relayout;
+    bool m_busy = false;
+};
+
+const char *const kPagesWatched = "pagesWatched";
+
 } // namespace
 
 int TKestrune::PageHeight() const
 {
-    const int nbHeight = TabbedNotebook->height();
-    const int qtPage = nbHeight - TabbedNotebook->tabBar()->sizeHint().height() - 4;
-    return std::max(qtPage, nbHeight - kNotebookFrameHeight);
+    return PageHeightOf(TabbedNotebook);
+}
+
+void TKestrune::WatchPageSizes()
+{
+    if (property(kPagesWatched).toBool())
+        return;
+    setProperty(kPagesWatched, true);
+    auto *mainPages = new PageSizeWatch(this, [this] { KestruneOnResize(); });
+    for (QWidget *page : {Page_Suche, Page_Einstellungen, Page_Info})
+        page->installEventFilter(mainPages);
+    auto *drivePages = new PageSizeWatch(this, [this] { PlaceDriveGroup(); });
+    for (int i = 0; i < TabbedNotebook_Laufwerk->count(); ++i)
+        TabbedNotebook_Laufwerk->widget(i)->installEventFilter(drivePages);
+}
+
+// The drive group keeps its designed distance to its page's bottom: 2 in the
+// extended layout, 82 in the simple one, where the page is 80 taller; so it
+// stays where it was below the notebook's upper edge.
+void TKestrune::PlaceDriveGroup()
+{
+    const int bottom = CB_erw_Suche->isChecked() ? 2 : 82;
+    setBottom(GroupBox_Laufwerke, PageHeightOf(TabbedNotebook_Laufwerk), bottom);
 }
 
 void TKestrune::KestruneOnResize()
 {
+    WatchPageSizes();
     const int W = width() + kFormFrameWidth;
     const int H = height() + kFormFrameHeight;
     // 1: the notebook
@@ -119,6 +178,8 @@ void TKestrune::ApplySearchLayout()
     // The drive group keeps its place below the notebook's upper edge.
     DriveComboBox->move(DriveComboBox->x(), 0);
     DirectoryListBox->setGeometry(DirectoryListBox->x(), 23, DirectoryListBox->width(), 175 + growth);
+    PlaceDriveGroup();
+    WatchPageSizes();
 }
 
 void TKestrune::CB_EinheitOnChange()
