@@ -207,9 +207,16 @@ void PackEntry(const PackJob &job)
         return;
     const QList<QStringList> batches
         = SplitIntoBatches(PackEntries(job), ZipBatchByteLimit(job.archive), kZipBatchCount);
+    const bool existed = platform::EntryIdOf(job.archive).has_value();
     const int rc = RunZipBatches(job.archive, batches);
-    if (!job.folder && rc == kZipNothingToDo)
+    // zip could not add the file: 12, or 18 for one it could not open (a
+    // socket, a file without read access). An archive it made meanwhile
+    // holds nothing and does not count as packed.
+    if (!job.folder && (rc == kZipNothingToDo || rc == kZipSkippedUnreadable)) {
+        if (!existed)
+            platform::RemoveFile(job.archive);
         packFromCopy(job);
+    }
     platform::ChangeDir(before);
 }
 

@@ -71,7 +71,8 @@ int RunZip(const QStringList &arguments);
 
 // Packs the entry from its own folder, a folder's entries in batches small
 // enough for the system's argument limit. A file that zip could not add (exit
-// code 12) is packed once more from a private copy inside the zip folder; an
+// code 12 or 18) is packed once more from a private copy inside the zip folder
+// (only a regular file is copied; an empty archive zip made is removed first); an
 // entry whose folder cannot be entered is not packed. The current directory
 // is the same afterwards.
 void PackEntry(const PackJob &job);

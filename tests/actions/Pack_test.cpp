@@ -3,12 +3,14 @@
 #include "platform/Process.h"
 #include "platform/System.h"
 
+#include "support/SpecialEntries.h"
 #include "support/TempTree.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -93,8 +95,8 @@ TEST(PackEntries, AFolderListsItsEntriesWithoutDescending)
     EXPECT_EQ(PackEntries(folder), (QStringList {"Fotos/.hidden", "Fotos/b.jpg", "Fotos/sub"}));
     const PackJob file = MakePackJob(t.path("data/other.txt"), false, t.path("prog/"));
     EXPECT_EQ(PackEntries(file), QStringList {"other.txt"});
-    EXPECT_EQ(
-        ZipArguments("/p/zip/x.zip", {"-a", "b"}), (QStringList {"-nw", "-y", "/p/zip/x.zip", "--", "-a", "b"}));
+    EXPECT_EQ(ZipArguments("/p/zip/x.zip", {"-a", "b"}),
+        (QStringList {"-nw", "-y", "/p/zip/x.zip", "--", "-a", "b"}));
 }
 
 TEST(EnsureZipFolder, CreatesMissingLevels)
@@ -358,4 +360,65 @@ TEST(PackEntry, AFailingBatchStopsThePackingAndLeavesTheArchiveAsBefore)
         expected.sort();
         EXPECT_EQ(archiveNames(job.archive), expected) << c.code;
     }
+}
+
+namespace {
+
+// The zip folder's own entries, hidden ones included.
+QStringList zipFolderEntries(const PackJob &job)
+{
+    return QDir(job.zipDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// zip's long listing of the archive: a link's line begins with "l".
+QString archiveListing(const QString &archive)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-Z"), archive});
+    unzip.waitForFinished(-1);
+    return QString::fromUtf8(unzip.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST(PackEntry, EntriesThatAreNoFilesAreNeverReadAndLinksStayLinks)
+{
+    ASSERT_FALSE(realZip().isEmpty());
+    TempTree t;
+    const auto entries = MakeSpecialEntries(t);
+    ASSERT_EQ(entries.size(), 4u);
+    for (const auto &[what, path] : entries) {
+        SCOPED_TRACE(what);
+        const PackJob job = MakePackJob(path, false, t.path("prog/"));
+        ASSERT_TRUE(EnsureZipFolder(job.zipDir));
+        PackEntry(job);
+        const bool link = std::string(what).rfind("a link", 0) == 0;
+        EXPECT_EQ(QFileInfo::exists(job.archive), link);
+        if (link) {
+            EXPECT_EQ(archiveNames(job.archive), QStringList {job.name});
+            EXPECT_TRUE(archiveListing(job.archive)
+                            .contains(QRegularExpression("\nl[rwx-]{9} .* " + job.name + "\n")))
+                << archiveListing(job.archive).toStdString();
+        }
+        // Neither the retry's private folder nor a copy stays behind.
+        const QStringList left = zipFolderEntries(job);
+        EXPECT_EQ(left.filter(QRegularExpression("^\\.pack|^" + job.name + "$")), QStringList());
+        EXPECT_EQ(left.contains(job.base + ".zip"), link);
+    }
+}
+
+TEST(PackEntry, AFoldersLinksArePackedAsLinks)
+{
+    ASSERT_FALSE(realZip().isEmpty());
+    TempTree t;
+    const QString target = t.file("elsewhere/big.bin", QByteArray(100000, 'b'));
+    t.file("data/Box/a.txt", "a");
+    ASSERT_TRUE(QFile::link(target, t.path("data/Box/big.lnk")));
+    const PackJob job = MakePackJob(t.path("data/Box"), true, t.path("prog/"));
+    ASSERT_TRUE(EnsureZipFolder(job.zipDir));
+    PackEntry(job);
+    const QString listing = archiveListing(job.archive);
+    EXPECT_TRUE(listing.contains(QRegularExpression("\nl[rwx-]{9} .* Box/big.lnk\n")))
+        << listing.toStdString();
+    EXPECT_LT(QFileInfo(job.archive).size(), 5000);
 }

@@ -49,17 +49,9 @@ void expectEveryKey(const QString &profile)
         EXPECT_TRUE(ini.hasKey("Def", key)) << key;
 }
 
-// The window's data folder stays inside the test's own folder.
-class KestruneProfile : public ::testing::Test {
-protected:
-    void SetUp() override { qputenv("XDG_DATA_HOME", m_data.path("data").toUtf8()); }
-    void TearDown() override { qunsetenv("XDG_DATA_HOME"); }
-    TempTree m_data;
-};
-
 } // namespace
 
-TEST_F(KestruneProfile, LineBreaksFromTheCommandLineNeverBecomeKeys)
+TEST(KestruneProfile, LineBreaksFromTheCommandLineNeverBecomeKeys)
 {
     // A folder whose name holds a line break and a key, and a search word that
     // names another start folder.
@@ -85,7 +77,7 @@ TEST_F(KestruneProfile, LineBreaksFromTheCommandLineNeverBecomeKeys)
     EXPECT_NE(f->DirectoryListBox->directory(), "/etc/");
 }
 
-TEST_F(KestruneProfile, AFailedCloseLeavesTheProfileAndTheNextCloseWritesIt)
+TEST(KestruneProfile, AFailedCloseLeavesTheProfileAndTheNextCloseWritesIt)
 {
     const QByteArray original = "; mine\n[Def]\nFilter=*.c\n";
     WindowFixture f(original);
@@ -109,7 +101,7 @@ TEST_F(KestruneProfile, AFailedCloseLeavesTheProfileAndTheNextCloseWritesIt)
     expectEveryKey(f.profilePath());
 }
 
-TEST_F(KestruneProfile, AProfileDeletedDuringTheRunIsWrittenAgain)
+TEST(KestruneProfile, AProfileDeletedDuringTheRunIsWrittenAgain)
 {
     WindowFixture f;
     f.activate();
@@ -119,7 +111,7 @@ TEST_F(KestruneProfile, AProfileDeletedDuringTheRunIsWrittenAgain)
     expectEveryKey(f.profilePath());
 }
 
-TEST_F(KestruneProfile, TwentyMegabyteProfileIsRewrittenWhole)
+TEST(KestruneProfile, TwentyMegabyteProfileIsRewrittenWhole)
 {
     QByteArray big = "[Big]\n";
     for (int i = 0; big.size() < 20 * 1024 * 1024; ++i)
@@ -133,7 +125,7 @@ TEST_F(KestruneProfile, TwentyMegabyteProfileIsRewrittenWhole)
     expectEveryKey(f.profilePath());
 }
 
-TEST_F(KestruneProfile, AProfileTooLargeToReadIsLeftAndTheCloseSaysSo)
+TEST(KestruneProfile, AProfileTooLargeToReadIsLeftAndTheCloseSaysSo)
 {
     WindowFixture f;
     // A sparse file: larger than any profile is read, without filling the disk.
@@ -154,7 +146,7 @@ TEST_F(KestruneProfile, AProfileTooLargeToReadIsLeftAndTheCloseSaysSo)
     EXPECT_EQ(file.read(17), "[Def]\nFilter=*.c\n");
 }
 
-TEST_F(KestruneProfile, AProfileBehindALinkStaysALink)
+TEST(KestruneProfile, AProfileBehindALinkStaysALink)
 {
     WindowFixture f;
     const QString real = f.tree().file("settings/real.INI", "[Def]\nFilter=*.c\n");
@@ -170,7 +162,7 @@ TEST_F(KestruneProfile, AProfileBehindALinkStaysALink)
     expectEveryKey(real);
 }
 
-TEST_F(KestruneProfile, BytesThatAreNotUtf8SurviveTheRoundTrip)
+TEST(KestruneProfile, BytesThatAreNotUtf8SurviveTheRoundTrip)
 {
     WindowFixture f;
     const QByteArray folder = platform::NativeName(f.tree().root()) + "caf\xe9-\xff";
@@ -196,7 +188,7 @@ TEST_F(KestruneProfile, BytesThatAreNotUtf8SurviveTheRoundTrip)
     EXPECT_TRUE(back.contains("\nOther=\x80\x81\n"));
 }
 
-TEST_F(KestruneProfile, APipeAsProfileRunsOnTheDefaults)
+TEST(KestruneProfile, APipeAsProfileRunsOnTheDefaults)
 {
     WindowFixture f;
     ASSERT_EQ(::mkfifo(platform::NativeName(f.profilePath()).constData(), 0600), 0);

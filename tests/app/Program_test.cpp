@@ -1,5 +1,6 @@
 #include "app/ErrorFrames.h"
 
+#include "lang/Language.h"
 #include "platform/Names.h"
 #include "support/ScriptedAnswers.h"
 #include "support/TempTree.h"
@@ -140,6 +141,32 @@ TEST(Program, APipeForTheProfileOrTheInfoTextDoesNotHoldTheStart)
         ASSERT_EQ(::lstat(pipe.constData(), &st), 0);
         EXPECT_TRUE(S_ISFIFO(st.st_mode)) << name;
     }
+}
+
+// The user's translation with lone CR line ends, and lines that only read as
+// entries because they are indented, comes through the program's rewrite.
+TEST(Program, ALanguageFileKeepsItsTranslationThroughTheRewrite)
+{
+    TempTree t;
+    const QByteArray translation
+        = "; by hand\r[Page1]\rErr_08=Error renaming the file.\r [Page2]\r ;Text=b\r";
+    const QString nls = t.file("QZ_VX_EN.NLS", translation);
+    t.file("qz_vx.INI", "[Def]\nCB_Sprache=EN\n");
+    QProcess p;
+    ASSERT_TRUE(StartProgram(t, p, {}));
+    ASSERT_TRUE(EndProgram(p));
+    QFile file(nls);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray back = file.readAll();
+    EXPECT_TRUE(back.startsWith(translation));
+    EXPECT_GT(back.size(), translation.size()); // the keys it lacked were added
+    EXPECT_FALSE(back.contains('\n'));
+    const TAsciiIniFile ini(nls);
+    const QString missing = QStringLiteral("<missing>");
+    EXPECT_EQ(ini.QueryString("Page1", "Err_08", missing), "Error renaming the file.");
+    EXPECT_EQ(ini.QueryString("Page1", ";Text", missing), "b");
+    EXPECT_EQ(ini.QueryString("Page1", "[Page2]", missing), "");
+    EXPECT_EQ(ini.QueryString("Page1", "Text_57", missing), ""); // added, empty in a non-German file
 }
 
 // A program on the application class whose handlers fail, answered from its

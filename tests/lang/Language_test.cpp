@@ -1,4 +1,5 @@
 #include "lang/Language.h"
+#include "support/FailingDisk.h"
 #include "support/TempTree.h"
 
 #include <QFile>
@@ -124,6 +125,21 @@ TEST_F(LangTextTest, OtherFileReceivesAnEmptyValueAtEachClose)
     EXPECT_TRUE(LangIni->isModified());
     CloseLanguageFile();
     EXPECT_EQ(ReadAll(path), completed);
+}
+
+TEST_F(LangTextTest, AFullDiskAtCloseLosesTheAdditionsButNeverTheFile)
+{
+    const QByteArray original = "[Page1]\nErr_08=eigen\n";
+    const QString path = open("QZ_VX_DE.NLS", original);
+    EXPECT_EQ(LangText("Page1", "Text_57", "suchen"), "suchen");
+    {
+        FailingDisk full(5);
+        CloseLanguageFile(); // silent
+    }
+    EXPECT_EQ(LangIni, nullptr);
+    EXPECT_EQ(ReadAll(path), original);
+    OpenLanguageFile(path);
+    EXPECT_EQ(LangText("Page1", "Err_08", "Fehler"), "eigen");
 }
 
 TEST_F(LangTextTest, EmptyDefaultIsNeverWritten)

@@ -1,8 +1,11 @@
 #include "platform/Process.h"
 
+#include "platform/Names.h"
 #include "support/TempTree.h"
 
 #include <QFile>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -130,4 +133,123 @@ TEST(RunProgram, SessionStartsTheCounterpartWithItsArguments)
     EXPECT_TRUE(started[0].arguments.isEmpty());
     EXPECT_EQ(started[1].program, getfattr);
     EXPECT_EQ(started[1].arguments, QStringList({"-d", "-m", "-", "/x y"}));
+}
+
+namespace {
+
+// True while the process runs (a zombie that nobody collected has ended).
+bool Running(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close > 0 && line.mid(close + 2, 1) != "Z";
+}
+
+qint64 NumberIn(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
+}
+
+// Puts the wait limit back when the test ends.
+struct WaitLimitGuard {
+    explicit WaitLimitGuard(int ms) { platform::setWaitLimitMs(ms); }
+    ~WaitLimitGuard() { platform::setWaitLimitMs(0); }
+};
+
+} // namespace
+
+TEST(RunProgram, NamesThatAreNotUtf8ReachTheChildAsTheirBytes)
+{
+    TempTree t;
+    const QString tool = standIn(t, "bin/tool", echoArgs);
+    const QList<QByteArray> native = {"caf\xe9 \xff.txt", "plain", "\xc3\xa4\x80"};
+    QStringList args;
+    for (const QByteArray &n : native)
+        args << platform::NameText(n);
+    const QString out = t.path("out.txt");
+
+    EXPECT_EQ(RunProgram(tool, args, RunMode::Wait, out), 3);
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "caf\xe9 \xff.txt\nplain\n\xc3\xa4\x80\n");
+
+    // A separate session gets them the same way.
+    const QString sessionOut = t.path("session.txt");
+    const QString writer = standIn(t, "bin/writer",
+        "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + QFile::encodeName(sessionOut) + ".part'\nmv '"
+            + QFile::encodeName(sessionOut) + ".part' '" + QFile::encodeName(sessionOut) + "'\n");
+    ASSERT_NE(RunProgram(writer, args, RunMode::Session), 0);
+    QFile s(sessionOut);
+    for (int i = 0; i < 1000 && !s.exists(); ++i)
+        QThread::msleep(10);
+    ASSERT_TRUE(s.open(QIODevice::ReadOnly));
+    EXPECT_EQ(s.readAll(), "caf\xe9 \xff.txt\nplain\n\xc3\xa4\x80\n");
+}
+
+TEST(RunProgram, AChildPastItsLimitIsEnded)
+{
+    TempTree t;
+    const QString pidFile = t.path("pid");
+    const QByteArray record = "echo $$ > '" + QFile::encodeName(pidFile) + "'\n";
+    // Works, writing a line every 50 ms, for well over the limit.
+    const QByteArray busy = "i=0\nwhile [ $i -lt 40 ]; do echo x >> '" + QFile::encodeName(t.path("log"))
+        + "'; sleep 0.05; i=$((i+1)); done\nexit 7\n";
+    const struct {
+        const char *what;
+        QByteArray script;
+        platform::WaitLimit limit;
+        int expected;
+    } cases[] = {
+        {"idle, total limit", record + "exec sleep 60\n", platform::WaitLimit::Total, platform::RunCrashed},
+        {"idle, while working", record + "exec sleep 60\n", platform::WaitLimit::WhileWorking,
+            platform::RunCrashed},
+        {"working, total limit", record + busy, platform::WaitLimit::Total, platform::RunCrashed},
+        {"working, while working", record + busy, platform::WaitLimit::WhileWorking, 7},
+    };
+    WaitLimitGuard limit(500);
+    for (const auto &c : cases) {
+        QFile::remove(pidFile);
+        const QString tool = standIn(t, "bin/tool", "#!/bin/sh\n" + c.script);
+        EXPECT_EQ(RunProgram(tool, {}, RunMode::Wait, t.path("out"), c.limit), c.expected) << c.what;
+        const qint64 pid = NumberIn(pidFile);
+        ASSERT_GT(pid, 0) << c.what;
+        EXPECT_FALSE(Running(pid)) << c.what;
+    }
+}
+
+TEST(RunProgram, EndingTheWaitsEndsTheChildAndWhatItStarted)
+{
+    TempTree t;
+    const QString pidFile = t.path("pid");
+    const QString tool = standIn(t, "bin/tool",
+        "#!/bin/sh\nsleep 60 &\necho $! > '" + QFile::encodeName(t.path("started")) + "'\necho $$ > '"
+            + QFile::encodeName(pidFile) + ".part'\nmv '" + QFile::encodeName(pidFile) + ".part' '"
+            + QFile::encodeName(pidFile) + "'\nwait\n");
+    // Events go on during the wait: this timer ends it once the child is up.
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        if (QFile::exists(pidFile))
+            platform::EndProgramWaits();
+    });
+    timer.start(10);
+    EXPECT_EQ(RunProgram(tool, {}, RunMode::Wait), platform::RunCrashed);
+    timer.stop();
+    EXPECT_GT(ticks, 0);
+    const qint64 pid = NumberIn(pidFile);
+    const qint64 started = NumberIn(t.path("started"));
+    ASSERT_GT(pid, 0);
+    ASSERT_GT(started, 0);
+    EXPECT_FALSE(Running(pid));
+    for (int i = 0; i < 500 && Running(started); ++i)
+        QThread::msleep(10);
+    EXPECT_FALSE(Running(started));
+
+    // The next child runs as usual.
+    EXPECT_EQ(RunProgram(standIn(t, "bin/quick", "#!/bin/sh\nexit 4\n"), {}, RunMode::Wait), 4);
 }

@@ -1,14 +1,22 @@
 #include "actions/gui/CompareAndPack.h"
 
 #include "CompareWindow.h"
+#include "app/ErrorFrames.h"
 #include "platform/gui/Desktop.h"
 #include "search/gui/QZMultiColumnList.h"
 #include "support/ScriptedAnswers.h"
+#include "support/SpecialEntries.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QTimer>
+
+#include <csignal>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -197,4 +205,90 @@ TEST_F(PackTest, AFolderOfThousandsOfEntriesIsAskedAboutOnceAndPackedCompletely)
     EXPECT_EQ(answers.texts(),
         QStringList {"Datei Viele in bereits bestehender zip-Datei Viele.zip updaten/anhängen ?"});
     EXPECT_EQ(archiveNames(archive("Viele")), expected);
+}
+
+TEST_F(PackTest, TheMenuOnEntriesThatAreNoFilesReturnsAtOnce)
+{
+    for (const auto &[what, path] : MakeSpecialEntries(m.tree())) {
+        SCOPED_TRACE(what);
+        window().NEWMULTICOLUMNLIST->clear();
+        window().NEWMULTICOLUMNLIST->addItem(path + "| | | | ", path);
+        window().NEWMULTICOLUMNLIST->setItemIndex(0);
+        ScriptedAnswers answers;
+        window().Menu_packen_OnClick();
+        const QString base = QFileInfo(path).fileName();
+        const bool link = std::string(what).rfind("a link", 0) == 0;
+        // A link is packed as the link; nothing else can be read.
+        EXPECT_EQ(QFileInfo::exists(archive(base)), link);
+        EXPECT_EQ(answers.asked().size(), link ? 0 : 1);
+        EXPECT_EQ(QDir(window().ProgramDir + "zip").entryList({".pack*"}, QDir::AllEntries | QDir::Hidden),
+            QStringList());
+    }
+}
+
+TEST_F(PackTest, TheSelectedArchiveItselfIsKeptWhenNotUpdated)
+{
+    {
+        ScriptedAnswers none;
+        PackIntoZip(window(), file("data/name.txt", "first"));
+    }
+    const QString selected = archive("name");
+    ASSERT_EQ(archiveNames(selected), QStringList {"name.txt"});
+    for (MsgResult answer : {MsgResult::No, MsgResult::Cancel}) {
+        ScriptedAnswers answers({answer});
+        window().NEWMULTICOLUMNLIST->clear();
+        window().NEWMULTICOLUMNLIST->addItem(selected + "| | | | ", selected);
+        window().NEWMULTICOLUMNLIST->setItemIndex(0);
+        window().Menu_packen_OnClick();
+        ASSERT_FALSE(answers.asked().isEmpty());
+        EXPECT_TRUE(
+            answers.texts().first().startsWith("Datei name.zip in bereits bestehender zip-Datei name.zip"));
+        ASSERT_TRUE(QFileInfo::exists(selected));
+        EXPECT_TRUE(archiveNames(selected).contains("name.txt"));
+    }
+}
+
+TEST_F(PackTest, SigtermWhileZipRunsEndsItAndWritesTheSettings)
+{
+    const QString pidFile = m.tree().path("zip.pid");
+    const QString bin = m.tree().dir("bin");
+    const QString zip = file("bin/zip",
+        "#!/bin/sh\necho $$ > '" + QFile::encodeName(pidFile) + ".part'\n/bin/mv '"
+            + QFile::encodeName(pidFile) + ".part' '" + QFile::encodeName(pidFile)
+            + "'\nexec /bin/sleep 60\n");
+    QFile::setPermissions(zip, QFile::permissions(zip) | QFileDevice::ExeOwner);
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin));
+
+    window().KestruneOnActivate();
+    ASSERT_TRUE(window().Activated);
+    const QString profile = m.tree().path("qz_vx.INI");
+    QFile::remove(profile);
+    InstallCloseSignals(&window());
+    // SIGTERM once zip is up; the wait answers it like the desktop's close.
+    QTimer timer;
+    bool sent = false;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!sent && QFile::exists(pidFile)) {
+            sent = true;
+            ::kill(::getpid(), SIGTERM);
+        }
+    });
+    timer.start(10);
+    ScriptedAnswers answers;
+    PackIntoZip(window(), file("data/a.txt"));
+    timer.stop();
+    qputenv("PATH", savedPath);
+
+    ASSERT_TRUE(sent);
+    QFile pid(pidFile);
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    const QByteArray stat = "/proc/" + pid.readAll().trimmed() + "/stat";
+    QFile state(QString::fromLatin1(stat));
+    EXPECT_TRUE(!state.open(QIODevice::ReadOnly) || state.readAll().contains(") Z "));
+    EXPECT_TRUE(QFileInfo::exists(profile));
+    EXPECT_FALSE(QFileInfo::exists(archive("a")));
+    EXPECT_EQ(
+        QDir(window().ProgramDir + "zip").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList());
 }

@@ -5,6 +5,7 @@
 #include "fileinfo/gui/Dialog_Info.h"
 #include "search/gui/QZMultiColumnList.h"
 #include "support/ScriptedAnswers.h"
+#include "support/SpecialEntries.h"
 #include "support/WindowFixture.h"
 
 #include <QCoreApplication>
@@ -207,4 +208,33 @@ TEST_F(FileInfoWindowTest, MenuItemReportsTheSelectedEntry)
     const auto memo = whileShown([&] { m_window->Menu_FileInfo->trigger(); });
     ASSERT_TRUE(memo.has_value());
     EXPECT_TRUE(memo->startsWith("Dateiname : " + path + "\n"));
+}
+
+TEST_F(FileInfoWindowTest, MenuItemOnEntriesThatAreNoFilesReturnsAtOnce)
+{
+    // The real tool, so that it meets the entries too.
+    QFile::link(QStringLiteral(QZ_BUILD_DIR "/bldlevel"), m_tools.path("bldlevel"));
+    for (const QString suffix : {".gif", ".zip", ".bin"}) {
+        for (const auto &[what, path] : MakeSpecialEntries(m_files, suffix)) {
+            SCOPED_TRACE(std::string(what) + " " + suffix.toStdString());
+            m_window->NEWMULTICOLUMNLIST->clear();
+            m_window->NEWMULTICOLUMNLIST->addItem(path + "| | | | ", path);
+            m_window->NEWMULTICOLUMNLIST->setItemIndex(0);
+            ScriptedAnswers answers;
+            const bool link = std::string(what).rfind("a link", 0) == 0;
+            if (suffix != ".bin" && !link) {
+                // The header readers' "cannot be opened" ends the report.
+                std::optional<QString> memo;
+                EXPECT_THROW(
+                    memo = whileShown([&] { m_window->Menu_FileInfo->trigger(); }), EFileStreamError);
+                EXPECT_FALSE(memo.has_value());
+                continue;
+            }
+            const auto memo = whileShown([&] { m_window->Menu_FileInfo->trigger(); });
+            ASSERT_TRUE(memo.has_value());
+            EXPECT_TRUE(memo->startsWith("Dateiname : " + path + "\n"));
+            EXPECT_FALSE(memo->contains("Build level signature"));
+            EXPECT_FALSE(memo->contains("Version                : "));
+        }
+    }
 }

@@ -1,9 +1,11 @@
 #include "platform/gui/Desktop.h"
 
 #include "platform/Process.h"
+#include "support/FailingDisk.h"
 #include "support/TempTree.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -167,6 +169,25 @@ TEST_F(DesktopTest, ProgramObjectCreatedReplacedAndRemoved)
     const QString file = m_tree.file("keep.txt");
     EXPECT_FALSE(WinDestroyObject(WinQueryObject(file)));
     EXPECT_TRUE(QFile::exists(file));
+}
+
+TEST_F(DesktopTest, AnEntryThatCannotReachTheDiskLeavesTheFormerOne)
+{
+    m_tree.dir("data");
+    const QString entry = m_tree.path("data/applications/QZ_Kestruner.desktop");
+    const QString setup = kCreateSetupStart + "/opt/a/qz_vx" + kCreateSetupEnd;
+    ASSERT_NE(WinCreateObject("WPProgram", "QZ_Kestruner", setup, "<XWP_CONFIG>", CreateReplace), 0u);
+    const QString former = readAll(entry);
+    const QString moved = kCreateSetupStart + "/opt/b/qz_vx" + kCreateSetupEnd;
+    for (const bool syncFails : {false, true}) {
+        FailingDisk disk(syncFails ? -1 : 20, syncFails);
+        EXPECT_EQ(WinCreateObject("WPProgram", "QZ_Kestruner", moved, "<XWP_CONFIG>", CreateReplace), 0u);
+        EXPECT_EQ(readAll(entry), former);
+        EXPECT_EQ(QDir(m_tree.path("data/applications")).entryList(QDir::Files | QDir::Hidden),
+            QStringList {"QZ_Kestruner.desktop"});
+    }
+    EXPECT_NE(WinCreateObject("WPProgram", "QZ_Kestruner", moved, "<XWP_CONFIG>", CreateReplace), 0u);
+    EXPECT_TRUE(readAll(entry).contains("\nExec=\"/opt/b/qz_vx\"\n"));
 }
 
 TEST_F(DesktopTest, ExecValueQuoting)
