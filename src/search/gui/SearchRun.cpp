@@ -309,7 +309,7 @@ void TKestrune::Button_suchen_OnClick()
 {
     if (!Idle)
         return;
-    // 1-9: the inputs saved, the display cleared
+    // The inputs saved, the display cleared.
     debugLine(*this, QStringLiteral("Start..."));
     saveSearchInputs(*this);
     Label_Anz->setText(CB_Info_suche->isChecked() ? QStringLiteral("0") : QString());
@@ -319,19 +319,19 @@ void TKestrune::Button_suchen_OnClick()
     MaxCount = qMin(Edit_max->text().trimmed().toInt(), kHighestMaxCount);
     Label_Msg->clear();
     debugLine(*this, QStringLiteral("prüfe Suchkriterien..."));
-    // 10: a refused range ends the run here
+    // A refused range ends the run here.
     const QString error = rangeError(*this);
     if (!error.isEmpty()) {
         Label_Msg->setText(error);
         return;
     }
-    // 11-15: busy
+    // Busy.
     Searching = true;
     TextSearch = !Edit_Text1->text().isEmpty() || !Edit_Text2->text().isEmpty();
     debugLine(*this, QStringLiteral("starte Timer..."));
     LockControls();
     Timer->start();
-    // 16: the walk; the window is never left busy, whatever happens in it
+    // The walk; the window is never left busy, whatever happens in it.
     const auto endBusy = [this] {
         debugLine(*this, QStringLiteral("stoppe Timer..."));
         Timer->stop();
@@ -346,7 +346,7 @@ void TKestrune::Button_suchen_OnClick()
         endBusy();
         throw;
     }
-    // 17-25: the end
+    // The end: the first row selected, the count and the time shown.
     endBusy();
     if (NEWMULTICOLUMNLIST->count() > 0 && NEWMULTICOLUMNLIST->itemIndex() < 0)
         NEWMULTICOLUMNLIST->setItemIndex(0);
