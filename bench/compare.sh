@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Times search_bench beside find and grep on the same warm tree and prints
-# one line per mode: "ratio <mode> <ours/peer>", then the same for the whole
-# search run through the window ("ratio window-<mode> ..."), the peak memory
-# of each of our runs and how long the stop button took to take effect.
+# Times search_bench beside find, grep and rg on the same warm tree, in one
+# run on one machine, and prints per search mode the ratio of our time to
+# each peer's ("ratio <mode> <peer> <ours/peer>"), for the engine alone and
+# for the whole search run through the window ("window-<mode>"); then the
+# peak memory of our runs, whether the workers' rows equal those of the walk
+# thread's own content test, and how long the stop button took to take
+# effect.
 #   bench/compare.sh TREE [BUILD_DIR]
+# Our times are the search run itself (search_bench's "search-ms": from the
+# button, or the engine's start, to the end); the process with its start-up
+# is shown beside them. The peers are timed as whole processes.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 tree="${1:?usage: compare.sh TREE [BUILD_DIR]}"
@@ -13,49 +19,112 @@ bench="$build/bench/search_bench"
 [ -f "$tree/.complete" ] || { rm -rf "$tree"; python3 "$here/make_tree.py" "$tree"; }
 export QT_QPA_PLATFORM=offscreen
 text=Zitronenfalter
+runs=5
 
+# The yardstick for the content search, Debian's ripgrep, installed as
+# build.sh installs packages.
+if ! command -v rg >/dev/null 2>&1; then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    { $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq ripgrep; } \
+        >/dev/null 2>&1 || true
+fi
+have_rg=0
+command -v rg >/dev/null 2>&1 && have_rg=1
+[ "$have_rg" = 1 ] || echo "rg: missing (Debian package ripgrep could not be installed); no rg ratios"
+
+# Peers by name. rg skips hidden entries by default; "rg-all" searches the
+# same entries as we do.
 peer() {
     case "$1" in
-    names) find "$tree" -iname '*.c' ;;
-    details) find "$tree" -iname '*.c' -printf '%p|%B+|%T+|%A+|%s\n' ;;
-    content) grep -rlF "$text" "$tree" ;;
-    icontent) grep -rliF "$text" "$tree" ;;
+    find-names) find "$tree" -iname '*.c' ;;
+    find-details) find "$tree" -iname '*.c' -printf '%p|%B+|%T+|%A+|%s\n' ;;
+    grep-content) grep -rlF "$text" "$tree" ;;
+    grep-icontent) grep -rliF "$text" "$tree" ;;
+    rg-content) rg -l -F "$text" "$tree" ;;
+    rg-icontent) rg -l -i -F "$text" "$tree" ;;
+    rg-all-content) rg -l -F --hidden --no-ignore "$text" "$tree" ;;
+    rg-all-icontent) rg -l -i -F --hidden --no-ignore "$text" "$tree" ;;
     esac
 }
 
-# Wall nanoseconds of the fastest of three runs of a command.
-best_of_three() {
-    local best="" t
-    for _ in 1 2 3; do
-        local start end
-        start=$(date +%s%N)
-        "$@" >/dev/null 2>&1
-        end=$(date +%s%N)
-        t=$((end - start))
+now_ns() { date +%s%N; }
+
+# Wall nanoseconds of the fastest of $runs runs of a peer.
+peer_best() {
+    local best="" t start
+    for _ in $(seq "$runs"); do
+        start=$(now_ns)
+        peer "$1" >/dev/null 2>&1 || true
+        t=$(($(now_ns) - start))
         if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
     done
     echo "$best"
+}
+
+# "SEARCH_NS PROCESS_NS": the fastest search run and the fastest process of
+# $runs runs of search_bench with the given arguments.
+ours_best() {
+    local best_s="" best_p="" start t s
+    for _ in $(seq "$runs"); do
+        start=$(now_ns)
+        s=$("$bench" "$@" 2>&1 >/dev/null | awk '$1 == "search-ms" { printf "%d", $2 * 1000000 }')
+        t=$(($(now_ns) - start))
+        if [ -z "$best_p" ] || [ "$t" -lt "$best_p" ]; then best_p=$t; fi
+        if [ -z "$best_s" ] || [ "$s" -lt "$best_s" ]; then best_s=$s; fi
+    done
+    echo "$best_s $best_p"
 }
 
 peak_kb() {
     /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1
 }
 
+ratio() { # mode label ours peer
+    awk -v m="$1" -v l="$2" -v o="$3" -v p="$4" 'BEGIN { printf "ratio %-16s %-8s %.2f\n", m, l, o / p }'
+}
+
 # Warm the cache once.
-peer content >/dev/null 2>&1 || true
+grep -rlF "$text" "$tree" >/dev/null 2>&1 || true
 find "$tree" -printf '%s\n' >/dev/null
 
 for mode in names details content icontent; do
-    p=$(best_of_three peer "$mode")
-    o=$(best_of_three "$bench" "$tree" "$mode")
-    wnd=$(best_of_three "$bench" --window "$tree" "$mode")
+    case "$mode" in
+    names | details) peers="find-$mode" ;;
+    *)
+        peers="grep-$mode"
+        [ "$have_rg" = 1 ] && peers="$peers rg-$mode rg-all-$mode"
+        ;;
+    esac
+    read -r eng eng_proc <<<"$(ours_best "$tree" "$mode")"
+    read -r wnd wnd_proc <<<"$(ours_best --window "$tree" "$mode")"
+    times=""
+    for p in $peers; do
+        t=$(peer_best "$p")
+        times="$times $p=$(awk -v t="$t" 'BEGIN { printf "%.3fs", t / 1e9 }')($(peer "$p" 2>/dev/null | wc -l) rows)"
+        ratio "$mode" "${p%%-*}$([[ $p == rg-all-* ]] && echo -all)" "$eng" "$t"
+        ratio "window-$mode" "${p%%-*}$([[ $p == rg-all-* ]] && echo -all)" "$wnd" "$t"
+    done
     rows=$("$bench" "$tree" "$mode" 2>/dev/null | tail -1)
-    peer_rows=$(peer "$mode" 2>/dev/null | wc -l)
-    awk -v m="$mode" -v o="$o" -v w="$wnd" -v p="$p" \
-        'BEGIN { printf "ratio %s %.2f\nratio window-%s %.2f\n", m, o / p, m, w / p }'
-    awk -v m="$mode" -v o="$o" -v w="$wnd" -v p="$p" -v r="$rows" -v pr="$peer_rows" \
+    awk -v m="$mode" -v e="$eng" -v ep="$eng_proc" -v w="$wnd" -v wp="$wnd_proc" -v r="$rows" \
         -v k="$(peak_kb "$bench" "$tree" "$mode")" -v wk="$(peak_kb "$bench" --window "$tree" "$mode")" \
-        'BEGIN { printf "  %s: peer %.3fs, ours %.3fs, window %.3fs; rows %s (peer %s); peak %s KB, window %s KB\n",
-                 m, p / 1e9, o / 1e9, w / 1e9, r, pr, k, wk }'
+        'BEGIN { printf "  %s: engine %.3fs (process %.3fs), window %.3fs (process %.3fs), window/engine %.2f; rows %s; peak %d KB, window %d KB\n",
+                 m, e / 1e9, ep / 1e9, w / 1e9, wp / 1e9, w / e, r, k, wk }'
+    echo "   peers:$times"
 done
-"$bench" --abort "$tree" icontent 2>/dev/null | grep abort-latency || true
+
+# The workers' rows against the walk thread's own content test.
+for mode in content icontent; do
+    if cmp -s <("$bench" --print "$tree" "$mode" 2>/dev/null) \
+        <("$bench" --print --sequential "$tree" "$mode" 2>/dev/null); then
+        echo "rows $mode: identical to the walk thread's"
+    else
+        echo "rows $mode: DIFFERENT from the walk thread's"
+    fi
+done
+read -r seq_ms _ <<<"$(runs=1 ours_best --sequential "$tree" content)"
+awk -v s="$seq_ms" 'BEGIN { printf "  content on the walk thread alone: %.3fs\n", s / 1e9 }'
+
+for _ in 1 2 3; do
+    "$bench" --abort "$tree" icontent 2>/dev/null | grep abort-latency || true
+done

@@ -1,5 +1,7 @@
-// Times nothing itself: runs one search over a tree and prints the number of
-// rows, so that the whole process can be timed beside find and grep.
+// Runs one search over a tree and prints the number of rows, so that the
+// whole process can be timed beside find, grep and rg; the milliseconds of
+// the search run itself (from the button or the engine's start to its end)
+// go to the error stream as "search-ms N".
 //   search_bench TREE MODE            the engine alone
 //   search_bench --window TREE MODE   the search button of an offscreen window
 //   search_bench --abort TREE MODE    the same, stopped after 300 ms; prints
@@ -25,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -32,9 +35,21 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
+
+// CPU milliseconds of the calling thread so far.
+long threadCpuMs()
+{
+    rusage u {};
+    ::getrusage(RUSAGE_THREAD, &u);
+    if (qEnvironmentVariableIsSet("BENCH_SWITCHES"))
+        std::fprintf(stderr, "switches %ld voluntary %ld involuntary\n", u.ru_nvcsw, u.ru_nivcsw);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000L
+        + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000L;
+}
 
 constexpr const char *kText = "Zitronenfalter";
 
@@ -103,8 +118,14 @@ int runEngine(const QString &tree, const Mode &mode, const EngineRun &how)
         options.maxCount = 1 << 30; // every entry: the walk alone
     RowList rows;
     bool abort = false;
-    search::FileFinder finder(options, rows, &abort);
-    finder.FindFile(rootOf(tree) + QLatin1String(mode.filter), 0x37);
+    const std::uint32_t start = platform::MsCount();
+    const long cpu = threadCpuMs();
+    {
+        search::FileFinder finder(options, rows, &abort);
+        finder.FindFile(rootOf(tree) + QLatin1String(mode.filter), 0x37);
+    }
+    std::fprintf(
+        stderr, "search-ms %u\nwalk-thread-cpu-ms %ld\n", platform::MsCount() - start, threadCpuMs() - cpu);
     if (how.print) {
         for (const QString &row : rows.rows())
             std::printf("%s\n", row.toUtf8().constData());
@@ -133,21 +154,39 @@ int runWindow(const QString &tree, const Mode &mode, int abortAfterMs)
     w.CB_Vorgabe_Details->setChecked(mode.details);
     w.CB_erw_Suche->setChecked(false);
     w.CB_Info_suche->setChecked(false);
+    // The stop is pressed abortAfterMs after the walk has begun (the debug
+    // line before it tells when), so that saving the inputs does not count.
+    std::uint32_t due = 0;
     std::uint32_t pressedAt = 0;
+    std::uint32_t walkEnded = 0;
     if (abortAfterMs > 0) {
-        QTimer::singleShot(abortAfterMs, &w, [&] {
-            pressedAt = platform::MsCount();
-            w.Button_abbrechen->click();
+        w.CB_Debug->setChecked(true);
+        QObject::connect(w.Memo_Debug, &QPlainTextEdit::textChanged, &w, [&] {
+            const QString last = w.Memo_Debug->toPlainText().section(QLatin1Char('\n'), -1);
+            if (last == QLatin1String("starte Timer...") && !due) {
+                due = platform::MsCount() + std::uint32_t(abortAfterMs);
+                QTimer::singleShot(abortAfterMs, &w, [&] {
+                    pressedAt = platform::MsCount();
+                    w.Button_abbrechen->click();
+                });
+            } else if (last == QLatin1String("stoppe Timer...")) {
+                walkEnded = platform::MsCount();
+            }
         });
     }
     const std::uint32_t start = platform::MsCount();
+    const long cpu = threadCpuMs();
     w.Button_suchen_OnClick();
     const std::uint32_t end = platform::MsCount();
+    std::fprintf(stderr, "search-ms %u\nwalk-thread-cpu-ms %ld\n", end - start, threadCpuMs() - cpu);
     if (abortAfterMs > 0) {
-        // The press was due at start + abortAfterMs: a late timer counts too.
-        const std::uint32_t due = start + std::uint32_t(abortAfterMs);
-        std::printf(
-            "abort-latency-ms %u%s\n", pressedAt ? end - due : 0u, pressedAt ? "" : " (run ended first)");
+        // From the moment the press was due (a late press counts too) to the
+        // end of the walk and to the end of the whole run.
+        if (pressedAt)
+            std::printf("abort-latency-ms %u (walk stopped after %u ms, press late by %u ms)\n", end - due,
+                walkEnded - due, pressedAt - due);
+        else
+            std::printf("abort-latency-ms 0 (run ended first)\n");
     }
     return w.NEWMULTICOLUMNLIST->count();
 }

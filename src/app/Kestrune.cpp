@@ -128,13 +128,13 @@ void TKestrune::KestruneOnActivate()
 {
     if (Activated)
         return;
-    // 1-2: picture, caption, version and info texts
+    // The picture, the caption, the version and the info texts.
     // Filled clear, so the page's own colour shows through whatever the style paints.
     Image_Lupe->setPixmap(MagnifierPicture(Qt::transparent));
     setWindowTitle(QStringLiteral("Kestrune   v2.2"));
     Label_Version->setText(QStringLiteral("v2.2"));
     InfoTexts();
-    // 3-9: program folder, flags, layout, pages, labels
+    // The program folder, the flags, the layout, the first pages, empty labels.
     ProgramDir = platform::ProgramDir();
     CB_inSubDirs->setChecked(true);
     LastUnitText.clear();
@@ -150,27 +150,27 @@ void TKestrune::KestruneOnActivate()
     for (QFrame *panel : {Panel1, Panel2, Panel3})
         panel->setLineWidth(2);
     Button_abbrechen->setEnabled(false);
-    // 10-11: the settings, then the language they name
+    // The settings, then the language they name.
     const QString directory = ReadSettings();
     ApplyLanguage(CB_Sprache->currentText());
-    // 12-14: name column, program table, layout with the restored options
+    // The name column, the program table, the layout with the restored options.
     if (!CB_Vorgabe_Details->isChecked())
         NEWMULTICOLUMNLIST->setSectionWidth(0, NEWMULTICOLUMNLIST->width() - 2);
     SB_neu_einlesenOnClick();
     CB_OnClick(CB_erw_Suche);
-    // 15-19: start directory, drive, window, drive boxes
+    // The start folder, its drive, the window, the drive boxes.
     if (CB_Vorgabe_Ort->isChecked() && !directory.isEmpty())
         DirectoryListBox->setDirectory(directory);
     DirectoryListBoxOnChange();
     DriveComboBox->SelectDrive(DirectoryListBox->DriveLetter());
     show();
     UpdateDriveCheckBoxes(1);
-    // 20-22: grid columns, debug memo, info text
+    // The program table's columns, the debug memo, the info text.
     Grid1->setColumnWidth(0, 120);
     Grid1->setColumnWidth(1, Grid1->width() - 120 - 15);
     CB_DebugOnClick();
     LoadInfoText();
-    // 23-24
+    // Ready: a close asked for meanwhile wins over the command line.
     Activated = true;
     if (m_closeRequested) {
         close();

@@ -101,20 +101,20 @@ void TKestrune::KestruneOnResize()
     WatchPageSizes();
     const int W = width() + kFormFrameWidth;
     const int H = height() + kFormFrameHeight;
-    // 1: the notebook
+    // The notebook and its pages.
     TabbedNotebook->resize(W - 12, H - 40);
     const int nbW = TabbedNotebook->width();
     const int pageW = nbW - kNotebookFrameWidth;
     const int pageH = PageHeight();
     for (QWidget *page : {Page_Suche, Page_Einstellungen, Page_Info})
         m_anchors.apply(page, pageW, pageH);
-    // 2: the result list, hidden while it changes
+    // The result list, hidden while it changes.
     if (NEWMULTICOLUMNLIST) {
         NEWMULTICOLUMNLIST->hide();
         NEWMULTICOLUMNLIST->resize(nbW - 38, pageH - (kPageHeight - 227));
         NEWMULTICOLUMNLIST->show();
     }
-    // 3-9: the search page's fields
+    // The search page's fields.
     Label_Msg->resize(nbW - 430, Label_Msg->height());
     Label_Pfad->resize(nbW - 488, Label_Pfad->height());
     Label_gefunden->resize(nbW - 357, Label_gefunden->height());
@@ -123,7 +123,7 @@ void TKestrune::KestruneOnResize()
     Edit_Text2->resize(nbW - 488, Edit_Text2->height());
     CB_and_or->move(nbW - 105, 100);
     Gauge->resize(nbW - 317, Gauge->height());
-    // 10-11: the program table and the info text
+    // The program table and the info text.
     Grid1->resize(Grid1->width(), pageH - (kPageHeight - 409));
     Memo_Info->resize(nbW - 50, pageH - (kPageHeight - 282));
     setBottom(Memo_Info, pageH, 10);

@@ -1,5 +1,8 @@
 #include "platform/FileOps.h"
+#include "platform/FolderWalk.h"
 #include "platform/Names.h"
+
+#include <string>
 
 #include <QFile>
 
@@ -11,10 +14,21 @@
 namespace platform {
 namespace {
 
-bool lstatOf(const QString &path, struct stat &st)
+std::string nativeOf(const QString &path)
 {
     const QByteArray native = NativeName(path);
-    return !native.isEmpty() && ::lstat(native.constData(), &st) == 0;
+    return std::string(native.constData(), std::size_t(native.size()));
+}
+
+bool lstatAt(const PathPlace &place, struct stat &st)
+{
+    return place.ok() && ::fstatat(place.folder(), place.name(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Paths of any length: a long one is reached through its folder.
+bool lstatOf(const QString &path, struct stat &st)
+{
+    return lstatAt(PathPlace(nativeOf(path)), st);
 }
 
 bool hasNoWriteBit(const struct stat &st)
@@ -26,21 +40,23 @@ bool hasNoWriteBit(const struct stat &st)
 
 bool FileErase(const QString &path)
 {
+    const PathPlace place(nativeOf(path));
     struct stat st;
-    if (!lstatOf(path, st) || S_ISDIR(st.st_mode))
+    if (!lstatAt(place, st) || S_ISDIR(st.st_mode))
         return false;
     // unlink alone would not care; the old delete refused a read-only file.
     if (!S_ISLNK(st.st_mode) && hasNoWriteBit(st))
         return false;
-    return ::unlink(NativeName(path).constData()) == 0;
+    return ::unlinkat(place.folder(), place.name(), 0) == 0;
 }
 
 bool DirRemove(const QString &path)
 {
+    const PathPlace place(nativeOf(path));
     struct stat st;
-    if (!lstatOf(path, st) || !S_ISDIR(st.st_mode))
+    if (!lstatAt(place, st) || !S_ISDIR(st.st_mode))
         return false;
-    return ::rmdir(NativeName(path).constData()) == 0;
+    return ::unlinkat(place.folder(), place.name(), AT_REMOVEDIR) == 0;
 }
 
 std::optional<EntryId> EntryIdOf(const QString &path)
@@ -79,10 +95,10 @@ std::optional<long long> EntrySize(const QString &path)
 
 bool IsMountBoundary(const QString &dir, unsigned long long device)
 {
-    const QByteArray native = NativeName(dir);
+    const PathPlace place(nativeOf(dir));
     struct statx stx;
-    if (native.isEmpty()
-        || ::statx(AT_FDCWD, native.constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &stx) != 0)
+    if (!place.ok()
+        || ::statx(place.folder(), place.name(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &stx) != 0)
         return true; // what cannot be examined is not entered
     if (makedev(stx.stx_dev_major, stx.stx_dev_minor) != device)
         return true;

@@ -119,6 +119,32 @@ int OpenFolderPath(const std::string &path)
     return openFolderPath(path);
 }
 
+PathPlace::PathPlace(const std::string &path)
+    : m_folder(AT_FDCWD)
+{
+    if (path.empty()) {
+        m_ok = false;
+        return;
+    }
+    if (!nameTooLong(path)) {
+        m_name = path;
+        return;
+    }
+    const std::string trimmed = withoutTrailingSlash(path);
+    const std::size_t slash = trimmed.rfind('/');
+    const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : trimmed.substr(0, slash);
+    m_name = trimmed.substr(slash == std::string::npos ? 0 : slash + 1);
+    m_folder = openFolderPath(parent);
+    m_owned = true;
+    m_ok = m_folder >= 0 && !m_name.empty() && !nameTooLong(m_name);
+}
+
+PathPlace::~PathPlace()
+{
+    if (m_owned && m_folder >= 0)
+        ::close(m_folder);
+}
+
 MountPoints MountPoints::read()
 {
     MountPoints points;

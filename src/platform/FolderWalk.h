@@ -21,6 +21,28 @@ enum class WalkScope {
 // than the system takes at once; -1 when it cannot be opened.
 int OpenFolderPath(const std::string &path);
 
+// A path as a folder descriptor and the last name in it, so that the *at
+// calls reach an entry whose path is longer than the system takes at once.
+// A short path stays as it is, relative to the working folder.
+class PathPlace {
+public:
+    explicit PathPlace(const std::string &path);
+    ~PathPlace();
+    PathPlace(const PathPlace &) = delete;
+    PathPlace &operator=(const PathPlace &) = delete;
+
+    // False when the folder of a long path cannot be opened.
+    bool ok() const { return m_ok; }
+    int folder() const { return m_folder; }
+    const char *name() const { return m_name.c_str(); }
+
+private:
+    int m_folder;
+    bool m_owned = false;
+    bool m_ok = true;
+    std::string m_name;
+};
+
 // The mount points of the run's mount table, read once for one walk.
 class MountPoints {
 public:

@@ -21,7 +21,7 @@ namespace platform {
 class IniFile {
 public:
     // A profile larger than this is not read (and so never cut by a rewrite).
-    static constexpr qint64 kReadLimit = qint64(256) * 1024 * 1024;
+    static constexpr qint64 kReadLimit = qint64(64) * 1024 * 1024;
 
     explicit IniFile(const QString &path, qint64 readLimit = kReadLimit);
     ~IniFile();

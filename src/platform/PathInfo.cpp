@@ -1,4 +1,5 @@
 #include "platform/PathInfo.h"
+#include "platform/FolderWalk.h"
 #include "platform/Names.h"
 
 #include <QFile>
@@ -123,11 +124,12 @@ bool GetFileTimes(
     const QString &name, DateTime &created, DateTime &lastAccess, DateTime &lastWrite, std::uint64_t &size)
 {
     const QByteArray native = NativeName(name);
-    if (native.isEmpty()) {
+    const PathPlace place(std::string(native.constData(), std::size_t(native.size())));
+    if (!place.ok()) {
         created = lastAccess = lastWrite = 0;
         return false;
     }
-    return GetFileTimesNative(native.constData(), created, lastAccess, lastWrite, size);
+    return GetFileTimesAt(place.folder(), place.name(), created, lastAccess, lastWrite, size);
 }
 
 } // namespace platform

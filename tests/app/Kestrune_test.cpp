@@ -64,19 +64,28 @@ const char *const kAllKeys[] = {
     "CB_Sprache",
 };
 
+// The date of the day the window started on, also when that start ran
+// across midnight.
+bool TodayDuring(const QDate &date, const QDate &before, const QDate &after)
+{
+    return date == before || date == after;
+}
+
 } // namespace
 
 TEST(KestruneSettings, FirstStartUsesDefaultsAndCloseWritesEveryKey)
 {
     WindowFixture f;
+    const QDate before = QDate::currentDate();
     f.activate();
+    const QDate after = QDate::currentDate();
     EXPECT_EQ(f->Edit_Filter->text(), "*.*");
     EXPECT_TRUE(f->CB_inSubDirs->isChecked());
     EXPECT_TRUE(f->CB_Vorgabe_Ort->isChecked());
     EXPECT_TRUE(f->CB_Vorgabe_Details->isChecked());
     EXPECT_TRUE(f->CB_Extended_Menu->isChecked());
     EXPECT_FALSE(f->CB_erw_Suche->isChecked());
-    EXPECT_EQ(f->EditDate_Created_von->date(), QDate::currentDate());
+    EXPECT_TRUE(TodayDuring(f->EditDate_Created_von->date(), before, after));
     EXPECT_EQ(f->NEWMULTICOLUMNLIST->sectionWidth(0), 340);
     EXPECT_EQ(f->NEWMULTICOLUMNLIST->sectionWidth(4), 50);
     EXPECT_EQ(f->windowTitle(), "Kestrune   v2.2");
@@ -255,9 +264,11 @@ TEST(KestruneSettings, BadStoredValuesFallBackToDefaults)
     WindowFixture f(
         "junk line\r\n[def]\r\nfilter=*.c\r\nEditDate_Created_von=abc\r\nMCL_Items1_Width=wide\r\n"
         "LW_PageIndex=7\r\nUnknownKey=kept\r\n=novalue\r\n");
+    const QDate before = QDate::currentDate();
     f.activate();
+    const QDate after = QDate::currentDate();
     EXPECT_EQ(f->Edit_Filter->text(), "*.c");
-    EXPECT_EQ(f->EditDate_Created_von->date(), QDate::currentDate());
+    EXPECT_TRUE(TodayDuring(f->EditDate_Created_von->date(), before, after));
     EXPECT_EQ(f->NEWMULTICOLUMNLIST->sectionWidth(1), 130);
     EXPECT_EQ(f->TabbedNotebook_Laufwerk->currentIndex(), 0);
     EXPECT_TRUE(f->Activated);
@@ -406,33 +417,37 @@ TEST(KestruneOptions, ClicksUndoneWhileBusyAndLayouts)
     EXPECT_NE(f->CB_Vorgabe_Ort->isChecked(), ort);
 }
 
-TEST(KestruneOptions, TypedUnitIsCheckedWhenTypedInFull)
+TEST(KestruneOptions, ATypedUnitIsCheckedWhenTypedInFullAndAnUnknownOneUndone)
 {
     WindowFixture f;
     f.activate();
-    f->CB_Einheit->setEditText("MB");
-    f->CB_EinheitOnChange();
     QLineEdit *edit = f->CB_Einheit->lineEdit();
-    edit->setText("k");
-    EXPECT_EQ(f->CB_Einheit->currentText(), "k"); // still typing
-    edit->setText("kB");
-    emit edit->editingFinished();
-    EXPECT_EQ(f->CB_Einheit->currentText(), "kB");
-    edit->setText("kb");
-    emit edit->editingFinished();
-    EXPECT_EQ(f->CB_Einheit->currentText(), "kB");
-}
-
-TEST(KestruneOptions, UnknownUnitIsReplacedByTheLastAcceptedOne)
-{
-    WindowFixture f;
-    f.activate();
-    f->CB_Einheit->setEditText("kB");
-    f->CB_EinheitOnChange();
-    EXPECT_EQ(f->LastUnitText, "kB");
-    f->CB_Einheit->setEditText("kb");
-    f->CB_EinheitOnChange();
-    EXPECT_EQ(f->CB_Einheit->currentText(), "kB");
+    enum How { Typing, Finished, Chosen };
+    const struct Step {
+        const char *text;
+        How how;
+        const char *shown;
+    } steps[] = {
+        {"MB", Chosen, "MB"},
+        {"k", Typing, "k"}, // still typing
+        {"kB", Finished, "kB"},
+        {"kb", Finished, "kB"}, // the case counts: the last unit accepted
+        {"MB", Finished, "MB"},
+        {"kb", Chosen, "MB"},
+        {"kB", Chosen, "kB"},
+        {"Meter", Chosen, "kB"},
+    };
+    for (const Step &step : steps) {
+        if (step.how == Chosen) {
+            f->CB_Einheit->setEditText(QString::fromLatin1(step.text));
+            f->CB_EinheitOnChange();
+        } else {
+            edit->setText(QString::fromLatin1(step.text));
+            if (step.how == Finished)
+                emit edit->editingFinished();
+        }
+        EXPECT_EQ(f->CB_Einheit->currentText(), step.shown) << step.text;
+    }
 }
 
 TEST(KestruneForm, ControlsCarryTheirComponentNames)

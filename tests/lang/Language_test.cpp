@@ -327,14 +327,48 @@ TEST_F(LangTextTest, MessageKeysCompleteAGermanFileInOrder)
     LookUpMessageTexts(ErrDefaults);
     LookUpMessageTexts(TitelDefaults);
     CloseLanguageFile();
-    QByteArray expected = "[Page1]\r\n\r\n";
-    for (int i = 1; i <= 33; ++i)
-        expected
-            += MessageKey(ErrDefaults, i).toUtf8() + '=' + MessageDefault(ErrDefaults, i).toUtf8() + "\r\n";
-    for (int i = 1; i <= 4; ++i)
-        expected += MessageKey(TitelDefaults, i).toUtf8() + '=' + MessageDefault(TitelDefaults, i).toUtf8()
-            + "\r\n";
-    EXPECT_EQ(ReadAll(path), expected + "\r\n");
+    // The German defaults of both tables, in the order they are looked up.
+    const QByteArray expected = "[Page1]\r\n\r\n"
+                                "Err_01=keine Auswahl getroffen !\r\n"
+                                "Err_02=Ordner existiert bereits\r\n"
+                                "Err_03=Ordner konnte nicht erstellt werden\r\n"
+                                "Err_04=Fehler im 1.Parameter\r\n"
+                                "Err_05=nicht gefunden.\r\n"
+                                "Err_06=ungültiger Suchfilter.\r\n"
+                                "Err_07=konnte nicht erstellt werden.\r\n"
+                                "Err_08=Fehler beim Umbenennen der Datei.\r\n"
+                                "Err_09=Kopiervorgang abgebrochen.\r\n"
+                                "Err_10=ungültiger Suchbereich: Erstellungsdatum\r\n"
+                                "Err_11=ungültiger Suchbereich: Änderungsdatum\r\n"
+                                "Err_12=ungültiger Suchbereich: Dateigrösse\r\n"
+                                "Err_13=max. Zahl der gefundenen Einträge erreicht.\r\n"
+                                "Err_14=Fehler beim Löschen des Verzeichnisses\r\n"
+                                "Err_15=Fehler beim Löschen der Datei\r\n"
+                                "Err_16=Vorsicht: Auf Grund des Suchkriteriums werden identische Dateien "
+                                "möglicherweise mehrmals kopiert.\r\n"
+                                "Err_17=Fehler beim Kopieren der Datei. (rc=%s)\r\n"
+                                "Err_18=Zugriff verweigert (%s).\r\n"
+                                "Err_19=Datei oder Pfad nicht gefunden.\r\n"
+                                "Err_20=gesperrte Datei %s NICHT kopiert.\r\n"
+                                "Err_21=gesperrte Datei %s kopiert.\r\n"
+                                "Err_22=Datenträger-Problem.\r\n"
+                                "Err_23=Freigabe-Verletzung.\r\n"
+                                "Err_24=Ungültiger Parameter.\r\n"
+                                "Err_25=Laufwerk gesperrt.\r\n"
+                                "Err_26=Zu wenig Zielspeicher.\r\n"
+                                "Err_27=Dateiname oder Erweiterung zu lang.\r\n"
+                                "Err_28=Verzeichnis-Fehler\r\n"
+                                "Err_29=EAs - Fehler\r\n"
+                                "Err_30=zip-Datei  %s.zip  konnte nicht in  %szip/  erstellt werden.\r\n"
+                                "Err_31=(%s möglicherweise gesperrt)\r\n"
+                                "Err_32=Datei nicht gefunden.\r\n"
+                                "Err_33=Pfad nicht gefunden.\r\n"
+                                "Titel_01=neuer Ordner erstellen\r\n"
+                                "Titel_02=Kopieren\r\n"
+                                "Titel_03=Umbenennen\r\n"
+                                "Titel_04=verschieben\r\n"
+                                "\r\n";
+    EXPECT_EQ(ReadAll(path), expected);
 }
 
 TEST_F(LangTextTest, FillingATableBringsBackDefaultsTheNewFileLacks)

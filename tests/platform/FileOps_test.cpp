@@ -1,5 +1,6 @@
 #include "platform/FileOps.h"
 
+#include "support/DeepTree.h"
 #include "support/TempTree.h"
 
 #include <QDir>
@@ -101,4 +102,29 @@ TEST(IsMountBoundary, MountedAndBoundFoldersAreBoundaries)
     ::umount2(fs.constData(), MNT_DETACH);
     if (bound)
         ::umount2(bind.constData(), MNT_DETACH);
+}
+
+TEST(EntryKinds, PathsLongerThanTheSystemTakesAtOnceReachTheirEntries)
+{
+    TempTree t;
+    // 600 levels of ten bytes: far past the 4096 bytes of one path.
+    const DeepTree deep(t.root(), 600, "level_dir", 600, "f.txt");
+    ASSERT_TRUE(deep.ok());
+    QString folder = t.path("");
+    for (int i = 0; i < 600; ++i)
+        folder += QStringLiteral("level_dir/");
+    folder.chop(1);
+    const QString file = folder + QStringLiteral("/f.txt");
+    ASSERT_GT(file.size(), 6000);
+    EXPECT_TRUE(IsRealDirectory(folder));
+    EXPECT_TRUE(IsRegularFile(file));
+    EXPECT_FALSE(IsSymLink(file));
+    EXPECT_EQ(EntrySize(file), std::optional<long long>(3)); // "600"
+    EXPECT_TRUE(EntryIdOf(file).has_value());
+    EXPECT_FALSE(IsMountBoundary(folder, EntryIdOf(t.root())->device));
+    EXPECT_FALSE(DirRemove(folder)); // it still holds the file
+    EXPECT_TRUE(FileErase(file));
+    EXPECT_FALSE(IsRegularFile(file));
+    EXPECT_TRUE(DirRemove(folder));
+    EXPECT_EQ(deep.levelsLeft(), 599);
 }

@@ -288,26 +288,26 @@ void TKestrune::FillLanguageCombo()
 
 void TKestrune::ApplyLanguage(const QString &code)
 {
-    // 1-3: the file for the chosen language
+    // The file for the chosen language.
     CloseLanguageFile();
     const QString language = code == QLatin1String("auto") ? qEnvironmentVariable("LANG") : code;
     const QString name
         = LanguageFileName(language, ProgramDir.isEmpty() ? platform::ProgramDir() : ProgramDir);
     if (!name.isEmpty())
         OpenLanguageFile(name);
-    // 4-7: options, tabs, column headers, menu items
+    // Options, tabs, column headers, menu items.
     ApplyRows(*this, Page1, OptionTexts);
     ApplyRows(*this, Page1, TabTexts);
     ApplyColumnHeaders(*NEWMULTICOLUMNLIST);
     ApplyRows(*this, Page1, MenuTexts);
-    // 8-11: the message tables and what is taken from them
+    // The message tables and the captions taken from them.
     FillMessageTable(Err, ErrDefaults);
     FillMessageTable(Titel, TitelDefaults);
     FillMessageTable(Text, TextDefaults);
     ApplyTextCaptions(*this);
     FillMessageTable(Hint, HintDefaults);
     ApplyHints(*this);
-    // 12-13: settings and info pages
+    // The settings and info pages.
     ApplyRows(*this, Page2, SettingsTexts);
     ApplyRows(*this, Page3, InfoPageTexts);
 }

@@ -2,6 +2,7 @@
 
 #include "app/Boxes.h"
 #include "app/Kestrune.h"
+#include "platform/Clock.h"
 #include "platform/Drives.h"
 #include "platform/IniFile.h"
 #include "platform/PathInfo.h"
@@ -14,6 +15,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QEvent>
 #include <QFontMetrics>
@@ -38,6 +40,9 @@ const char *const kFormEditTriggers = "FormEditTriggers";
 const QString kSection = QStringLiteral("Def");
 constexpr int kHighestMaxCount = 32767;
 constexpr unsigned kSearchMask = 0x37;
+// How often the search lets the window answer (milliseconds): often enough
+// for the stop button to take effect at once.
+constexpr std::uint32_t kMessageCadenceMs = 4;
 
 // Keeps back the tool tips of widgets whose hints are switched off.
 class HintFilter : public QObject {
@@ -71,6 +76,7 @@ class WindowSink : public search::SearchSink {
 public:
     explicit WindowSink(TKestrune &w)
         : m_w(w)
+        , m_infoSearch(w.CB_Info_suche->isChecked())
     {
     }
     void setFinder(const search::FileFinder *finder) { m_finder = finder; }
@@ -100,20 +106,24 @@ public:
     }
     // The entry under test is only seen while messages are processed, so it
     // is handed to the window just before, not for every entry.
+    // The walk calls this for every entry; the window answers at a fixed
+    // cadence instead, so that a large tree is not slowed down by it.
     void processMessages() override
     {
-        const std::uint32_t now = platform::MsCount();
-        if (m_finder && now - m_lastShown >= 4 && !m_w.CB_Info_suche->isChecked()) {
+        const std::uint32_t now = platform::CoarseMsCount();
+        if (now - m_lastProcessed < kMessageCadenceMs)
+            return;
+        m_lastProcessed = now;
+        if (m_finder && !m_infoSearch)
             m_w.CurrentFile = m_finder->CurrentFile();
-            m_lastShown = now;
-        }
-        platform::ProcessMessages();
+        QCoreApplication::processEvents();
     }
 
 private:
     TKestrune &m_w;
     const search::FileFinder *m_finder = nullptr;
-    std::uint32_t m_lastShown = 0;
+    const bool m_infoSearch; // the option is locked while the search runs
+    std::uint32_t m_lastProcessed = 0;
 };
 
 search::SearchOptions optionsOf(const TKestrune &w)
@@ -309,7 +319,7 @@ void TKestrune::Button_suchen_OnClick()
 {
     if (!Idle)
         return;
-    // 1-9: the inputs saved, the display cleared
+    // The inputs saved, the display cleared.
     debugLine(*this, QStringLiteral("Start..."));
     saveSearchInputs(*this);
     Label_Anz->setText(CB_Info_suche->isChecked() ? QStringLiteral("0") : QString());
@@ -319,19 +329,19 @@ void TKestrune::Button_suchen_OnClick()
     MaxCount = qMin(Edit_max->text().trimmed().toInt(), kHighestMaxCount);
     Label_Msg->clear();
     debugLine(*this, QStringLiteral("prüfe Suchkriterien..."));
-    // 10: a refused range ends the run here
+    // A refused range ends the run here.
     const QString error = rangeError(*this);
     if (!error.isEmpty()) {
         Label_Msg->setText(error);
         return;
     }
-    // 11-15: busy
+    // Busy.
     Searching = true;
     TextSearch = !Edit_Text1->text().isEmpty() || !Edit_Text2->text().isEmpty();
     debugLine(*this, QStringLiteral("starte Timer..."));
     LockControls();
     Timer->start();
-    // 16: the walk; the window is never left busy, whatever happens in it
+    // The walk; the window is never left busy, whatever happens in it.
     const auto endBusy = [this] {
         debugLine(*this, QStringLiteral("stoppe Timer..."));
         Timer->stop();
@@ -346,7 +356,7 @@ void TKestrune::Button_suchen_OnClick()
         endBusy();
         throw;
     }
-    // 17-25: the end
+    // The end: the first row selected, the count and the time shown.
     endBusy();
     if (NEWMULTICOLUMNLIST->count() > 0 && NEWMULTICOLUMNLIST->itemIndex() < 0)
         NEWMULTICOLUMNLIST->setItemIndex(0);

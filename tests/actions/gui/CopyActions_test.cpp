@@ -13,6 +13,7 @@
 #include "search/gui/DriveWidgets.h"
 #include "search/gui/QZMultiColumnList.h"
 #include "support/HostileRows.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScriptedAnswers.h"
 #include "support/StandInMounts.h"
 #include "support/TempTree.h"
@@ -207,15 +208,16 @@ TEST_F(CopyWindow, ASimilarNameIsNotInside)
 TEST_F(CopyWindow, AStopEndsTheTreeAfterTheEntryInProgress)
 {
     TempTree t;
-    ::mkfifo(QFile::encodeName(t.path("pipe")).constData(), 0600);
-    for (int i = 0; i < 6; ++i)
-        t.file(QStringLiteral("f%1").arg(i), "x");
-    // The pipe cannot be copied; its error box is where the user presses stop.
+    // A pipe cannot be copied; the first one's error box is where the user
+    // presses stop. Two of them: whatever the folder's order, an entry is left.
+    t.dir("src");
+    for (const char *pipe : {"src/pipe1", "src/pipe2"})
+        ::mkfifo(QFile::encodeName(t.path(pipe)).constData(), 0600);
+    for (int i = 0; i < 5; ++i)
+        t.file(QStringLiteral("src/f%1").arg(i), "x");
     AnswerWith stop([this](const MessageBoxRequest &) { w().Abort = true; });
-    copyactions::CopyEntry(w(), t.root(), t.path("../copy-target-of-stop"));
-    const QString target = QDir::cleanPath(t.path("../copy-target-of-stop"));
-    const int copied = treeOf(target).size();
-    QDir(target).removeRecursively();
+    copyactions::CopyEntry(w(), t.path("src"), t.path("target"));
+    const int copied = treeOf(t.path("target")).size();
     EXPECT_EQ(stop.m_texts, QStringList {QStringLiteral("Ungültiger Parameter.")});
     EXPECT_EQ(w().Label_Msg->text(), QStringLiteral("Kopiervorgang abgebrochen."));
     EXPECT_EQ(w().Label_gefunden->text(),
@@ -265,8 +267,7 @@ TEST_F(CopyWindow, LockedFilesAreListedInTheLogThatIsShown)
 {
     TempTree t;
     TempTree bin; // an empty PATH: the outside copy cannot start
-    const QByteArray oldPath = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.root()));
+    const ScopedEnvironment path("PATH", QFile::encodeName(bin.root()));
     t.file("A/x.txt", "x");
     setCopyCallForTests([](const QString &, const QString &, unsigned, const std::atomic<bool> *) {
         return unsigned(ERROR_ACCESS_DENIED);
@@ -282,7 +283,6 @@ TEST_F(CopyWindow, LockedFilesAreListedInTheLogThatIsShown)
     });
     closer.start(5);
     copyactions::CopyEntry(w(), t.path("A"), t.path("B"));
-    qputenv("PATH", oldPath);
     EXPECT_TRUE(logShown);
     EXPECT_EQ(Dialog_Info->Memo->toPlainText(),
         QStringLiteral("gesperrte Datei ") + t.path("A/x.txt") + QStringLiteral(" NICHT kopiert."));
@@ -459,7 +459,53 @@ TEST_F(CopyWindow, NewFolderWithoutSelectionShowsErr01)
     EXPECT_EQ(answers.texts(), QStringList {QStringLiteral("keine Auswahl getroffen !")});
 }
 
-TEST_F(CopyWindow, CopyTargetDialogInSingleFileMode)
+TEST_F(CopyWindow, CopyTargetDialogOpensAtTheProposedOrTheSourcesFolder)
+{
+    TempTree t;
+    t.file("A/x.txt");
+    t.dir("B");
+    struct Case {
+        const char *what;
+        bool allFiles;
+        QString proposal;
+        QString shown; // the list's folder, which is also the folder given back
+        QString target;
+    } cases[] = {
+        {"one file, proposed folder", false, t.path("B"), t.path("B"), t.path("B/x.txt")},
+        {"one file, no proposal", false, QString(), t.path("A"), t.path("A/x.txt")},
+        {"one file, proposal gone", false, t.path("gone"), t.path("A"), t.path("A/x.txt")},
+        {"all files, proposed folder", true, t.path("B"), t.path("B"), t.path("B")},
+        {"all files, no proposal", true, QString(), t.path("A"), t.path("A")},
+        // Again without a proposal, now that the list already shows the folder.
+        {"all files, no proposal again", true, QString(), t.path("A"), t.path("A")},
+        {"all files, proposal gone", true, t.path("gone"), t.path("A"), t.path("A")},
+    };
+    TDialog_speichern &d = *Dialog_speichern;
+    for (const Case &c : cases) {
+        d.SourcePath = t.path("A/x.txt");
+        d.AllFiles = c.allFiles;
+        d.LastDir = c.proposal;
+        d.show();
+        EXPECT_EQ(d.DirectoryListBox->directory(), c.shown) << c.what;
+        EXPECT_EQ(d.LastDir, c.shown) << c.what;
+        EXPECT_EQ(d.Edit_Name->text(), t.path("A/x.txt")) << c.what;
+        EXPECT_EQ(d.Edit_Ziel->text(), c.target) << c.what;
+        // The all-files mode shows its caption where the source's box was.
+        EXPECT_EQ(d.Box_von->isVisible(), !c.allFiles) << c.what;
+        EXPECT_EQ(d.Label_Info->isVisible(), c.allFiles) << c.what;
+        if (c.allFiles) {
+            EXPECT_EQ(d.Label_Info->x(), 5) << c.what;
+            EXPECT_EQ(d.height() - d.Label_Info->y(), 60) << c.what;
+            EXPECT_EQ(d.Label_Info->width(), d.Box_von->width()) << c.what;
+        }
+        d.hide();
+        // The caller puts the single-file layout back after an all-files run.
+        d.Box_von->setVisible(true);
+        d.Label_Info->setVisible(false);
+    }
+}
+
+TEST_F(CopyWindow, CopyTargetDialogGivesBackTheFolderPickedInTheList)
 {
     TempTree t;
     t.dir("B");
@@ -468,63 +514,11 @@ TEST_F(CopyWindow, CopyTargetDialogInSingleFileMode)
     d.AllFiles = false;
     d.LastDir = t.path("B");
     d.Dialog_speichernOnActivate();
-    EXPECT_EQ(d.Edit_Name->text(), t.path("A/x.txt"));
-    EXPECT_EQ(d.Edit_Ziel->text(), t.path("B/x.txt"));
     d.DirectoryListBox->setDirectory(QStringLiteral("/"));
     EXPECT_EQ(d.Edit_Ziel->text(), QStringLiteral("/x.txt"));
     EXPECT_EQ(d.LastDir, QStringLiteral("/"));
     d.Button_ok1OnClick();
     EXPECT_EQ(d.TargetPath, QStringLiteral("/x.txt"));
-}
-
-TEST_F(CopyWindow, CopyTargetDialogStartsAtTheSourceFolderWithoutProposal)
-{
-    TempTree t;
-    t.file("A/x.txt");
-    TDialog_speichern &d = *Dialog_speichern;
-    d.SourcePath = t.path("A/x.txt");
-    d.AllFiles = false;
-    d.LastDir.clear();
-    d.Dialog_speichernOnActivate();
-    EXPECT_EQ(d.DirectoryListBox->directory(), t.path("A"));
-    EXPECT_EQ(d.Edit_Ziel->text(), t.path("A/x.txt"));
-}
-
-TEST_F(CopyWindow, CopyTargetDialogGivesBackTheFolderItShows)
-{
-    TempTree t;
-    t.file("A/x.txt");
-    TDialog_speichern &d = *Dialog_speichern;
-    d.SourcePath = t.path("A/x.txt");
-    d.AllFiles = true;
-    // Without a proposal, also when the list already shows the source's folder.
-    for (int pass = 0; pass < 2; ++pass) {
-        d.LastDir.clear();
-        d.Dialog_speichernOnActivate();
-        EXPECT_EQ(d.LastDir, t.path("A")) << pass;
-    }
-    // A proposed folder that is gone: the folder shown instead.
-    d.LastDir = t.path("gone");
-    d.Dialog_speichernOnActivate();
-    EXPECT_EQ(d.LastDir, t.path("A"));
-    EXPECT_EQ(d.Edit_Ziel->text(), t.path("A"));
-}
-
-TEST_F(CopyWindow, CopyTargetDialogInAllFilesMode)
-{
-    TempTree t;
-    t.dir("B");
-    TDialog_speichern &d = *Dialog_speichern;
-    d.SourcePath.clear();
-    d.AllFiles = true;
-    d.LastDir = t.path("B");
-    d.show();
-    EXPECT_EQ(d.Edit_Ziel->text(), t.path("B"));
-    EXPECT_FALSE(d.Box_von->isVisible());
-    EXPECT_TRUE(d.Label_Info->isVisible());
-    EXPECT_EQ(d.Label_Info->x(), 5);
-    EXPECT_EQ(d.Label_Info->width(), d.Box_von->width());
-    d.hide();
 }
 
 TEST(InputQuery2, OkTakesTheTypedTextCancelKeepsTheValue)

@@ -4,6 +4,7 @@
 #include "app/ErrorFrames.h"
 #include "platform/gui/Desktop.h"
 #include "search/gui/QZMultiColumnList.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScriptedAnswers.h"
 #include "support/SpecialEntries.h"
 
@@ -141,11 +142,11 @@ TEST_F(PackTest, ATranslationWithoutPlaceholdersIsAskedUnformatted)
 
 TEST_F(PackTest, NoArchiveAfterwardsIsReported)
 {
-    const QByteArray savedPath = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(m.tree().dir("emptybin")));
     ScriptedAnswers answers;
-    PackIntoZip(window(), file("data/a b.txt"));
-    qputenv("PATH", savedPath);
+    {
+        const ScopedEnvironment path("PATH", QFile::encodeName(m.tree().dir("emptybin")));
+        PackIntoZip(window(), file("data/a b.txt"));
+    }
 
     ASSERT_EQ(answers.asked().size(), 1);
     EXPECT_EQ(answers.asked().first().kind, MsgKind::Information);

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -90,6 +91,13 @@ protected:
     TempTree second;
 };
 
+// An empty total line, or one that holds only the time a run took: a run
+// under a second shows none, and a busy machine may make any run take longer.
+bool OnlyTheTimeTaken(const QString &line)
+{
+    return QRegularExpression(QStringLiteral("^(  \\(\\d\\d:\\d\\d\\))?$")).match(line).hasMatch();
+}
+
 // Puts the process into a folder for the time of a test.
 class CurrentDirGuard {
 public:
@@ -121,7 +129,8 @@ TEST_F(SearchRunTest, SearchFillsTheListAndEndsIdle)
     EXPECT_FALSE(w->Button_abbrechen->isEnabled());
     EXPECT_TRUE(w->Button_suchen->isEnabled());
     EXPECT_FALSE(w->Timer->isActive());
-    EXPECT_EQ(w->Label_gefunden->text(), ""); // no details, under a second
+    // No details; only the time taken, shown from a second on.
+    EXPECT_TRUE(OnlyTheTimeTaken(w->Label_gefunden->text())) << w->Label_gefunden->text().toStdString();
 }
 
 TEST_F(SearchRunTest, EveryRunSavesTheSixInputsAlsoARefusedOne)
@@ -255,7 +264,7 @@ TEST_F(SearchRunTest, DrivesPageWithoutTickedDrive)
     w->Button_suchen_OnClick();
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_EQ(w->Label_Anz->text(), "0");
-    EXPECT_EQ(w->Label_gefunden->text(), "");
+    EXPECT_TRUE(OnlyTheTimeTaken(w->Label_gefunden->text())) << w->Label_gefunden->text().toStdString();
     EXPECT_EQ(w->Label_Pfad->text(), "");
 }
 
