@@ -1,4 +1,5 @@
 #include "platform/Drives.h"
+#include "platform/FolderWalk.h"
 #include "platform/Names.h"
 
 #include <QDir>
@@ -479,9 +480,17 @@ QStringList SubDirectories(const QString &dir)
 {
     QStringList names;
     const QByteArray native = NativeName(dir);
-    DIR *d = ::opendir(native.constData());
-    if (!d)
+    // Through a descriptor, so a folder of any depth is listed.
+    const int held = OpenFolderPath(std::string(native.constData(), std::size_t(native.size())));
+    const int fd = held < 0 ? -1 : ::openat(held, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (held >= 0)
+        ::close(held);
+    DIR *d = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!d) {
+        if (fd >= 0)
+            ::close(fd);
         return names;
+    }
     while (const dirent *e = ::readdir(d)) {
         const QByteArray name(e->d_name);
         if (name == "." || name == "..")
@@ -489,7 +498,7 @@ QStringList SubDirectories(const QString &dir)
         bool isDir = e->d_type == DT_DIR;
         if (e->d_type == DT_UNKNOWN) {
             struct stat st;
-            isDir = ::lstat((native + '/' + name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+            isDir = ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
         }
         if (isDir)
             names << NameText(name);
