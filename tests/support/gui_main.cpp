@@ -1,3 +1,5 @@
+#include "support/PrivateMounts.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -5,6 +7,8 @@
 
 int main(int argc, char **argv)
 {
+    // Before any thread starts: what a test mounts ends with this process.
+    privatemounts::KeepMountsInThisProcess();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The program places its menu entry in the user's data folder at every
