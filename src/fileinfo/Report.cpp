@@ -246,9 +246,9 @@ int ProgramOutput::run(const QString &program, const QStringList &arguments)
 
 QString TempDirFromEnvironment()
 {
-    QString dir = qEnvironmentVariable("TMP");
+    QString dir = platform::EnvValue(QStringLiteral("TMP"));
     if (dir.isEmpty())
-        dir = qEnvironmentVariable("TEMP");
+        dir = platform::EnvValue(QStringLiteral("TEMP"));
     // Linux sessions seldom set either; the system's own folder stands last.
     if (dir.isEmpty())
         dir = QDir::tempPath();
