@@ -1,4 +1,5 @@
 #include "platform/Drives.h"
+#include "platform/FolderWalk.h"
 #include "platform/Names.h"
 
 #include <QDir>
@@ -25,6 +26,7 @@
 namespace platform {
 
 AttachmentProbe gAttachmentProbe = nullptr;
+int gAttachmentWaitMs = 0;
 
 namespace {
 
@@ -236,6 +238,12 @@ std::shared_ptr<PendingQuery> startQuery(const QString &path)
     }
     slot = query;
     return query;
+}
+
+std::chrono::steady_clock::time_point deadlineAfter(int timeoutMs)
+{
+    const int wait = gAttachmentWaitMs > 0 ? gAttachmentWaitMs : timeoutMs;
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(wait);
 }
 
 int awaitQuery(const std::shared_ptr<PendingQuery> &query, std::chrono::steady_clock::time_point deadline)
@@ -471,17 +479,24 @@ void SetDirCurrentOf(QChar letter, const QString &dir)
 
 int QueryAttachment(const QString &path, int timeoutMs)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    return awaitQuery(startQuery(path), deadline);
+    return awaitQuery(startQuery(path), deadlineAfter(timeoutMs));
 }
 
 QStringList SubDirectories(const QString &dir)
 {
     QStringList names;
     const QByteArray native = NativeName(dir);
-    DIR *d = ::opendir(native.constData());
-    if (!d)
+    // Through a descriptor, so a folder of any depth is listed.
+    const int held = OpenFolderPath(std::string(native.constData(), std::size_t(native.size())));
+    const int fd = held < 0 ? -1 : ::openat(held, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (held >= 0)
+        ::close(held);
+    DIR *d = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!d) {
+        if (fd >= 0)
+            ::close(fd);
         return names;
+    }
     while (const dirent *e = ::readdir(d)) {
         const QByteArray name(e->d_name);
         if (name == "." || name == "..")
@@ -489,7 +504,7 @@ QStringList SubDirectories(const QString &dir)
         bool isDir = e->d_type == DT_DIR;
         if (e->d_type == DT_UNKNOWN) {
             struct stat st;
-            isDir = ::lstat((native + '/' + name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+            isDir = ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
         }
         if (isDir)
             names << NameText(name);
@@ -510,7 +525,7 @@ tcDisc::tcDisc(int timeoutMs)
     std::shared_ptr<PendingQuery> queries[26];
     for (QChar letter : drives.letters())
         queries[letterIndex(letter)] = startQuery(drives.mountPoint(letter));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = deadlineAfter(timeoutMs);
     for (QChar letter : drives.letters())
         m_attachment[letterIndex(letter)] = awaitQuery(queries[letterIndex(letter)], deadline);
 }

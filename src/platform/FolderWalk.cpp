@@ -6,6 +6,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -154,13 +155,15 @@ MountPoints MountPoints::read()
         const QByteArray key = NativeName(QDir::cleanPath(m.mountPoint));
         points.m_mounts[std::string(key.constData(), std::size_t(key.size()))]
             = Mount {IsPseudoFileSystem(m.fsType)};
+        points.m_longest = std::max(points.m_longest, std::size_t(key.size()));
     }
     return points;
 }
 
 const MountPoints::Mount *MountPoints::at(const std::string &path) const
 {
-    if (m_mounts.empty())
+    // Deep in a tree the path is longer than any mount point.
+    if (m_mounts.empty() || path.size() > m_longest)
         return nullptr;
     const auto it = m_mounts.find(path.empty() ? std::string("/") : path);
     return it == m_mounts.end() ? nullptr : &it->second;

@@ -64,6 +64,7 @@ public:
 
 private:
     std::unordered_map<std::string, Mount> m_mounts;
+    std::size_t m_longest = 0;
 };
 
 // The chain of open folders from a walk's root down to the folder being

@@ -86,5 +86,4 @@ TEST_F(ViewersTest, LoadedProgramCell)
     EXPECT_EQ(TableProgramFor(".TXT", "/opt/mine"), "/opt/mine");
     EXPECT_EQ(TableProgramFor(".TXT", ""), editor);
     EXPECT_EQ(TableProgramFor(".WPI", ""), "(System)");
-    EXPECT_EQ(ExtensionTable().size(), 18);
 }

@@ -41,7 +41,9 @@ struct stat lstatOf(const QString &path)
 }
 
 // A tiny file system of its own, where the machine allows mounting one; a
-// ramfs keeps no extended attributes.
+// ramfs keeps no extended attributes. It goes when the test ends, also when
+// the test fails; the test program's own mount namespace takes it along
+// should the program crash.
 class SmallDisk {
 public:
     explicit SmallDisk(const QString &dir, const char *type = "tmpfs")
@@ -52,8 +54,10 @@ public:
     ~SmallDisk()
     {
         if (m_mounted)
-            ::umount(m_dir.constData());
+            ::umount2(m_dir.constData(), MNT_DETACH);
     }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
     bool mounted() const { return m_mounted; }
 
 private:

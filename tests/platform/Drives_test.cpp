@@ -1,5 +1,6 @@
 #include "platform/Drives.h"
 
+#include "support/DeepTree.h"
 #include "support/TempTree.h"
 
 #include <QDir>
@@ -365,4 +366,16 @@ TEST(Drives, HungDriveNeverHidesOneThatAnswers)
         EXPECT_EQ(disc.DriveAttachment(QLatin1Char('C')), kDriveAttached);
     }
     UseMountTable(QString());
+}
+
+TEST(Drives, SubDirectoriesOfAFolderDeeperThanThePathLimit)
+{
+    TempTree tree;
+    const DeepTree deep(tree.root(), 500, "level_dir", 500, "f.txt");
+    ASSERT_TRUE(deep.ok());
+    QString folder = tree.root();
+    for (int i = 0; i < 499; ++i)
+        folder += QStringLiteral("level_dir/");
+    ASSERT_GT(folder.size(), 4096);
+    EXPECT_EQ(SubDirectories(folder), QStringList {QStringLiteral("level_dir")});
 }

@@ -45,6 +45,16 @@ inline bool enterPrivateNamespace()
     return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 }
 
+// Gives the whole test program a mount namespace of its own when it runs as
+// the super-user, so that no mount a test makes outlives the program, even
+// one that crashes. Call it before any thread starts. Without privileges no
+// test can mount, and nothing changes.
+inline void KeepMountsInThisProcess()
+{
+    if (::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0)
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+}
+
 // The text the body returns, or nothing when this machine gives no private
 // mount namespace. A child that fails otherwise answers with a text saying so.
 inline std::optional<std::string> Run(const std::function<std::string()> &body)

@@ -22,9 +22,10 @@ TEST_F(ProgramTableTest, FreshProfileGivesTheDefaults)
     w().SB_neu_einlesenOnClick();
     EXPECT_TRUE(answers.asked().isEmpty());
     ASSERT_EQ(w().Grid1->rowCount(), 21);
-    const QStringList &defaults = actions::ExtensionTable();
+    const QStringList defaults = {".BAT", ".BMP", ".CMD", ".DOC", ".GIF", ".HLP", ".INI", ".JPG", ".JPEG",
+        ".LWP", ".PCX", ".PDF", ".TIF", ".TXT", ".WPI", ".XLS", ".ZIP", ".123"};
     for (int row = 1; row <= 18; ++row) {
-        EXPECT_EQ(cell(row, 0), defaults.at(row - 1));
+        EXPECT_EQ(cell(row, 0), defaults.at(row - 1)) << row;
         const bool edited = QStringList({".BAT", ".CMD", ".DOC", ".TXT", ".INI"}).contains(cell(row, 0));
         EXPECT_EQ(cell(row, 1), edited ? editor : QString("(System)")) << row;
     }
