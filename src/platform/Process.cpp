@@ -361,7 +361,8 @@ int runChild(const QString &program, const QStringList &arguments, const QString
 
 QString EnvValue(const QString &name)
 {
-    return qEnvironmentVariable(name.toLocal8Bit().constData());
+    // Values such as PATH and TMP hold names: their bytes are kept whole.
+    return NameText(qgetenv(name.toLatin1().constData()));
 }
 
 QString PathListSearch(const QString &fileName, const QString &folderList)

@@ -529,10 +529,12 @@ TEST_F(FileFinderTest, LongFileIsTheEntryUnderTestWhileItIsSearched)
     };
     finder.FindFile(tree.root() + "*.txt", 0x37);
     EXPECT_TRUE(sink.rows.isEmpty());
-    // The folder's first call, one per block until the stop is seen, then
-    // the call after the entry, where the walk ends.
-    EXPECT_EQ(seen.size(), 6);
+    // Every call while the file is read names it. The stop is seen by the
+    // next block at the latest, long before the file's 40 blocks are read,
+    // and the walk ends after that entry.
     EXPECT_EQ(seen.mid(1, 4), QStringList(4, tree.path("long.txt")));
+    const int atStop = 5;
+    EXPECT_LE(seen.size(), atStop + 1 + 1);
 }
 
 // The administrator reads every folder; for the time of a test the file
