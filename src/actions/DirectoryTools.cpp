@@ -3,7 +3,6 @@
 #include "platform/Attributes.h"
 #include "platform/Copy.h"
 #include "platform/NamedFiles.h"
-#include "platform/Names.h"
 #include "platform/System.h"
 
 #include <QDir>
@@ -112,9 +111,9 @@ QString JoinPath(const QString &dir, const QString &name)
 
 QString EditedName(const QString &name, const QString &typed)
 {
-    // The visible form replaces each escape unit by one unit, so positions in
-    // the shown text are positions in the name.
-    const QString shown = platform::VisibleName(name);
+    // The shown form replaces each unit by one unit, so positions in the
+    // shown text are positions in the name.
+    const QString shown = platform::LineName(name);
     const qsizetype shorter = std::min(shown.size(), typed.size());
     qsizetype start = 0;
     while (start < shorter && shown.at(start) == typed.at(start))

@@ -21,7 +21,7 @@ QString PathNamePart(const QString &path);
 QString JoinPath(const QString &dir, const QString &name);
 
 // The name a user made of a shown name: `name` is the name's text, the field
-// showed its visible form and now reads `typed`. The parts the user left as
+// showed it as platform::LineName does and now reads `typed`. The parts the user left as
 // they were (the longest unchanged start and end) are taken from the name, so
 // its undecodable bytes survive; what was typed in between is text.
 QString EditedName(const QString &name, const QString &typed);

@@ -3,6 +3,7 @@
 #include "lang/Language.h"
 #include "platform/AsciiCase.h"
 #include "platform/Attributes.h"
+#include "platform/NamedFiles.h"
 #include "platform/Names.h"
 #include "platform/PathInfo.h"
 #include "platform/Process.h"
@@ -176,7 +177,7 @@ QStringList FileInfoReport(const QString &path, const TextLookup &text, bool *ok
         return {};
     QStringList lines;
     // The report names the entry as the list shows it.
-    lines << text(1) + QStringLiteral(" : ") + platform::VisibleName(path) << QString();
+    lines << text(1) + QStringLiteral(" : ") + platform::LineName(path) << QString();
 
     const QString ext = Extension(path);
     const bool zip = ext == QLatin1String(".ZIP");

@@ -44,6 +44,21 @@ bool RemoveFile(const QString &path)
     return ::unlink(native.constData()) == 0;
 }
 
+QString LineName(const QString &text)
+{
+    QString shown = VisibleName(text);
+    for (QChar &c : shown) {
+        const char16_t u = c.unicode();
+        if (u < 0x20)
+            c = QChar(char16_t(0x2400 + u));
+        else if (u == 0x7F)
+            c = QChar(0x2421);
+        else if ((u >= 0x80 && u < 0xA0) || u == 0x2028 || u == 0x2029)
+            c = QChar(0xFFFD);
+    }
+    return shown;
+}
+
 QUrl LocalFileUrl(const QString &path)
 {
     return QUrl::fromEncoded("file://" + NativeName(path).toPercentEncoding("/"), QUrl::StrictMode);

@@ -16,7 +16,7 @@ namespace {
 // A worker out of work looks again this often before it sleeps, and the walk
 // wakes a sleeping one only when that many entries wait, so that neither pays
 // a wake-up for every entry.
-constexpr int kSpins = 2000;
+constexpr int kSpins = 100;
 constexpr std::uint64_t kWakeBatch = 8;
 // The longest path an entry keeps without growing its buffer.
 constexpr std::size_t kPathReserve = 256;

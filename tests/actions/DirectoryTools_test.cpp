@@ -122,6 +122,8 @@ TEST(EditedName, UnchangedPartsKeepTheNamesBytes)
             "a\xfc"
             "b"},
         {QStringLiteral("x|y"), QStringLiteral("x|y\nz"), "x|y\nz"},
+        {QStringLiteral("x\ny"), QStringLiteral("x\u240Ay-neu"), "x\ny-neu"}, // shown as its picture
+        {QStringLiteral("x\ny"), QStringLiteral("x y"), "x y"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(platform::NativeName(EditedName(c.name, c.typed)), c.expected) << c.typed.toStdString();

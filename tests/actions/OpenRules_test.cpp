@@ -1,5 +1,7 @@
 #include "actions/OpenRules.h"
 
+#include "platform/Names.h"
+#include "support/NativeFiles.h"
 #include "support/TempTree.h"
 
 #include <QFile>
@@ -44,6 +46,15 @@ TEST(OpenRules, ProgramFiles)
     EXPECT_TRUE(IsProgramFile(script, false));
     EXPECT_FALSE(IsProgramFile(text, false));
     EXPECT_FALSE(IsProgramFile(t.dir("tools"), true));
+    // A name that is not UTF-8 is asked about itself, not about the file its
+    // replacement names.
+    const QByteArray root = platform::NativeName(t.root());
+    ASSERT_TRUE(nativefiles::Write(root + "run\xfc", "#!/bin/sh\n", 0755));
+    ASSERT_TRUE(nativefiles::Write(root + "run\xef\xbf\xbd", "text", 0644));
+    ASSERT_TRUE(nativefiles::Write(root + "doc\xfc", "text", 0644));
+    ASSERT_TRUE(nativefiles::Write(root + "doc\xef\xbf\xbd", "#!/bin/sh\n", 0755));
+    EXPECT_TRUE(IsProgramFile(platform::NameText(root + "run\xfc"), false));
+    EXPECT_FALSE(IsProgramFile(platform::NameText(root + "doc\xfc"), false));
 }
 
 TEST(OpenRules, FolderAndName)

@@ -14,6 +14,7 @@
 #include "platform/Copy.h"
 #include "platform/FolderScan.h"
 #include "platform/FolderWalk.h"
+#include "platform/NamedFiles.h"
 #include "platform/Names.h"
 #include "platform/System.h"
 #include "platform/gui/Desktop.h"
@@ -242,7 +243,7 @@ void TKestrune::neuer_Ordner_OnClick()
         MessageBoxError(Err[1]);
         return;
     }
-    const QString prompt = Text[13] + QLatin1Char(' ') + platform::VisibleName(dir) + QStringLiteral(" :");
+    const QString prompt = Text[13] + QLatin1Char(' ') + platform::LineName(dir) + QStringLiteral(" :");
     copyactions::CreateFolderIn(*this, dir, InputBox2(Titel[1], prompt, QString()));
 }
 

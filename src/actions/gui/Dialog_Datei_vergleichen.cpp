@@ -6,7 +6,7 @@
 #include "lang/Language.h"
 #include "platform/Attributes.h"
 #include "platform/Geometry.h"
-#include "platform/Names.h"
+#include "platform/NamedFiles.h"
 #include "platform/System.h"
 #include "platform/gui/MessageBox.h"
 
@@ -185,7 +185,7 @@ void TDialog_Datei_vergleichen::Dialog_vergleichenOnActivate()
 {
     move(FormLeft, FormTop);
     Label_Info1->setVisible(false);
-    Label_info->setText(platform::VisibleName(File1));
+    Label_info->setText(platform::LineName(File1));
     SetCaption(Button2, CompareText(53));
     SetCaption(Button3, CompareText(56));
     SetCaption(Button4, CompareCancelText());

@@ -2,7 +2,7 @@
 
 #include "actions/DirectoryTools.h"
 #include "app/FormBuilder.h"
-#include "platform/Names.h"
+#include "platform/NamedFiles.h"
 #include "search/gui/DriveWidgets.h"
 
 #include <QGroupBox>
@@ -125,8 +125,8 @@ void TDialog_speichern::Dialog_speichernOnActivate()
     // 2. The drive box shows the drive of that folder.
     ShowListDrive();
     // 3.-5. The fields of the mode.
-    Edit_Name->setText(platform::VisibleName(SourcePath));
-    Edit_Ziel->setText(platform::VisibleName(TargetFor(dir)));
+    Edit_Name->setText(platform::LineName(SourcePath));
+    Edit_Ziel->setText(platform::LineName(TargetFor(dir)));
     if (AllFiles) {
         Box_von->setVisible(false);
         // Its upper edge at 60 from the form's lower edge.
@@ -140,7 +140,7 @@ void TDialog_speichern::Dialog_speichernOnActivate()
 void TDialog_speichern::DirectoryListBoxOnChange()
 {
     LastDir = DirectoryListBox->directory();
-    Edit_Ziel->setText(platform::VisibleName(TargetFor(LastDir)));
+    Edit_Ziel->setText(platform::LineName(TargetFor(LastDir)));
     // A folder on another mount changes the drive as well.
     ShowListDrive();
 }

@@ -2,7 +2,7 @@
 
 #include "actions/DirectoryTools.h"
 #include "app/FormBuilder.h"
-#include "platform/Names.h"
+#include "platform/NamedFiles.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -67,8 +67,8 @@ void TDialog_umbenennen::DialogOnActivate()
 {
     // The fields show the names as the list does; what the user leaves as
     // shown keeps the name's own bytes when it is taken back.
-    Edit_Name_alt->setText(platform::VisibleName(actions::PathNamePart(OldPath)));
-    Edit_Name_neu->setText(platform::VisibleName(actions::PathNamePart(NewPath)));
+    Edit_Name_alt->setText(platform::LineName(actions::PathNamePart(OldPath)));
+    Edit_Name_neu->setText(platform::LineName(actions::PathNamePart(NewPath)));
     Edit_Name_neu->setFocus();
 }
 

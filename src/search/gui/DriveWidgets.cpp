@@ -1,6 +1,7 @@
 #include "search/gui/DriveWidgets.h"
 
 #include "platform/Drives.h"
+#include "platform/NamedFiles.h"
 #include "platform/Names.h"
 #include "platform/System.h"
 
@@ -150,7 +151,7 @@ void TDirectoryListBox::addFolder(const QString &name, const QString &path, int 
 {
     auto *entry
         = new QListWidgetItem(style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon),
-            QString(kIndent * depth, QLatin1Char(' ')) + platform::VisibleName(name), this);
+            QString(kIndent * depth, QLatin1Char(' ')) + platform::LineName(name), this);
     entry->setData(Qt::UserRole, path);
 }
 
