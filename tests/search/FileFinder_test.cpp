@@ -3,6 +3,7 @@
 #include "platform/Names.h"
 #include "platform/PathInfo.h"
 #include "search/ContentPool.h"
+#include "support/DeepTree.h"
 #include "support/HostileRows.h"
 #include "support/TempTree.h"
 
@@ -639,4 +640,28 @@ TEST_F(FileFinderTest, EachRowHoldsTheBytesOfItsEntry)
     };
     EXPECT_EQ(shown(twin1), tree.root() + QString::fromUtf8("M\xef\xbf\xbdller.txt"));
     EXPECT_EQ(shown(twin1), shown(twin2));
+}
+
+// Files deeper than a path the system takes at once are read through their
+// folder, by the workers and by the walk's own thread alike.
+TEST_F(FileFinderTest, ContentOfFilesAtAnyDepth)
+{
+    const DeepTree deep(tree.root(), 200, "a_rather_long_name_of_a_folder", 50, "f.txt");
+    ASSERT_TRUE(deep.ok());
+    options.textSearch = true;
+    options.caseSensitive = true;
+    QString deepest;
+    for (int i = 0; i < 200; ++i)
+        deepest += QStringLiteral("a_rather_long_name_of_a_folder/");
+    deepest += QStringLiteral("f.txt");
+    ASSERT_GT(tree.path(deepest).size(), 4096);
+    for (const bool onWalkThread : {true, false}) {
+        options.contentOnWalkThread = onWalkThread;
+        options.text1 = "200";
+        sink.clear();
+        EXPECT_EQ(run("f.txt"), QStringList {deepest}) << (onWalkThread ? "walk thread" : "workers");
+        options.text1 = "0";
+        sink.clear();
+        EXPECT_EQ(run("f.txt").size(), 4);
+    }
 }
