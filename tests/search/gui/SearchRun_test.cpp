@@ -1,5 +1,6 @@
 #include "app/Kestrune.h"
 
+#include "platform/Clock.h"
 #include "platform/Drives.h"
 #include "platform/IniFile.h"
 #include "platform/Names.h"
@@ -100,6 +101,20 @@ bool OnlyTheTimeTaken(const QString &line)
 {
     return QRegularExpression(QStringLiteral("^(  \\(\\d\\d:\\d\\d\\))?$")).match(line).hasMatch();
 }
+
+// For the time of a test the window's chores are due at every turn: each
+// look at the coarse clock finds it a second further on.
+class EveryTurnDue {
+public:
+    EveryTurnDue()
+    {
+        platform::gCoarseClockForTests = [] { return s_now += 1000; };
+    }
+    ~EveryTurnDue() { platform::gCoarseClockForTests = nullptr; }
+
+private:
+    static inline std::uint32_t s_now = 0;
+};
 
 // Puts the process into a folder for the time of a test.
 class CurrentDirGuard {
@@ -497,7 +512,9 @@ TEST_F(SearchRunTest, StopDuringAContentSearchAddsNoRow)
     fillHostileContentTree(tree);
     w->Edit_Text1->setText("zitronenfalter");
     const QStringList all = engineRows(tree, "zitronenfalter", false);
-    // Pressed as soon as the window sees a few rows.
+    // Pressed as soon as the window sees a few rows. A clock that moves on
+    // at every look lets the window see each entry, however fast the search.
+    const EveryTurnDue clock;
     int rowsAtStop = -1;
     QTimer poll;
     poll.setInterval(0);
