@@ -8,13 +8,15 @@
 #include <QString>
 #include <QStringList>
 
-class QTemporaryDir;
-
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+
+namespace platform {
+class ScratchFolder;
+}
 
 // Raised by the header readers when a file exists but cannot be opened.
 class EFileStreamError : public std::runtime_error {
@@ -168,11 +170,12 @@ public:
     int run(const QString &program, const QStringList &arguments);
 
 private:
-    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<platform::ScratchFolder> m_folder;
     QString m_fileName;
 };
 
-// The temporary directory: TMP, else TEMP, else the system's (TMPDIR or /tmp).
+// The temporary directory: TMP, else TEMP, else the system's (TMPDIR or /tmp),
+// its name's bytes kept whole.
 QString TempDirFromEnvironment();
 
 // Runs the program's bldlevel tool on fileName with its output in

@@ -8,11 +8,10 @@
 #include "platform/PathInfo.h"
 #include "platform/Process.h"
 #include "platform/RegularFile.h"
+#include "platform/ScratchFolder.h"
 #include "search/SearchTexts.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -228,12 +227,15 @@ ProgramOutput::~ProgramOutput() = default;
 
 bool ProgramOutput::create(const QString &baseDir, const QString &fileName)
 {
-    m_folder = std::make_unique<QTemporaryDir>(QDir(baseDir).filePath(QStringLiteral("qz_vx-XXXXXX")));
+    QString base = baseDir;
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    m_folder = std::make_unique<platform::ScratchFolder>(base + QStringLiteral("qz_vx-XXXXXX"));
     if (!m_folder->isValid()) {
         m_folder.reset();
         return false;
     }
-    m_fileName = m_folder->filePath(fileName);
+    m_fileName = m_folder->path() + QLatin1Char('/') + fileName;
     return true;
 }
 
@@ -251,7 +253,9 @@ QString TempDirFromEnvironment()
         dir = platform::EnvValue(QStringLiteral("TEMP"));
     // Linux sessions seldom set either; the system's own folder stands last.
     if (dir.isEmpty())
-        dir = QDir::tempPath();
+        dir = platform::EnvValue(QStringLiteral("TMPDIR"));
+    if (dir.isEmpty())
+        dir = QStringLiteral("/tmp");
     return dir;
 }
 

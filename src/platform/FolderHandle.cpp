@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -41,20 +42,18 @@ QByteArray heldPath(int dirFd, const QByteArray &name)
     return "/proc/self/fd/" + QByteArray::number(dirFd) + '/' + name;
 }
 
-// The user.DOSATTRIB part of FileSetAttr; a file system without user
-// attributes simply keeps them clear.
-void setStoredBits(int dirFd, const QByteArray &name, unsigned attr)
+// The user.DOSATTRIB part of FileSetAttr; false when the file system refuses
+// the marks (a link, a file system without user attributes).
+bool setStoredBits(int dirFd, const QByteArray &name, unsigned attr)
 {
     const QByteArray path = heldPath(dirFd, name);
     const unsigned stored = attr & kStoredBits;
     if (stored == StoredDosAttr(NameText(path)))
-        return;
-    if (stored == 0) {
-        ::lremovexattr(path.constData(), kDosAttrName);
-        return;
-    }
+        return true;
+    if (stored == 0)
+        return ::lremovexattr(path.constData(), kDosAttrName) == 0 || errno == ENODATA;
     const QByteArray value = "0x" + QByteArray::number(stored, 16);
-    ::lsetxattr(path.constData(), kDosAttrName, value.constData(), size_t(value.size()), 0);
+    return ::lsetxattr(path.constData(), kDosAttrName, value.constData(), size_t(value.size()), 0) == 0;
 }
 
 } // namespace
@@ -131,20 +130,24 @@ bool SetEntryAttrAt(int folderFd, const QString &name, unsigned attr)
     if (!statAt(folderFd, native, st))
         return false;
     callHook(name);
-    if (!S_ISLNK(st.st_mode)) {
-        mode_t mode = st.st_mode & 07777;
-        if (attr & faReadOnly)
-            mode &= ~kWriteBits;
-        else if ((mode & kWriteBits) == 0)
-            mode |= S_IWUSR;
-        // Should the entry have become a link meanwhile, this refuses it
-        // rather than change what it points to.
-        if (mode != (st.st_mode & 07777)
-            && ::fchmodat(folderFd, native.constData(), mode, AT_SYMLINK_NOFOLLOW) != 0)
-            return false;
-    }
-    setStoredBits(folderFd, native, attr);
-    return true;
+    if (S_ISLNK(st.st_mode))
+        return setStoredBits(folderFd, native, attr);
+    const mode_t before = st.st_mode & 07777;
+    mode_t mode = before;
+    if (attr & faReadOnly)
+        mode &= ~kWriteBits;
+    else if ((mode & kWriteBits) == 0)
+        mode |= S_IWUSR;
+    // Should the entry have become a link meanwhile, this refuses it rather
+    // than change what it points to.
+    const auto setMode = [&] {
+        return mode == before || ::fchmodat(folderFd, native.constData(), mode, AT_SYMLINK_NOFOLLOW) == 0;
+    };
+    // The owner may write the marks only while the file lets him write.
+    if (mode & S_IWUSR)
+        return setMode() && setStoredBits(folderFd, native, attr);
+    const bool marksSet = setStoredBits(folderFd, native, attr);
+    return setMode() && marksSet;
 }
 
 bool EraseEntryAt(int folderFd, const QString &name)

@@ -40,6 +40,8 @@ public:
     bool isMountBoundary(unsigned long long device) const;
 
     // FileSetAttr for the entry `name` of this folder; a link is never followed.
+    // Like FileSetAttr, false when the mode or the marks cannot be set (a link
+    // or a file system without user attributes keeps no marks).
     bool setEntryAttr(const QString &name, unsigned attr) const;
 
     // FileErase for the entry `name`: a file or a link (as a link), and like

@@ -2,6 +2,7 @@
 
 #include "fileinfo/Fixtures.h"
 #include "platform/Country.h"
+#include "platform/Names.h"
 #include "platform/PathInfo.h"
 #include "platform/Process.h"
 #include "search/SearchTexts.h"
@@ -13,6 +14,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 #include <gtest/gtest.h>
@@ -212,6 +215,39 @@ TEST_F(ReportTest, TemporaryFolderFromTmpTempOrTheSystem)
         EXPECT_EQ(folderOfRun(), QDir(other.root()).absolutePath());
     }
     EXPECT_EQ(folderOfRun(), QDir(m_systemTemp.root()).absolutePath());
+}
+
+TEST_F(ReportTest, TemporaryFolderWhoseNameIsNotUtf8)
+{
+    standInBldLevel("T\nx\n", 0);
+    StandInProgram(m_tools, "getfattr", "echo line\n");
+    const QString path = m_files.file("a.exe");
+    const QByteArray odd = QFile::encodeName(m_temp.root()) + "tmp\xff\xfe";
+    ASSERT_EQ(::mkdir(odd.constData(), 0700), 0);
+    const QString oddName = platform::NameText(odd);
+    struct Case {
+        const char *variable;
+    };
+    const Case cases[] = {{"TMP"}, {"TEMP"}, {"TMPDIR"}};
+    EnvGuard noTmp("TMP", "");
+    for (const Case &c : cases) {
+        EnvGuard var(c.variable, odd);
+        EXPECT_EQ(TempDirFromEnvironment(), oddName) << c.variable;
+        {
+            ProgramOutput output;
+            EXPECT_EQ(RunBldLevel(path, output), 0) << c.variable;
+            EXPECT_TRUE(output.fileName().startsWith(oddName + "/qz_vx-")) << c.variable;
+            EXPECT_EQ(OutputFileLines(output.fileName()), QStringList({"T", "x"})) << c.variable;
+        }
+        EXPECT_EQ(ExtendedAttributeLines(path).value(4), "line") << c.variable;
+        DIR *dir = ::opendir(odd.constData());
+        ASSERT_NE(dir, nullptr);
+        int entries = 0;
+        while (::readdir(dir))
+            ++entries;
+        ::closedir(dir);
+        EXPECT_EQ(entries, 2) << c.variable << ": the private folders are gone";
+    }
 }
 
 TEST_F(ReportTest, FolderReport)

@@ -125,10 +125,30 @@ TEST(FolderHandle, ClearingReadOnlyLetsTheFileGoButNeverTouchesALinksTarget)
 
     EXPECT_TRUE(root.setEntryAttr(QStringLiteral("locked.txt"), faArchive));
     EXPECT_FALSE(FileGetAttr(locked) & faReadOnly);
-    EXPECT_TRUE(root.setEntryAttr(QStringLiteral("link"), faArchive));
+    // A link keeps no marks of its own: the refusal is reported, the target untouched.
+    EXPECT_FALSE(root.setEntryAttr(QStringLiteral("link"), faArchive));
     EXPECT_TRUE(FileGetAttr(outside) & faReadOnly);
+    EXPECT_FALSE(FileGetAttr(outside) & faArchive);
     EXPECT_FALSE(root.setEntryAttr(QStringLiteral("missing"), faArchive));
     EXPECT_TRUE(root.eraseEntry(QStringLiteral("locked.txt")));
+}
+
+TEST(FolderHandle, SetEntryAttrStoresTheMarksWithTheMode)
+{
+    TempTree t;
+    if (!FileSetAttr(t.file("probe.txt"), faArchive))
+        GTEST_SKIP() << "the temporary file system keeps no user attributes";
+    const FolderHandle root = FolderHandle::open(t.root());
+    struct Case {
+        unsigned attr;
+    };
+    const Case cases[] = {{faArchive}, {faArchive | faReadOnly}, {faSysFile | faArchive}, {0}};
+    for (const Case &c : cases) {
+        const QString file = t.file(QStringLiteral("f%1.txt").arg(c.attr));
+        FileSetAttr(file, faSysFile);
+        EXPECT_TRUE(root.setEntryAttr(QFileInfo(file).fileName(), c.attr)) << c.attr;
+        EXPECT_EQ(unsigned(FileGetAttr(file)) & (faArchive | faSysFile | faReadOnly), c.attr) << c.attr;
+    }
 }
 
 TEST(PlaceOf, SplitsAPathIntoItsHeldParentAndLastName)
