@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times search_bench beside find, grep and rg on the same warm tree, in one
 # run on one machine, and prints per search mode the ratio of our time to
-# each peer's ("ratio <mode> <peer> <ours/peer>"), for the engine alone and
+# each peer's ("ratio <mode> <peer> <ours/peer>", the median of paired runs),
+# for the engine alone and
 # for the whole search run through the window ("window-<mode>"); then the
 # peak memory of our runs, whether the workers' rows equal those of the walk
 # thread's own content test, and how long the stop button took to take
@@ -19,7 +20,7 @@ bench="$build/bench/search_bench"
 [ -f "$tree/.complete" ] || { rm -rf "$tree"; python3 "$here/make_tree.py" "$tree"; }
 export QT_QPA_PLATFORM=offscreen
 text=Zitronenfalter
-runs=5
+runs=7
 
 # The yardstick for the content search, Debian's ripgrep, installed as
 # build.sh installs packages.
@@ -50,44 +51,35 @@ peer() {
 
 now_ns() { date +%s%N; }
 
-# Wall nanoseconds of the fastest of $runs runs of a peer.
-peer_best() {
-    local best="" t start
-    for _ in $(seq "$runs"); do
-        start=$(now_ns)
-        peer "$1" >/dev/null 2>&1 || true
-        t=$(($(now_ns) - start))
-        if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
-    done
-    echo "$best"
+# Wall nanoseconds of one run of a peer.
+peer_once() {
+    local start
+    start=$(now_ns)
+    peer "$1" >/dev/null 2>&1 || true
+    echo $(($(now_ns) - start))
 }
 
-# "SEARCH_NS PROCESS_NS": the fastest search run and the fastest process of
-# $runs runs of search_bench with the given arguments.
-ours_best() {
-    local best_s="" best_p="" start t s
-    for _ in $(seq "$runs"); do
-        start=$(now_ns)
-        s=$("$bench" "$@" 2>&1 >/dev/null | awk '$1 == "search-ms" { printf "%d", $2 * 1000000 }')
-        t=$(($(now_ns) - start))
-        if [ -z "$best_p" ] || [ "$t" -lt "$best_p" ]; then best_p=$t; fi
-        if [ -z "$best_s" ] || [ "$s" -lt "$best_s" ]; then best_s=$s; fi
-    done
-    echo "$best_s $best_p"
+# "SEARCH_NS PROCESS_NS" of one run of search_bench with the given arguments.
+ours_once() {
+    local start s
+    start=$(now_ns)
+    s=$("$bench" "$@" 2>&1 >/dev/null | awk '$1 == "search-ms" { printf "%d", $2 * 1000000 }')
+    echo "$s $(($(now_ns) - start))"
 }
+
+median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 peak_kb() {
     /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1
-}
-
-ratio() { # mode label ours peer
-    awk -v m="$1" -v l="$2" -v o="$3" -v p="$4" 'BEGIN { printf "ratio %-16s %-8s %.2f\n", m, l, o / p }'
 }
 
 # Warm the cache once.
 grep -rlF "$text" "$tree" >/dev/null 2>&1 || true
 find "$tree" -printf '%s\n' >/dev/null
 
+# The runs alternate between ours and each peer, and each ratio is the median
+# of the ratios of neighbouring runs, so that a machine whose speed drifts
+# during the benchmark still gives a fair figure.
 for mode in names details content icontent; do
     case "$mode" in
     names | details) peers="find-$mode" ;;
@@ -96,21 +88,36 @@ for mode in names details content icontent; do
         [ "$have_rg" = 1 ] && peers="$peers rg-$mode rg-all-$mode"
         ;;
     esac
-    read -r eng eng_proc <<<"$(ours_best "$tree" "$mode")"
-    read -r wnd wnd_proc <<<"$(ours_best --window "$tree" "$mode")"
+    declare -A pr=() wr=() pt=()
+    engs="" engps="" wnds="" wndps="" ratios_we=""
+    for _ in $(seq "$runs"); do
+        read -r e ep <<<"$(ours_once "$tree" "$mode")"
+        read -r w wp <<<"$(ours_once --window "$tree" "$mode")"
+        engs="$engs $e" engps="$engps $ep" wnds="$wnds $w" wndps="$wndps $wp"
+        ratios_we="$ratios_we $(awk -v a="$w" -v b="$e" 'BEGIN { print a / b }')"
+        for p in $peers; do
+            t=$(peer_once "$p")
+            pt[$p]="${pt[$p]:-} $t"
+            pr[$p]="${pr[$p]:-} $(awk -v a="$e" -v b="$t" 'BEGIN { print a / b }')"
+            wr[$p]="${wr[$p]:-} $(awk -v a="$w" -v b="$t" 'BEGIN { print a / b }')"
+        done
+    done
     times=""
     for p in $peers; do
-        t=$(peer_best "$p")
-        times="$times $p=$(awk -v t="$t" 'BEGIN { printf "%.3fs", t / 1e9 }')($(peer "$p" 2>/dev/null | wc -l) rows)"
-        ratio "$mode" "${p%%-*}$([[ $p == rg-all-* ]] && echo -all)" "$eng" "$t"
-        ratio "window-$mode" "${p%%-*}$([[ $p == rg-all-* ]] && echo -all)" "$wnd" "$t"
+        label="${p%%-*}"
+        [[ $p == rg-all-* ]] && label=rg-all
+        printf "ratio %-16s %-7s %.2f\n" "$mode" "$label" "$(echo "${pr[$p]}" | median)"
+        printf "ratio %-16s %-7s %.2f\n" "window-$mode" "$label" "$(echo "${wr[$p]}" | median)"
+        times="$times $p=$(echo "${pt[$p]}" | median | awk '{ printf "%.3fs", $1 / 1e9 }')($(peer "$p" 2>/dev/null | wc -l) rows)"
     done
     rows=$("$bench" "$tree" "$mode" 2>/dev/null | tail -1)
-    awk -v m="$mode" -v e="$eng" -v ep="$eng_proc" -v w="$wnd" -v wp="$wnd_proc" -v r="$rows" \
-        -v k="$(peak_kb "$bench" "$tree" "$mode")" -v wk="$(peak_kb "$bench" --window "$tree" "$mode")" \
-        'BEGIN { printf "  %s: engine %.3fs (process %.3fs), window %.3fs (process %.3fs), window/engine %.2f; rows %s; peak %d KB, window %d KB\n",
-                 m, e / 1e9, ep / 1e9, w / 1e9, wp / 1e9, w / e, r, k, wk }'
+    awk -v m="$mode" -v e="$(echo "$engs" | median)" -v ep="$(echo "$engps" | median)" \
+        -v w="$(echo "$wnds" | median)" -v wp="$(echo "$wndps" | median)" -v we="$(echo "$ratios_we" | median)" \
+        -v r="$rows" -v k="$(peak_kb "$bench" "$tree" "$mode")" -v wk="$(peak_kb "$bench" --window "$tree" "$mode")" \
+        'BEGIN { printf "  %s (medians): engine %.3fs (process %.3fs), window %.3fs (process %.3fs), window/engine %.2f; rows %s; peak %d KB, window %d KB\n",
+                 m, e / 1e9, ep / 1e9, w / 1e9, wp / 1e9, we, r, k, wk }'
     echo "   peers:$times"
+    unset pr wr pt
 done
 
 # The workers' rows against the walk thread's own content test.
@@ -122,7 +129,7 @@ for mode in content icontent; do
         echo "rows $mode: DIFFERENT from the walk thread's"
     fi
 done
-read -r seq_ms _ <<<"$(runs=1 ours_best --sequential "$tree" content)"
+read -r seq_ms _ <<<"$(ours_once --sequential "$tree" content)"
 awk -v s="$seq_ms" 'BEGIN { printf "  content on the walk thread alone: %.3fs\n", s / 1e9 }'
 
 for _ in 1 2 3; do

@@ -1,17 +1,17 @@
 #include "app/Kestrune.h"
 #include "lang/Language.h"
+#include "platform/System.h"
 #include "search/CommandLineRequest.h"
 #include "search/gui/DriveWidgets.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
 void TKestrune::ProcessCommandLine()
 {
-    const CommandLineRequest r = ParseCommandLine(CommandLineParameters(), QDir::currentPath());
+    const CommandLineRequest r = ParseCommandLine(CommandLineParameters(), platform::CurrentDir());
     const QString paramError = Err[4] + QStringLiteral(": ");
     switch (r.outcome) {
     case CommandLineRequest::NoParameters:

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTabWidget>
+#include <QTextDocument>
 
 #include <vector>
 
@@ -71,6 +72,23 @@ void SetCaption(QLabel *label, const QString &text)
 void SetTabCaption(QTabWidget *notebook, int index, const QString &text)
 {
     notebook->setTabText(index, AsCaption(text));
+}
+
+QString AsHint(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+void SetHint(QWidget *widget, const QString &text)
+{
+    widget->setToolTip(AsHint(text));
+}
+
+void SetHint(QAction *action, const QString &text)
+{
+    action->setToolTip(AsHint(text));
 }
 
 void ShowLabelsAsWritten(QWidget *form)

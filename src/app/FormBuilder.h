@@ -94,6 +94,12 @@ void SetCaption(QAction *action, const QString &text);
 void SetCaption(QGroupBox *box, const QString &text);
 void SetCaption(QLabel *label, const QString &text);
 void SetTabCaption(QTabWidget *notebook, int index, const QString &text);
+// Hints (tooltips) are shown as written too. Qt shows a hint that looks like
+// markup as rich text, so such a hint is given as rich text that shows its
+// characters literally, line breaks included; any other hint stays as it is.
+QString AsHint(const QString &text);
+void SetHint(QWidget *widget, const QString &text);
+void SetHint(QAction *action, const QString &text);
 // Every label of a form shows plain text, also those not made by Make().
 void ShowLabelsAsWritten(QWidget *form);
 

@@ -503,19 +503,23 @@ QList<BldLevelField> BldLevelFields(const TBldLevelInfo &info)
 
 int BldLevelToolRun(const QString &fileName, QStringList &out)
 {
-    out.clear();
-    TBldLevelInfo info;
-    if (!ReadBldLevel(fileName, info) || info.Signature[0] == 0) {
-        out << QStringLiteral("unknown build level signature: ") + fileName;
-        return 1;
-    }
-    out << QStringLiteral("Build level signature of ") + fileName << QString();
-    for (const BldLevelField &f : BldLevelFields(info)) {
-        QString line = InfoLine(QString::fromLatin1(f.label), f.field, f.width);
-        // One line per field: line breaks inside the signature become blanks.
+    // One line per line of output: line breaks in a name or inside the
+    // signature become blanks.
+    const auto oneLine = [](QString line) {
         for (QChar &c : line)
             if (c.unicode() < 0x20)
                 c = QLatin1Char(' ');
+        return line;
+    };
+    out.clear();
+    TBldLevelInfo info;
+    if (!ReadBldLevel(fileName, info) || info.Signature[0] == 0) {
+        out << oneLine(QStringLiteral("unknown build level signature: ") + fileName);
+        return 1;
+    }
+    out << oneLine(QStringLiteral("Build level signature of ") + fileName) << QString();
+    for (const BldLevelField &f : BldLevelFields(info)) {
+        const QString line = oneLine(InfoLine(QString::fromLatin1(f.label), f.field, f.width));
         if (!line.isEmpty())
             out << line;
     }

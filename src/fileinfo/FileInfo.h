@@ -43,7 +43,9 @@ struct TZipInfo {
 
 std::int64_t FindZipCentralHeader(QIODevice &stream);
 
-// Throws EFileStreamError when the file exists but cannot be opened.
+// Throws EFileStreamError when the file exists but cannot be opened (only a
+// regular file is read: a pipe, socket or device cannot). A missing file and
+// a symbolic link, which the report describes itself, leave the fields empty.
 void ReadZipInfo(const QString &fileName, TZipInfo &info);
 
 // The host system named by the high byte of the version-made-by field.
@@ -67,8 +69,9 @@ struct TGifInfo {
 // 2 to the given power, computed as e^(exponent * ln 2) and rounded.
 std::int32_t PowerOfTwo(std::uint16_t exponent);
 
-// Throws EFileStreamError when the file cannot be opened; read errors after
-// that end the reading silently, keeping the fields filled so far.
+// Throws EFileStreamError when the file cannot be opened (as ReadZipInfo; a
+// symbolic link leaves the record empty instead); read errors after that end
+// the reading silently, keeping the fields filled so far.
 void ReadGifInfo(const QString &fileName, TGifInfo &info);
 
 // --- build level ---
@@ -99,8 +102,10 @@ QByteArray FieldText(const char *field, int width);
 bool FindTextInFile(const QByteArray &text, const QString &fileName, std::int64_t &offset);
 
 // True when a valid signature was split into info, and also when the file
-// holds no "@#" at all (info then stays empty); false for a missing or
-// unreadable file and for one whose every "@#" fails the check.
+// holds no "@#" at all or cannot be read (a folder, a pipe, a device, a
+// symbolic link, whose target is never read; info then stays empty); false
+// for a missing file and for one whose every "@#" fails the check. The file
+// is read once, front to back.
 bool ReadBldLevel(const QString &fileName, TBldLevelInfo &info);
 
 // The 301-byte block read at a candidate "@#".

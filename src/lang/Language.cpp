@@ -1,10 +1,10 @@
 #include "lang/Language.h"
 
 #include "platform/AsciiCase.h"
+#include "platform/FolderHandle.h"
+#include "platform/NamedFiles.h"
+#include "platform/Names.h"
 #include "platform/System.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 std::unique_ptr<TAsciiIniFile> LangIni;
 
@@ -22,16 +22,22 @@ const char *const KnownCodes[] = {"DE", "EN", "NL", "ES", "FI", "FR", "IT", "NO"
 // of them must be found again by its code.
 QString ExistingPath(const QString &directory, const QString &fileName)
 {
-    if (QFileInfo::exists(directory + fileName))
+    if (platform::EntryExists(directory + fileName))
         return directory + fileName;
     const QString wanted = platform::ShortStrUpperAscii(fileName);
-    const QStringList entries
-        = QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        if (platform::ShortStrUpperAscii(entry) == wanted)
-            return directory + entry;
+    const platform::FolderHandle folder = platform::FolderHandle::open(directory);
+    if (!folder.isOpen())
+        return QString();
+    // Of several spellings the first in byte order, whatever order the
+    // folder lists them in.
+    QByteArray found;
+    platform::FolderEntries entries(folder);
+    for (platform::FolderEntry entry; entries.next(entry);) {
+        const QByteArray name = platform::NativeName(entry.name);
+        if (platform::ShortStrUpperAscii(entry.name) == wanted && (found.isEmpty() || name < found))
+            found = name;
     }
-    return QString();
+    return found.isEmpty() ? QString() : directory + platform::NameText(found);
 }
 
 // The file name part of a code: a known code it begins with, else the code up
@@ -91,7 +97,8 @@ bool IsGermanLanguageFile(const QString &fileName)
 {
     // Only the file's own name counts, so a folder named like "x_de.1" does
     // not turn every language file in it into a German one.
-    return platform::ShortStrUpperAscii(QFileInfo(fileName).fileName()).contains(QStringLiteral("_DE."));
+    const QString name = fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1);
+    return platform::ShortStrUpperAscii(name).contains(QStringLiteral("_DE."));
 }
 
 QString LangText(const QString &section, const QString &key, const QString &defaultValue)

@@ -9,7 +9,8 @@ namespace platform {
 // through OpenRegularFile / OpenRegularFileAt.
 
 // Bytes read at the offset (fewer only at the end of the file), -1 on a read
-// error. An interrupted read is repeated.
+// error. An interrupted read is repeated, and a descriptor left non-blocking
+// is made blocking when its file system would not wait.
 long long ReadAt(int fd, void *buffer, std::size_t size, std::int64_t offset);
 
 // A second descriptor of the same open folder or file (close-on-exec), so

@@ -26,6 +26,7 @@
 namespace platform {
 
 AttachmentProbe gAttachmentProbe = nullptr;
+int gAttachmentWaitMs = 0;
 
 namespace {
 
@@ -237,6 +238,12 @@ std::shared_ptr<PendingQuery> startQuery(const QString &path)
     }
     slot = query;
     return query;
+}
+
+std::chrono::steady_clock::time_point deadlineAfter(int timeoutMs)
+{
+    const int wait = gAttachmentWaitMs > 0 ? gAttachmentWaitMs : timeoutMs;
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(wait);
 }
 
 int awaitQuery(const std::shared_ptr<PendingQuery> &query, std::chrono::steady_clock::time_point deadline)
@@ -472,8 +479,7 @@ void SetDirCurrentOf(QChar letter, const QString &dir)
 
 int QueryAttachment(const QString &path, int timeoutMs)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    return awaitQuery(startQuery(path), deadline);
+    return awaitQuery(startQuery(path), deadlineAfter(timeoutMs));
 }
 
 QStringList SubDirectories(const QString &dir)
@@ -519,7 +525,7 @@ tcDisc::tcDisc(int timeoutMs)
     std::shared_ptr<PendingQuery> queries[26];
     for (QChar letter : drives.letters())
         queries[letterIndex(letter)] = startQuery(drives.mountPoint(letter));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = deadlineAfter(timeoutMs);
     for (QChar letter : drives.letters())
         m_attachment[letterIndex(letter)] = awaitQuery(queries[letterIndex(letter)], deadline);
 }

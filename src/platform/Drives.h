@@ -126,6 +126,12 @@ int QueryAttachment(const QString &path, int timeoutMs);
 using AttachmentProbe = int (*)(const std::string &nativePath);
 extern AttachmentProbe gAttachmentProbe;
 
+// For tests only: when above zero, every attachment query waits this many
+// milliseconds for its answer in place of its caller's time limit, so that a
+// machine too busy to answer in time cannot make a present drive look not
+// ready. The program never sets it.
+extern int gAttachmentWaitMs;
+
 // The names of the sub-folders of a directory (symbolic links left out), by
 // name without regard to case. Reads the folder's own entries only, so a hung
 // file system mounted on one of them does not stop the listing.

@@ -1,15 +1,19 @@
 #include "platform/FileSearch.h"
 
 #include "platform/Attributes.h"
+#include "platform/FolderWalk.h"
 #include "platform/Names.h"
 #include "platform/Wildcard.h"
 
 #include <QFile>
 
 #include <cerrno>
+#include <string>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -60,8 +64,7 @@ struct FileSearch::Impl {
             unsigned char type = e->d_type;
             if (type == DT_UNKNOWN) {
                 struct stat st;
-                const QByteArray full = NativeName(folder + name);
-                if (::lstat(full.constData(), &st) != 0)
+                if (::fstatat(::dirfd(dir), n, &st, AT_SYMLINK_NOFOLLOW) != 0)
                     continue;
                 type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
             }
@@ -110,9 +113,19 @@ int FileSearch::first(const QString &pattern, unsigned mask, SearchRec &rec)
     d->mask = mask;
     d->matchAll = d->pattern == QLatin1String("*") || d->pattern == QLatin1String("*.*");
     const QByteArray native = NativeName(d->folder.isEmpty() ? QStringLiteral(".") : d->folder);
-    d->dir = ::opendir(native.constData());
-    if (!d->dir)
+    // Through a descriptor, so a folder of any depth is listed.
+    const int held = OpenFolderPath(std::string(native.constData(), std::size_t(native.size())));
+    if (held < 0)
         return errno == EACCES ? kAccessDenied : kPathNotFound;
+    const int fd = ::openat(held, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int openError = errno;
+    ::close(held);
+    d->dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!d->dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return openError == EACCES ? kAccessDenied : kPathNotFound;
+    }
     return d->read(rec);
 }
 

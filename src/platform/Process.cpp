@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -303,8 +304,62 @@ private:
     int m_status = 0;
 };
 
-// Waits in an event loop of its own (user input stays queued until the
-// child has ended, so no second action starts meanwhile); without an
+// Keeps the user's clicks and keys from the windows while a child is waited
+// for, so that no second action starts meanwhile. Everything else goes on:
+// painting, timers, the signals' close request and the desktop's, which
+// Qt counts among the input a plain "exclude user input" would hold back.
+class InputBlocker : public QObject {
+public:
+    InputBlocker()
+    {
+        // An event filter only sees the events of its own thread.
+        m_active = QCoreApplication::instance()->thread() == QThread::currentThread();
+        if (m_active)
+            QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~InputBlocker() override
+    {
+        if (m_active)
+            QCoreApplication::instance()->removeEventFilter(this);
+    }
+    InputBlocker(const InputBlocker &) = delete;
+    InputBlocker &operator=(const InputBlocker &) = delete;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool m_active = false;
+};
+
+// Waits in an event loop of its own, the user's input kept off; without an
 // application object there are no events to answer and it just waits.
 WaitEnd waitForChild(ChildWatch &watch)
 {
@@ -327,7 +382,8 @@ WaitEnd waitForChild(ChildWatch &watch)
     poll.start();
     if (const std::optional<WaitEnd> first = watch.check())
         return *first;
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const InputBlocker blocker;
+    loop.exec();
     // The loop also ends when the application leaves its event loop: the
     // program is closing.
     return end.value_or(WaitEnd::Closing);

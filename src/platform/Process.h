@@ -59,8 +59,8 @@ constexpr int kWaitLimitMs = 30000;
 // when not. Wait: the child's exit code, RunStartFailed or RunCrashed. With
 // an output file the child's standard output replaces that file's contents.
 //
-// While a child is waited for, the window keeps answering: pending events
-// other than the user's input are processed. A child past its limit, or
+// While a child is waited for, the window keeps answering: pending events are
+// processed, but the user's clicks and keys are dropped. A child past its limit, or
 // running when the program is closing (the application leaves its event
 // loop, or EndProgramWaits is called), is ended and gives RunCrashed.
 int RunProgram(const QString &program, const QStringList &arguments, RunMode mode,

@@ -20,12 +20,13 @@ int Fail(int *error, int code)
     return -1;
 }
 
-// The descriptor of a fresh open when it is a regular file, made blocking.
-int KeepIfRegular(int fd, int *error)
+// The descriptor of a fresh open when it is a regular file, made blocking
+// unless asked not to.
+int KeepIfRegular(int fd, int *error, bool makeBlocking = true)
 {
     if (fd < 0)
         return Fail(error, errno);
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd, &st) != 0) {
         const int code = errno;
         ::close(fd);
@@ -34,6 +35,11 @@ int KeepIfRegular(int fd, int *error)
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
         return Fail(error, ENOTREGULAR);
+    }
+    if (!makeBlocking) {
+        if (error)
+            *error = 0;
+        return fd;
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
@@ -91,6 +97,17 @@ bool OpenRegularFile(QFile &file, const QString &path, LinkMode links, int *erro
         return false;
     }
     return true;
+}
+
+int OpenRegularFileToReadAt(int dirFd, const char *name)
+{
+    if (!name || !*name)
+        return -1;
+    int fd;
+    do
+        fd = ::openat(dirFd, name, OpenFlags(LinkMode::Follow));
+    while (fd < 0 && errno == EINTR);
+    return KeepIfRegular(fd, nullptr, false);
 }
 
 } // namespace platform

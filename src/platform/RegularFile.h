@@ -22,9 +22,15 @@ constexpr int ENOTREGULAR = -1000;
 int OpenRegularFile(const QByteArray &nativePath, LinkMode links = LinkMode::Follow, int *error = nullptr);
 // The same for an entry of an open folder (dirFd as for openat).
 int OpenRegularFileAt(int dirFd, const char *name, LinkMode links = LinkMode::Follow, int *error = nullptr);
+// The same for a reader of many files that reads them with ReadAt
+// (Descriptors.h): the descriptor keeps O_NONBLOCK, which reading a regular
+// file does not heed (ReadAt waits where a file system does), and so costs
+// two calls less per file.
+int OpenRegularFileToReadAt(int dirFd, const char *name);
 
 // The same for a path in the program's text (see NameText), opened into a
 // QFile that owns the descriptor. False (and the file closed) otherwise.
-bool OpenRegularFile(QFile &file, const QString &path, LinkMode links = LinkMode::Follow, int *error = nullptr);
+bool OpenRegularFile(
+    QFile &file, const QString &path, LinkMode links = LinkMode::Follow, int *error = nullptr);
 
 } // namespace platform

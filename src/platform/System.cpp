@@ -3,9 +3,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 
+#include <cerrno>
 #include <chrono>
+#include <vector>
 
 #include <unistd.h>
 
@@ -28,22 +29,67 @@ void ProcessMessages()
     QCoreApplication::processEvents();
 }
 
+namespace {
+
+// The bytes a call of the form call(buffer, size) gives, the buffer grown
+// until they fit; empty when the call fails.
+template <typename Call> QByteArray GrowingRead(Call call)
+{
+    for (std::size_t size = 256; size <= (std::size_t(1) << 20); size *= 4) {
+        std::vector<char> buffer(size);
+        const long length = call(buffer.data(), size);
+        if (length < 0)
+            return {};
+        if (std::size_t(length) < size)
+            return QByteArray(buffer.data(), qsizetype(length));
+    }
+    return {};
+}
+
+// The program file's full path as the system names it. Qt's own answer is
+// decoded text, which loses the bytes of a folder name that is not UTF-8, so
+// it serves only where the system cannot tell.
+QString ProgramFilePath()
+{
+    const QByteArray native = GrowingRead(
+        [](char *buffer, std::size_t size) { return long(::readlink("/proc/self/exe", buffer, size)); });
+    if (!native.startsWith('/'))
+        return QCoreApplication::applicationFilePath();
+    // A program file replaced while it runs (an update) is reported with
+    // this mark; the folder and the name are still those it was started as.
+    static const QByteArray replaced = " (deleted)";
+    if (native.endsWith(replaced) && ::access(native.constData(), F_OK) != 0)
+        return NameText(native.chopped(replaced.size()));
+    return NameText(native);
+}
+
+QByteArray NativeCurrentDir()
+{
+    return GrowingRead([](char *buffer, std::size_t size) -> long {
+        if (::getcwd(buffer, size))
+            return long(std::char_traits<char>::length(buffer));
+        return errno == ERANGE ? long(size) : -1;
+    });
+}
+
+} // namespace
+
 QString ProgramDir()
 {
-    QString dir = QCoreApplication::applicationDirPath();
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    return dir;
+    const QString file = ProgramFilePath();
+    return file.left(file.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 QString ProgramFileName()
 {
-    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QString file = ProgramFilePath();
+    return file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 QString CurrentDir()
 {
-    QString dir = QDir::currentPath();
+    const QByteArray native = NativeCurrentDir();
+    QString dir = native.isEmpty() ? QDir::currentPath() : NameText(native);
     if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
     return dir;
@@ -57,7 +103,7 @@ bool ChangeDir(const QString &path)
 
 bool DirExists(const QString &path)
 {
-    const QByteArray before = NativeName(QDir::currentPath());
+    const QByteArray before = NativeCurrentDir();
     bool ok = ChangeDir(path);
     if (!ok) {
         QString retry = path;

@@ -16,8 +16,8 @@ namespace {
 // A worker out of work looks again this often before it sleeps, and the walk
 // wakes a sleeping one only when that many entries wait, so that neither pays
 // a wake-up for every entry.
-constexpr int kSpins = 2000;
-constexpr std::uint64_t kWakeBatch = 8;
+constexpr int kSpins = 500;
+constexpr std::uint64_t kWakeBatch = 64;
 // The longest path an entry keeps without growing its buffer.
 constexpr std::size_t kPathReserve = 256;
 
@@ -109,13 +109,18 @@ void ContentPool::submit(int folderFd, bool newFolder)
         wakeWorkers(false);
 }
 
-const PendingEntry *ContentPool::ready(bool *answer) const
+const PendingEntry *ContentPool::ready(bool *answer)
 {
     if (empty())
         return nullptr;
     const Slot &slot = m_slots[m_head % m_window];
-    if (!slot.done.load(std::memory_order_acquire))
+    if (!slot.done.load(std::memory_order_acquire)) {
+        // Not even the oldest entry is taken up: the workers sleep while
+        // fewer than a batch wait, so one of them is woken for it.
+        if (m_claim.load() <= m_head && m_sleepers.load() > 0 && !stopped())
+            wakeWorkers(false);
         return nullptr;
+    }
     if (answer)
         *answer = slot.answer;
     return &slot.entry;

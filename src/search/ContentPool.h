@@ -58,7 +58,7 @@ public:
 
     // The oldest entry once its answer is in (the answer in *answer), else
     // nullptr.
-    const PendingEntry *ready(bool *answer) const;
+    const PendingEntry *ready(bool *answer);
     // Waits until the oldest entry's answer is in, at most for timeout.
     void waitReady(std::chrono::microseconds timeout);
     // Takes the oldest entry out of the window.

@@ -217,6 +217,79 @@ bool haveAvx2()
 }
 #endif
 
+// Whether the m bytes at p, upper-cased as a block would be, are the
+// (upper-case) pattern. The fold of a whole block gives the same bytes there
+// when the window begins and ends with an ASCII byte: no UTF-8 sequence then
+// crosses its edges.
+bool foldedEquals(const unsigned char *pattern, int m, const unsigned char *p)
+{
+    unsigned char window[kContentBlockSize];
+    std::memcpy(window, p, std::size_t(m));
+    UpCaseBuffer(window, m);
+    return std::memcmp(window, pattern, std::size_t(m)) == 0;
+}
+
+// The bit that makes an ASCII letter lower case; 0 for any other byte, which
+// is compared exactly.
+unsigned char caseBit(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? 0x20 : 0;
+}
+
+bool containsFoldedSse2(
+    const unsigned char *pattern, int m, const unsigned char *buffer, int length, int &next)
+{
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i firstBit = _mm_set1_epi8(char(caseBit(pattern[0])));
+    const __m128i lastBit = _mm_set1_epi8(char(caseBit(pattern[m - 1])));
+    const __m128i first = _mm_set1_epi8(char(pattern[0] | caseBit(pattern[0])));
+    const __m128i last = _mm_set1_epi8(char(pattern[m - 1] | caseBit(pattern[m - 1])));
+    for (; i + m - 1 + 16 <= length; i += 16) {
+        const __m128i a
+            = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(buffer + i)), firstBit);
+        const __m128i b
+            = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(buffer + i + m - 1)), lastBit);
+        unsigned mask
+            = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        while (mask) {
+            if (foldedEquals(pattern, m, buffer + i + __builtin_ctz(mask)))
+                return true;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    next = i;
+    return false;
+}
+
+#ifdef __x86_64__
+__attribute__((target("avx2"))) bool containsFoldedAvx2(
+    const unsigned char *pattern, int m, const unsigned char *buffer, int length, int &next)
+{
+    const __m256i firstBit = _mm256_set1_epi8(char(caseBit(pattern[0])));
+    const __m256i lastBit = _mm256_set1_epi8(char(caseBit(pattern[m - 1])));
+    const __m256i first = _mm256_set1_epi8(char(pattern[0] | caseBit(pattern[0])));
+    const __m256i last = _mm256_set1_epi8(char(pattern[m - 1] | caseBit(pattern[m - 1])));
+    int i = 0;
+    for (; i + m - 1 + 32 <= length; i += 32) {
+        const __m256i a
+            = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(buffer + i)), firstBit);
+        const __m256i b = _mm256_or_si256(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(buffer + i + m - 1)), lastBit);
+        unsigned mask = unsigned(
+            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, last))));
+        while (mask) {
+            if (foldedEquals(pattern, m, buffer + i + __builtin_ctz(mask)))
+                return true;
+            mask &= mask - 1;
+        }
+    }
+    next = i;
+    return false;
+}
+#endif
+
 } // namespace
 
 int FindPattern(const char *pattern, const unsigned char *buffer, int length)
@@ -361,6 +434,29 @@ bool ContainsBytes(const unsigned char *pattern, int m, const unsigned char *buf
     return false;
 }
 
+bool ContainsFoldedBytes(const unsigned char *pattern, int m, const unsigned char *buffer, int length)
+{
+    if (m <= 0)
+        return true;
+    if (m > length || m > kContentBlockSize)
+        return false;
+    int next = 0;
+#ifdef __x86_64__
+    if (haveAvx2() ? containsFoldedAvx2(pattern, m, buffer, length, next)
+                   : containsFoldedSse2(pattern, m, buffer, length, next))
+        return true;
+#else
+    if (containsFoldedSse2(pattern, m, buffer, length, next))
+        return true;
+#endif
+    const unsigned char bit = caseBit(pattern[0]);
+    for (int at = next; at + m <= length; ++at) {
+        if ((buffer[at] | bit) == (pattern[0] | bit) && foldedEquals(pattern, m, buffer + at))
+            return true;
+    }
+    return false;
+}
+
 ContentQuery MakeContentQuery(const QString &text1, const QString &text2, bool andMode, bool caseSensitive)
 {
     ContentQuery q;
@@ -385,6 +481,18 @@ ContentScanner::ContentScanner(const ContentQuery &query)
     m_text2 = textOf(m_query.text2);
     m_caseSensitive
         = m_query.text1.bytes.isEmpty() ? m_query.text2.caseSensitive : m_query.text1.caseSensitive;
+    // Texts that begin and end with an ASCII byte are found in the bytes as
+    // read; any other text needs the whole block upper-cased first.
+    const auto asciiEnds
+        = [](const Text &t) { return !t.wanted || (t.bytes[0] < 0x80 && t.bytes[t.length - 1] < 0x80); };
+    m_foldBlocks = !m_caseSensitive && !(asciiEnds(m_text1) && asciiEnds(m_text2));
+}
+
+bool ContentScanner::contains(const Text &text, const unsigned char *buffer, int n) const
+{
+    if (m_caseSensitive || m_foldBlocks)
+        return ContainsBytes(text.bytes, text.length, buffer, n);
+    return ContainsFoldedBytes(text.bytes, text.length, buffer, n);
 }
 
 // The entry test's rule: the first text, the second, or both as the mode says.
@@ -412,7 +520,7 @@ bool ContentScanner::matches(int folderFd, const char *name, const std::atomic<b
     bool found2 = false;
     if (decided(found1, found2))
         return answer(found1, found2);
-    const int fd = platform::OpenRegularFileAt(folderFd, name);
+    const int fd = platform::OpenRegularFileToReadAt(folderFd, name);
     if (fd < 0)
         return false;
     unsigned char *buffer = m_buffer.data();
@@ -422,12 +530,12 @@ bool ContentScanner::matches(int folderFd, const char *name, const std::atomic<b
         if (got < 0)
             break;
         const int n = int(got);
-        if (!m_caseSensitive)
+        if (m_foldBlocks)
             UpCaseBuffer(buffer, n);
         if (m_text1.wanted && !found1)
-            found1 = ContainsBytes(m_text1.bytes, m_text1.length, buffer, n);
+            found1 = contains(m_text1, buffer, n);
         if (m_text2.wanted && !found2)
-            found2 = ContainsBytes(m_text2.bytes, m_text2.length, buffer, n);
+            found2 = contains(m_text2, buffer, n);
         if (decided(found1, found2) || n < kBlockSize)
             break;
         if (stop.load(std::memory_order_relaxed)) {

@@ -52,6 +52,10 @@ bool FileContainsPatternAt(const ContentPattern &pattern, int folderFd, const ch
 // Whether the first length bytes of buffer hold the m bytes of pattern
 // somewhere: the same answer as FindPattern >= 0, many bytes at a time.
 bool ContainsBytes(const unsigned char *pattern, int m, const unsigned char *buffer, int length);
+// The same where the buffer's bytes are taken upper-cased as UpCaseBuffer
+// would fold the whole buffer, for an upper-case pattern of at most
+// kContentBlockSize bytes whose first and last bytes are ASCII.
+bool ContainsFoldedBytes(const unsigned char *pattern, int m, const unsigned char *buffer, int length);
 
 // The content test of a search run: one or two texts (an empty one is not
 // given) and how they combine.
@@ -84,12 +88,14 @@ private:
         bool wanted = false; // given and not longer than a design block
     };
     bool decided(bool found1, bool found2) const;
+    bool contains(const Text &text, const unsigned char *buffer, int n) const;
     bool answer(bool found1, bool found2) const;
 
     ContentQuery m_query;
     Text m_text1;
     Text m_text2;
     bool m_caseSensitive = true;
+    bool m_foldBlocks = false; // the blocks are upper-cased before the search
     std::vector<unsigned char> m_buffer;
 };
 

@@ -223,6 +223,9 @@ void FileFinder::CheckEntry(int folderFd, const char *name)
     // 4. The content test comes last: it is the dearest. The workers take it
     // ahead of the walk; the row follows in walk order.
     if (m_options.textSearch && m_pool) {
+        // A folder the walk has lost cannot be read in.
+        if (folderFd < 0)
+            return;
         submitContent(folderFd, m_path.size() - std::strlen(name), created, lastAccess, lastWrite, size);
         return;
     }

@@ -345,7 +345,11 @@ TEST(ListTransfer, EveryFileOfATreeDeeperThanThePathLimitIsHandedToTheCopy)
         if (level % 200 == 0)
             expected << path + QStringLiteral("/f.txt");
     }
-    EXPECT_EQ(sink.copies, expected);
+    // In the order the file system lists each folder, which differs between
+    // file systems.
+    QStringList copies = sink.copies;
+    copies.sort();
+    EXPECT_EQ(copies, expected);
     EXPECT_GT(expected.last().size(), 4096);
     EXPECT_EQ(deep.levelsLeft(), 600); // a failed copy leaves its source in a move
 }

@@ -189,44 +189,42 @@ TEST(CopyOneFile, AMissingPathShowsBothPaths)
     EXPECT_EQ(r.boxes.first(), QStringLiteral("Pfad nicht gefunden.\n") + src + QLatin1Char('\n') + dst);
 }
 
-TEST(CopyOneFile, AccessDeniedCopiedByTheProgramIsLoggedOnly)
+// What a failed copy call leads to: the program's copy for a locked file,
+// the copy log and the error box.
+TEST(CopyOneFile, AFailedCopyCallIsLoggedShownOrHandedToTheProgram)
 {
-    Recorder r;
-    r.copy = [](const QString &, const QString &, unsigned) { return 5u; };
-    r.programResult.copied = true;
-    EXPECT_FALSE(CopyOneFileWith(QStringLiteral("/q/x"), QStringLiteral("/z/x"), r.services()));
-    EXPECT_EQ(r.programCopies, QStringList {QStringLiteral("/q/x>/z/x")});
-    EXPECT_EQ(r.log, QStringList {QStringLiteral("gesperrte Datei /q/x kopiert.")});
-    EXPECT_TRUE(r.boxes.isEmpty());
-}
-
-TEST(CopyOneFile, AccessDeniedNotCopiedIsLoggedAndShown)
-{
-    Recorder r;
-    r.copy = [](const QString &, const QString &, unsigned) { return 5u; };
-    r.programResult.terminationCode = 0;
-    EXPECT_FALSE(CopyOneFileWith(QStringLiteral("/q/x"), QStringLiteral("/z/x"), r.services()));
-    EXPECT_EQ(r.log, QStringList {QStringLiteral("gesperrte Datei /q/x NICHT kopiert.")});
-    EXPECT_EQ(r.boxes, QStringList {QStringLiteral("Zugriff verweigert (0).\n/q/x")});
-}
-
-TEST(CopyOneFile, UnformattedLogLinesGetTheSourceAppended)
-{
-    Recorder r;
-    r.copy = [](const QString &, const QString &, unsigned) { return 5u; };
-    CopyServices s = r.services();
-    s.err = [](int n) { return n == 18 ? QStringLiteral("denied") : QStringLiteral("locked"); };
-    EXPECT_FALSE(CopyOneFileWith(QStringLiteral("/q/x"), QStringLiteral("/z/x"), s));
-    EXPECT_EQ(r.log, QStringList {QStringLiteral("locked /q/x")});
-    EXPECT_EQ(r.boxes, QStringList {QStringLiteral("denied\n/q/x")});
-}
-
-TEST(CopyOneFile, AFullDiskShowsItsMessage)
-{
-    Recorder r;
-    r.copy = [](const QString &, const QString &, unsigned) { return 112u; };
-    EXPECT_FALSE(CopyOneFileWith(QStringLiteral("/q/x"), QStringLiteral("/z/x"), r.services()));
-    EXPECT_EQ(r.boxes, QStringList {QStringLiteral("Zu wenig Zielspeicher.")});
+    const auto englishErr
+        = [](int n) { return n == 18 ? QStringLiteral("denied") : QStringLiteral("locked"); };
+    const struct Case {
+        const char *what;
+        unsigned rc;
+        bool programCopies; // the outside program copies the locked file
+        std::function<QString(int)> err; // the message texts, German when empty
+        QStringList programCalls;
+        QStringList log;
+        QStringList boxes;
+    } cases[] = {
+        {"locked, copied by the program", 5, true, {}, {"/q/x>/z/x"}, {"gesperrte Datei /q/x kopiert."}, {}},
+        {"locked, not copied", 5, false, {}, {"/q/x>/z/x"}, {"gesperrte Datei /q/x NICHT kopiert."},
+            {"Zugriff verweigert (0).\n/q/x"}},
+        // Texts without a placeholder get the source appended instead.
+        {"locked, texts without placeholders", 5, false, englishErr, {"/q/x>/z/x"}, {"locked /q/x"},
+            {"denied\n/q/x"}},
+        {"a full disk", 112, false, {}, {}, {}, {"Zu wenig Zielspeicher."}},
+    };
+    for (const Case &c : cases) {
+        Recorder r;
+        r.copy = [&c](const QString &, const QString &, unsigned) { return c.rc; };
+        r.programResult.copied = c.programCopies;
+        r.programResult.terminationCode = 0;
+        CopyServices s = r.services();
+        if (c.err)
+            s.err = c.err;
+        EXPECT_FALSE(CopyOneFileWith(QStringLiteral("/q/x"), QStringLiteral("/z/x"), s)) << c.what;
+        EXPECT_EQ(r.programCopies, c.programCalls) << c.what;
+        EXPECT_EQ(r.log, c.log) << c.what;
+        EXPECT_EQ(r.boxes, c.boxes) << c.what;
+    }
 }
 
 TEST(FormatOne, ExactlyOnePlaceholder)

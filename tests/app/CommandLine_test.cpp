@@ -1,6 +1,7 @@
 #include "app/Kestrune.h"
 
 #include "search/gui/DriveWidgets.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempTree.h"
 #include "support/WindowFixture.h"
 
@@ -17,15 +18,21 @@ namespace {
 class CommandLine : public ::testing::Test {
 protected:
     CommandLine()
-        : m_before(QDir::currentPath())
     {
         m_work = QDir::cleanPath(m_tree.dir(QStringLiteral("work")));
         m_tree.dir(QStringLiteral("work/DATA"));
-        QDir::setCurrent(m_work);
         TKestrune &win = w();
         win.Err.set(4, QStringLiteral("Fehler im 1.Parameter"));
         win.Err.set(6, QStringLiteral("ungültiger Suchfilter."));
         win.Text.set(24, QStringLiteral("Verzeichnis : %s nicht gefunden"));
+    }
+
+    // The inputs as a start restored them, the window not yet shown.
+    void restoreInputs()
+    {
+        TKestrune &win = w();
+        win.hide();
+        win.Label_Msg->clear();
         win.Edit_Filter->setText(QStringLiteral("*.old"));
         win.Edit_Text1->setText(QStringLiteral("old1"));
         win.Edit_Text2->setText(QStringLiteral("old2"));
@@ -33,7 +40,6 @@ protected:
         win.CB_gr_kl_beachten->setChecked(true);
         win.DirectoryListBox->setDirectory(m_tree.root());
     }
-    ~CommandLine() override { QDir::setCurrent(m_before); }
 
     TKestrune &w() { return m_window.window(); }
     void run(const QStringList &parameters)
@@ -41,16 +47,7 @@ protected:
         TKestrune::setCommandLineForTests(parameters);
         w().ProcessCommandLine();
     }
-    void expectRestoredInputs()
-    {
-        EXPECT_EQ(w().Edit_Filter->text(), QStringLiteral("*.old"));
-        EXPECT_EQ(w().Edit_Text1->text(), QStringLiteral("old1"));
-        EXPECT_EQ(w().Edit_Text2->text(), QStringLiteral("old2"));
-        EXPECT_TRUE(w().CB_inSubDirs->isChecked());
-        EXPECT_TRUE(w().CB_gr_kl_beachten->isChecked());
-    }
 
-    QString m_before;
     TempTree m_tree;
     QString m_work;
     WindowFixture m_window;
@@ -58,78 +55,49 @@ protected:
 
 } // namespace
 
-TEST_F(CommandLine, RunInAFolderThatIsNoRoot)
+// What the window makes of each kind of request; the parsing itself has
+// tests of its own.
+TEST_F(CommandLine, EachKindOfRequestReachesTheWindow)
 {
-    run({QStringLiteral("-R")});
-    EXPECT_EQ(w().DirectoryListBox->directory(), m_work);
-    EXPECT_EQ(w().Edit_Filter->text(), QStringLiteral("*.*"));
-    EXPECT_EQ(w().Edit_Text1->text(), QString());
-    EXPECT_EQ(w().Edit_Text2->text(), QString());
-    EXPECT_FALSE(w().CB_inSubDirs->isChecked());
-    EXPECT_FALSE(w().CB_gr_kl_beachten->isChecked());
-    EXPECT_TRUE(w().isVisible()); // shown for the search that starts
-}
-
-TEST_F(CommandLine, RunInTheRootOnlyChangesTheDirectory)
-{
-    QDir::setCurrent(QStringLiteral("/"));
-    const QString message = w().Label_Msg->text();
-    run({QStringLiteral("-R")});
-    EXPECT_EQ(w().DirectoryListBox->directory(), QStringLiteral("/"));
-    expectRestoredInputs();
-    EXPECT_FALSE(w().isVisible());
-    EXPECT_EQ(w().Label_Msg->text(), message);
-}
-
-TEST_F(CommandLine, FolderFilterWordsAndSubFolders)
-{
-    run({m_work + QStringLiteral("/DATA/*.TXT"), QStringLiteral("hello"), QStringLiteral("world"),
-        QStringLiteral("-S")});
-    EXPECT_EQ(w().DirectoryListBox->directory(), m_work + QStringLiteral("/DATA"));
-    EXPECT_EQ(w().Edit_Filter->text(), QStringLiteral("*.TXT"));
-    EXPECT_EQ(w().Edit_Text1->text(), QStringLiteral("hello world"));
-    EXPECT_EQ(w().Edit_Text2->text(), QString());
-    EXPECT_TRUE(w().CB_inSubDirs->isChecked());
-    EXPECT_FALSE(w().CB_gr_kl_beachten->isChecked());
-    EXPECT_FALSE(w().isVisible());
-}
-
-TEST_F(CommandLine, FilterOnlyKeepsTheDirectory)
-{
-    run({QStringLiteral("*.TXT")});
-    EXPECT_EQ(w().DirectoryListBox->directory(), QDir::cleanPath(m_tree.root()));
-    EXPECT_EQ(w().Edit_Filter->text(), QStringLiteral("*.TXT"));
-    EXPECT_FALSE(w().CB_inSubDirs->isChecked());
-}
-
-TEST_F(CommandLine, MinusUFirstIsTheFilter)
-{
-    run({QStringLiteral("-U"), QStringLiteral("word")});
-    EXPECT_EQ(w().Edit_Filter->text(), QStringLiteral("-U"));
-    EXPECT_EQ(w().Edit_Text1->text(), QStringLiteral("word"));
-    EXPECT_FALSE(w().CB_gr_kl_beachten->isChecked());
-}
-
-TEST_F(CommandLine, MissingDirectoryShowsTheMessageAndChangesNothing)
-{
+    const QString restored = QDir::cleanPath(m_tree.root());
+    const QString data = m_work + QStringLiteral("/DATA");
     const QString nope = m_work + QStringLiteral("/NOPE");
-    run({nope + QStringLiteral("/*.c"), QStringLiteral("-R")});
-    EXPECT_EQ(w().Label_Msg->text(),
-        QStringLiteral("Fehler im 1.Parameter: Verzeichnis : ") + nope + QStringLiteral(" nicht gefunden"));
-    EXPECT_EQ(w().DirectoryListBox->directory(), QDir::cleanPath(m_tree.root()));
-    expectRestoredInputs();
-}
-
-TEST_F(CommandLine, EmptyFirstParameterIsAnInvalidFilter)
-{
-    run({QString()});
-    EXPECT_EQ(w().Label_Msg->text(), QStringLiteral("Fehler im 1.Parameter: ungültiger Suchfilter."));
-    expectRestoredInputs();
-}
-
-TEST_F(CommandLine, RelativeFolderName)
-{
-    run({QStringLiteral("DATA")});
-    EXPECT_EQ(w().DirectoryListBox->directory(), m_work + QStringLiteral("/DATA"));
-    EXPECT_EQ(w().Edit_Filter->text(), QStringLiteral("*.*"));
+    const QString old = QStringLiteral("*.old");
+    const struct Case {
+        const char *what;
+        QStringList parameters;
+        QString from; // the working directory the program was started in
+        QString directory;
+        QString filter;
+        QStringList words; // both search texts
+        bool subDirs;
+        bool caseSensitive;
+        bool shown; // shown at once for the search that starts
+        QString message;
+    } cases[] = {
+        {"a run in a folder", {"-R"}, m_work, m_work, "*.*", {"", ""}, false, false, true, ""},
+        // Only the directory changes; the restored inputs stay.
+        {"a run in the root", {"-R"}, "/", "/", old, {"old1", "old2"}, true, true, false, ""},
+        {"folder, filter, words, switch", {data + "/*.TXT", "hello", "world", "-S"}, m_work, data, "*.TXT",
+            {"hello world", ""}, true, false, false, ""},
+        {"a filter alone", {"*.TXT"}, m_work, restored, "*.TXT", {"", ""}, false, false, false, ""},
+        {"a relative folder", {"DATA"}, m_work, data, "*.*", {"", ""}, false, false, false, ""},
+        {"a missing folder", {nope + "/*.c", "-R"}, m_work, restored, old, {"old1", "old2"}, true, true,
+            false, "Fehler im 1.Parameter: Verzeichnis : " + nope + " nicht gefunden"},
+        {"an empty filter", {""}, m_work, restored, old, {"old1", "old2"}, true, true, false,
+            "Fehler im 1.Parameter: ungültiger Suchfilter."},
+    };
+    for (const Case &c : cases) {
+        restoreInputs();
+        const ScopedCurrentDir from(c.from);
+        ASSERT_TRUE(from.entered()) << c.what;
+        run(c.parameters);
+        EXPECT_EQ(w().DirectoryListBox->directory(), c.directory) << c.what;
+        EXPECT_EQ(w().Edit_Filter->text(), c.filter) << c.what;
+        EXPECT_EQ(QStringList({w().Edit_Text1->text(), w().Edit_Text2->text()}), c.words) << c.what;
+        EXPECT_EQ(w().CB_inSubDirs->isChecked(), c.subDirs) << c.what;
+        EXPECT_EQ(w().CB_gr_kl_beachten->isChecked(), c.caseSensitive) << c.what;
+        EXPECT_EQ(w().isVisible(), c.shown) << c.what;
+        EXPECT_EQ(w().Label_Msg->text(), c.message) << c.what;
+    }
 }

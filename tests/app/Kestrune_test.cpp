@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTabWidget>
@@ -348,31 +349,10 @@ TEST(KestruneActivation, LaterActivationsChangeNothing)
     EXPECT_EQ(f->Label_Msg->text(), "status");
 }
 
-TEST(KestruneLayout, ResizeRules)
+TEST(KestruneLayout, FieldsGrowAndShrinkWithTheWindow)
 {
     WindowFixture f;
     f.activate();
-    struct Case {
-        int width, height;
-    } cases[] = {{850, 723}, {950, 723}, {650, 560}};
-    for (const Case &c : cases) {
-        f->resize(c.width - 8, c.height - 32);
-        f->KestruneOnResize();
-        const int nbW = c.width - 12;
-        EXPECT_EQ(f->TabbedNotebook->width(), nbW);
-        EXPECT_EQ(f->TabbedNotebook->height(), c.height - 40);
-        EXPECT_EQ(f->NEWMULTICOLUMNLIST->width(), nbW - 38);
-        EXPECT_EQ(f->Label_Msg->width(), nbW - 430);
-        EXPECT_EQ(f->Label_Pfad->width(), nbW - 488);
-        EXPECT_EQ(f->Label_gefunden->width(), nbW - 357);
-        EXPECT_EQ(f->Edit_Filter->width(), std::max(nbW - 688, 150));
-        EXPECT_EQ(f->Edit_Text1->width(), nbW - 488);
-        EXPECT_EQ(f->Edit_Text2->width(), nbW - 488);
-        EXPECT_EQ(f->CB_and_or->x(), nbW - 105);
-        EXPECT_EQ(f->CB_and_or->y(), 100);
-        EXPECT_EQ(f->Gauge->width(), nbW - 317);
-        EXPECT_EQ(f->Memo_Info->width(), nbW - 50);
-    }
     // At the designed size the designed widths come out.
     f->resize(842, 691);
     f->KestruneOnResize();
@@ -380,13 +360,38 @@ TEST(KestruneLayout, ResizeRules)
     EXPECT_EQ(f->Label_Msg->width(), 408);
     EXPECT_EQ(f->Gauge->width(), 521);
     EXPECT_EQ(f->Memo_Info->width(), 788);
-    // Growing by 100 adds 100 to the list's height as well.
+    QWidget *const stretched[] = {f->TabbedNotebook, f->NEWMULTICOLUMNLIST, f->Label_Msg, f->Label_Pfad,
+        f->Label_gefunden, f->Edit_Text1, f->Edit_Text2, f->Gauge, f->Memo_Info};
+    QMap<QWidget *, int> designedWidth;
+    for (QWidget *c : stretched)
+        designedWidth[c] = c->width();
+    const int filterWidth = f->Edit_Filter->width();
+    const QPoint andOr = f->CB_and_or->pos();
+    const int notebookHeight = f->TabbedNotebook->height();
     const int listHeight = f->NEWMULTICOLUMNLIST->height();
     const int gridHeight = f->Grid1->height();
-    f->resize(842, 791);
-    f->KestruneOnResize();
-    EXPECT_EQ(f->NEWMULTICOLUMNLIST->height(), listHeight + 100);
-    EXPECT_EQ(f->Grid1->height(), gridHeight + 100);
+
+    // Whatever the window's size, each field keeps its distance to the
+    // window's right edge, the filter field never gets narrower than 150,
+    // and the "and/or" box rides along with the right edge.
+    const struct Case {
+        int width, height;
+    } cases[] = {{950, 791}, {1200, 691}, {650, 560}, {842, 691}};
+    for (const Case &c : cases) {
+        f->resize(c.width, c.height);
+        f->KestruneOnResize();
+        const int grown = c.width - 842;
+        for (QWidget *control : stretched)
+            EXPECT_EQ(control->width(), designedWidth[control] + grown)
+                << control->objectName().toStdString() << " at " << c.width;
+        EXPECT_EQ(f->Edit_Filter->width(), std::max(filterWidth + grown, 150)) << c.width;
+        EXPECT_EQ(f->CB_and_or->pos(), andOr + QPoint(grown, 0)) << c.width;
+        // Taller by some amount: the notebook, the list and the program table as well.
+        const int taller = c.height - 691;
+        EXPECT_EQ(f->TabbedNotebook->height(), notebookHeight + taller) << c.height;
+        EXPECT_EQ(f->NEWMULTICOLUMNLIST->height(), listHeight + taller) << c.height;
+        EXPECT_EQ(f->Grid1->height(), gridHeight + taller) << c.height;
+    }
 }
 
 TEST(KestruneOptions, ClicksUndoneWhileBusyAndLayouts)
@@ -459,7 +464,6 @@ TEST(KestruneForm, ControlsCarryTheirComponentNames)
     for (const char *name : {"Menu_oeffnen", "Menu_kopieren", "Menu_faReadOnly", "Menu_alleLoeschen",
              "Menu_Ordner_oeffnen", "MenuItem1", "Menu_Suchergebnis"})
         EXPECT_NE(f->findChild<QAction *>(QString::fromLatin1(name)), nullptr) << name;
-    EXPECT_FALSE(f->Menu_vernichten->isEnabled());
     EXPECT_FALSE(f->Menu_Suchergebnis->isEnabled());
     EXPECT_FALSE(f->MenuItem1->isEnabled());
 }

@@ -1,7 +1,11 @@
 #include "app/ErrorFrames.h"
 
 #include "lang/Language.h"
+#include "platform/Copy.h"
+#include "platform/FileOps.h"
+#include "platform/NamedFiles.h"
 #include "platform/Names.h"
+#include "platform/WholeFile.h"
 #include "support/ScriptedAnswers.h"
 #include "support/TempTree.h"
 
@@ -167,6 +171,79 @@ TEST(Program, ALanguageFileKeepsItsTranslationThroughTheRewrite)
     EXPECT_EQ(ini.QueryString("Page1", ";Text", missing), "b");
     EXPECT_EQ(ini.QueryString("Page1", "[Page2]", missing), "");
     EXPECT_EQ(ini.QueryString("Page1", "Text_57", missing), ""); // added, empty in a non-German file
+}
+
+// The program in a folder whose name is not UTF-8 and holds a line break
+// finds its profile, its language file and its own path there: it reads and
+// rewrites them in place, keeping every byte it did not change, and the menu
+// entry starts it by its exact bytes. It is started through a link from
+// elsewhere, so only its own idea of where it lives leads it to the folder.
+TEST(Program, AProgramFolderWhoseNameIsNotUtf8)
+{
+    TempTree t;
+    const QByteArray folderName = "Pr\xfc"
+                                  "fung\nx";
+    const QString folder = t.root() + platform::NameText(folderName) + "/";
+    ASSERT_EQ(platform::DirCreate(folder), platform::NO_ERROR);
+    // The temporary folder's own clean-up would miss the names in there.
+    struct Cleanup {
+        QString folder;
+        ~Cleanup()
+        {
+            for (const char *file : {"qz_vx", "bldlevel", "qz_vx.txt", "qz_vx.INI", "QZ_VX_EN.NLS"})
+                platform::RemoveFile(folder + file);
+            platform::DirRemove(folder);
+        }
+    } cleanup {folder};
+    for (const char *file : {"qz_vx", "bldlevel", "qz_vx.txt"})
+        ASSERT_EQ(
+            platform::DosCopy(QStringLiteral(QZ_BUILD_DIR "/") + file, folder + file, 0), platform::NO_ERROR)
+            << file;
+    const QByteArray profileName = platform::NativeName(folder + "qz_vx.INI");
+    const QByteArray nlsName = platform::NativeName(folder + "QZ_VX_EN.NLS");
+    const QByteArray own = "[Mine]\nNote=caf\xe9 \xff\n";
+    ASSERT_TRUE(platform::ReplaceWholeFile(profileName, "[Def]\nCB_Sprache=EN\nFilter=*.odd\n" + own));
+    const QByteArray translation = "[Page1]\nErr_08=Error renaming the file.\n";
+    ASSERT_TRUE(platform::ReplaceWholeFile(nlsName, translation));
+    const QString link = t.path("run");
+    ASSERT_EQ(
+        ::symlink(platform::NativeName(folder + "qz_vx").constData(), platform::NativeName(link).constData()),
+        0);
+
+    const QString entry = t.dir("data/applications") + "/QZ_Kestruner.desktop";
+
+    QProcess p;
+    p.setWorkingDirectory(t.root());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_DATA_HOME", t.path("data"));
+    env.insert("HOME", t.root());
+    p.setProcessEnvironment(env);
+    p.start(link, {});
+    ASSERT_TRUE(p.waitForStarted());
+    for (int i = 0; i < 1500 && !QFile::exists(entry) && p.state() == QProcess::Running; ++i)
+        p.waitForFinished(20);
+    ASSERT_TRUE(EndProgram(p));
+
+    QByteArray profile;
+    ASSERT_EQ(platform::ReadWholeFile(profileName, 1 << 20, &profile), platform::ReadResult::Read);
+    // Read there (the filter is kept), written there, the rest byte for byte.
+    EXPECT_TRUE(profile.startsWith("[Def]\nCB_Sprache=EN\nFilter=*.odd\n")) << profile.constData();
+    EXPECT_TRUE(profile.contains("\nMCL_Items0_Width=")) << profile.constData();
+    EXPECT_TRUE(profile.contains(own)) << profile.constData();
+    EXPECT_FALSE(QFile::exists(t.path("qz_vx.INI")));
+
+    QByteArray nls;
+    ASSERT_EQ(platform::ReadWholeFile(nlsName, 1 << 20, &nls), platform::ReadResult::Read);
+    EXPECT_TRUE(nls.startsWith(translation));
+    EXPECT_GT(nls.size(), translation.size()); // opened: the keys it lacked were added
+
+    QFile desktop(entry);
+    ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
+    const QByteArray exec = "\nExec=\"" + platform::NativeName(t.root())
+        + "Pr\xfc"
+          "fung\\nx/qz_vx\"\n";
+    EXPECT_TRUE(desktop.readAll().contains(exec));
 }
 
 // A program on the application class whose handlers fail, answered from its

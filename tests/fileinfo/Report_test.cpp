@@ -3,6 +3,7 @@
 #include "fileinfo/Fixtures.h"
 #include "platform/Country.h"
 #include "platform/PathInfo.h"
+#include "platform/Process.h"
 #include "search/SearchTexts.h"
 
 #include <QCoreApplication>
@@ -425,4 +426,19 @@ TEST_F(ReportTest, RealListerAndTool)
     const QStringList listing = ExtendedAttributeLines(path);
     EXPECT_TRUE(listing.contains("user.qztest=\"hello\""));
     EXPECT_TRUE(listing.contains("# file: " + path));
+}
+
+TEST_F(ReportTest, OutsideProgramsPastTheirLimitAreEndedAndAddNothing)
+{
+    platform::setWaitLimitMs(300);
+    StandInProgram(m_tools, "bldlevel", "echo Tool\necho x\necho line\nexec /bin/sleep 60\n");
+    StandInProgram(m_tools, "getfattr", "echo '# file: x'\nexec /bin/sleep 60\n");
+    const QString path = m_files.file("slow.dll", "@#Own Vendor:1.0#@text");
+    ProgramOutput output;
+    EXPECT_EQ(RunBldLevel(path, output), platform::RunCrashed);
+    const QStringList lines = report(path);
+    EXPECT_TRUE(lines.contains("Vendor:          Own Vendor"));
+    EXPECT_FALSE(lines.contains("Tool :"));
+    EXPECT_TRUE(ExtendedAttributeLines(path).isEmpty());
+    platform::setWaitLimitMs(0);
 }

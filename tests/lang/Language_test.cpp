@@ -1,5 +1,7 @@
 #include "lang/Language.h"
+#include "platform/Names.h"
 #include "support/FailingDisk.h"
+#include "support/NativeFiles.h"
 #include "support/TempTree.h"
 
 #include <QFile>
@@ -10,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -44,14 +48,50 @@ void PrintTo(const ChoiceCase &c, std::ostream *os)
 
 class FileChoice : public ::testing::TestWithParam<ChoiceCase> { };
 
+// Removes a folder and everything in it by the bytes of its names.
+void RemoveNativeTree(const QByteArray &path)
+{
+    if (DIR *d = ::opendir(path.constData())) {
+        while (const dirent *e = ::readdir(d)) {
+            const QByteArray name(e->d_name);
+            if (name == "." || name == "..")
+                continue;
+            const QByteArray entry = path + '/' + name;
+            struct stat st;
+            if (::lstat(entry.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+                RemoveNativeTree(entry);
+            else
+                ::unlink(entry.constData());
+        }
+        ::closedir(d);
+    }
+    ::rmdir(path.constData());
+}
+
+// Each case in a plain folder and in one whose name is not UTF-8 and holds a
+// line break: the file is found there by the same rules, its path keeping
+// the folder's bytes.
 TEST_P(FileChoice, PicksTheFileForTheCode)
 {
     const ChoiceCase &c = GetParam();
     TempTree tree;
-    for (const char *file : c.files)
-        tree.file(QString::fromUtf8(file), "[Page1]\n");
-    const QString expected = *c.expected ? tree.path(QString::fromUtf8(c.expected)) : QString();
-    EXPECT_EQ(LanguageFileName(QString::fromUtf8(c.code), tree.root()), expected);
+    const QByteArray odd = platform::NativeName(tree.root())
+        + "Pr\xfc"
+          "fung\nx/";
+    for (const QString &folder : {tree.root(), platform::NameText(odd)}) {
+        const QByteArray native = platform::NativeName(folder);
+        ASSERT_TRUE(nativefiles::Exists(native) || nativefiles::MakeDir(native));
+        for (const char *file : c.files) {
+            const QByteArray path = native + file;
+            const qsizetype slash = path.lastIndexOf('/');
+            if (slash > native.size() - 1)
+                nativefiles::MakeDir(path.left(slash));
+            ASSERT_TRUE(nativefiles::Write(path, "[Page1]\n")) << file;
+        }
+        const QString expected = *c.expected ? folder + QString::fromUtf8(c.expected) : QString();
+        EXPECT_EQ(LanguageFileName(QString::fromUtf8(c.code), folder), expected) << native.constData();
+    }
+    RemoveNativeTree(odd.chopped(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Language, FileChoice,

@@ -194,3 +194,50 @@ TEST_F(FileContainsTextTest, OnlyRegularFilesAreRead)
         EXPECT_EQ(contains(QString::fromLatin1(c.needle), m_tree.path(c.name)), c.found) << c.name;
     ::close(sock);
 }
+
+// Searching the bytes as read for an upper-case text gives the answer of
+// searching the upper-cased block, for texts cut anywhere from mixed text.
+TEST(ContainsFoldedBytes, AnswersAsTheFoldedBlock)
+{
+    const char *const pieces[]
+        = {"a", "Z", "z", "r", "R", "ü", "Ü", "ß", "ж", "Ж", "ⓐ", " ", "@", "`", "\xC3", "\x80"};
+    std::uint32_t seed = 5;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    int found = 0;
+    for (int round = 0; round < 400; ++round) {
+        QByteArray block;
+        const int pieceCount = int(next() % 120);
+        for (int i = 0; i < pieceCount; ++i)
+            block += pieces[next() % 16];
+        // A piece of the block itself between two ASCII bytes, now and then
+        // changed so that it is missing
+        QByteArray text = block.mid(int(next() % 80), 2 + int(next() % 10));
+        while (!text.isEmpty() && (unsigned char)text.front() >= 0x80)
+            text.remove(0, 1);
+        while (!text.isEmpty() && (unsigned char)text.back() >= 0x80)
+            text.chop(1);
+        if (text.isEmpty())
+            continue;
+        if (next() % 3 == 0)
+            text[int(next() % text.size())] = 'q';
+        const QByteArray upperText = UpperText(QString::fromUtf8(text));
+        if (upperText.isEmpty() || (unsigned char)upperText.front() >= 0x80
+            || (unsigned char)upperText.back() >= 0x80)
+            continue;
+        QByteArray folded = block;
+        UpCaseBuffer(reinterpret_cast<unsigned char *>(folded.data()), int(folded.size()));
+        const auto *p = reinterpret_cast<const unsigned char *>(upperText.constData());
+        const bool expected = ContainsBytes(p, int(upperText.size()),
+            reinterpret_cast<const unsigned char *>(folded.constData()), int(folded.size()));
+        found += expected;
+        EXPECT_EQ(ContainsFoldedBytes(p, int(upperText.size()),
+                      reinterpret_cast<const unsigned char *>(block.constData()), int(block.size())),
+            expected)
+            << text.constData() << " in " << block.constData();
+        EXPECT_EQ(expected,
+            FindPattern(upperText.constData(), reinterpret_cast<const unsigned char *>(folded.constData()),
+                int(folded.size()))
+                >= 0);
+    }
+    EXPECT_GT(found, 20);
+}

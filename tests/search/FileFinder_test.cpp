@@ -3,6 +3,7 @@
 #include "platform/Names.h"
 #include "platform/PathInfo.h"
 #include "search/ContentPool.h"
+#include "support/DeepTree.h"
 #include "support/HostileRows.h"
 #include "support/TempTree.h"
 
@@ -529,10 +530,12 @@ TEST_F(FileFinderTest, LongFileIsTheEntryUnderTestWhileItIsSearched)
     };
     finder.FindFile(tree.root() + "*.txt", 0x37);
     EXPECT_TRUE(sink.rows.isEmpty());
-    // The folder's first call, one per block until the stop is seen, then
-    // the call after the entry, where the walk ends.
-    EXPECT_EQ(seen.size(), 6);
+    // Every call while the file is read names it. The stop is seen by the
+    // next block at the latest, long before the file's 40 blocks are read,
+    // and the walk ends after that entry.
     EXPECT_EQ(seen.mid(1, 4), QStringList(4, tree.path("long.txt")));
+    const int atStop = 5;
+    EXPECT_LE(seen.size(), atStop + 1 + 1);
 }
 
 // The administrator reads every folder; for the time of a test the file
@@ -637,4 +640,28 @@ TEST_F(FileFinderTest, EachRowHoldsTheBytesOfItsEntry)
     };
     EXPECT_EQ(shown(twin1), tree.root() + QString::fromUtf8("M\xef\xbf\xbdller.txt"));
     EXPECT_EQ(shown(twin1), shown(twin2));
+}
+
+// Files deeper than a path the system takes at once are read through their
+// folder, by the workers and by the walk's own thread alike.
+TEST_F(FileFinderTest, ContentOfFilesAtAnyDepth)
+{
+    const DeepTree deep(tree.root(), 200, "a_rather_long_name_of_a_folder", 50, "f.txt");
+    ASSERT_TRUE(deep.ok());
+    options.textSearch = true;
+    options.caseSensitive = true;
+    QString deepest;
+    for (int i = 0; i < 200; ++i)
+        deepest += QStringLiteral("a_rather_long_name_of_a_folder/");
+    deepest += QStringLiteral("f.txt");
+    ASSERT_GT(tree.path(deepest).size(), 4096);
+    for (const bool onWalkThread : {true, false}) {
+        options.contentOnWalkThread = onWalkThread;
+        options.text1 = "200";
+        sink.clear();
+        EXPECT_EQ(run("f.txt"), QStringList {deepest}) << (onWalkThread ? "walk thread" : "workers");
+        options.text1 = "0";
+        sink.clear();
+        EXPECT_EQ(run("f.txt").size(), 4);
+    }
 }

@@ -8,6 +8,10 @@
 class TempTree {
 public:
     TempTree();
+    // Removes the tree, names that are no text included.
+    ~TempTree();
+    TempTree(const TempTree &) = delete;
+    TempTree &operator=(const TempTree &) = delete;
 
     // The folder's path with a trailing "/".
     QString root() const;

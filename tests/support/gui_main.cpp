@@ -1,3 +1,4 @@
+#include "platform/Drives.h"
 #include "support/PrivateMounts.h"
 
 #include <QApplication>
@@ -15,6 +16,14 @@ int main(int argc, char **argv)
     // start; window tests keep it in a folder of their own.
     QTemporaryDir dataHome;
     qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+    // Qt's runtime folder too, which it would otherwise make beside the
+    // temporary folders when the environment names none.
+    QTemporaryDir runtimeDir;
+    qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
+    // A window test moves the directory list and ticks drive boxes on folders
+    // that are there; on a busy machine their drive may answer late, which
+    // must not turn into a list that silently stays where it was.
+    platform::gAttachmentWaitMs = 20000;
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

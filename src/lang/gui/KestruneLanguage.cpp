@@ -170,12 +170,12 @@ void ApplyCaption(QObject *target, const QString &text)
         SetCaption(box, Caption(text));
 }
 
-void SetHint(QObject *target, const QString &text)
+void ApplyHint(QObject *target, const QString &text)
 {
     if (auto *action = qobject_cast<QAction *>(target))
-        action->setToolTip(text);
+        SetHint(action, text);
     else if (auto *widget = qobject_cast<QWidget *>(target))
-        widget->setToolTip(text);
+        SetHint(widget, text);
 }
 
 void SetCell(QObject *target, int column, const QString &text)
@@ -222,7 +222,7 @@ void ApplyRow(TKestrune &w, const QString &section, const TextRow &row)
         SetCell(target, row.index, text);
         break;
     case Apply::Hint:
-        SetHint(target, text);
+        ApplyHint(target, text);
         break;
     }
 }
@@ -263,10 +263,10 @@ void ApplyHints(TKestrune &w)
 {
     for (const TableHintRow &row : HintsFromHint) {
         if (QObject *target = Component(w, row.component))
-            SetHint(target, w.Hint[row.hint]);
+            ApplyHint(target, w.Hint[row.hint]);
     }
-    w.NEWMULTICOLUMNLIST->setToolTip(w.Hint[1]);
-    w.NEWMULTICOLUMNLIST->setHeaderHint(w.Hint[4]);
+    SetHint(w.NEWMULTICOLUMNLIST, w.Hint[1]);
+    w.NEWMULTICOLUMNLIST->setHeaderHint(AsHint(w.Hint[4]));
 }
 
 } // namespace

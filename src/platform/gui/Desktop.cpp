@@ -1,18 +1,19 @@
 #include "platform/gui/Desktop.h"
 
+#include "platform/Copy.h"
+#include "platform/Descriptors.h"
+#include "platform/FolderHandle.h"
 #include "platform/NamedFiles.h"
 #include "platform/Names.h"
 #include "platform/Process.h"
+#include "platform/RegularFile.h"
 #include "platform/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDesktopServices>
-#include <QDir>
-#include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <vector>
@@ -94,7 +95,7 @@ bool entryExists(const QString &path)
 QString dataHome()
 {
     const QString xdg = EnvValue(QStringLiteral("XDG_DATA_HOME"));
-    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
+    if (xdg.startsWith(QLatin1Char('/')))
         return xdg;
     return EnvValue(QStringLiteral("HOME")) + QStringLiteral("/.local/share");
 }
@@ -112,16 +113,33 @@ QString objectId(const QString &text)
     return {};
 }
 
+// True when a setting "KEY=" (capital letters) begins at the position.
+bool settingStartsAt(const QString &setup, qsizetype at)
+{
+    qsizetype end = at;
+    while (end < setup.size() && setup.at(end) >= QLatin1Char('A') && setup.at(end) <= QLatin1Char('Z'))
+        ++end;
+    return end > at && end < setup.size() && setup.at(end) == QLatin1Char('=');
+}
+
 // The settings of a setup text; a ";" inside a value (a path) stays in it
-// unless a new "KEY=" follows.
+// unless a new "KEY=" follows. Scanned by hand: a path may hold escape units,
+// which a regular expression takes for broken text.
 QHash<QString, QString> setupSettings(const QString &setup)
 {
-    static const QRegularExpression separator(QStringLiteral(";(?=[A-Z]+=)|;$"));
     QHash<QString, QString> settings;
-    for (const QString &part : setup.split(separator, Qt::SkipEmptyParts)) {
-        const int eq = part.indexOf(QLatin1Char('='));
+    qsizetype from = 0;
+    while (from < setup.size()) {
+        qsizetype end = from;
+        while (end < setup.size()
+            && !(setup.at(end) == QLatin1Char(';')
+                && (end + 1 == setup.size() || settingStartsAt(setup, end + 1))))
+            ++end;
+        const QString part = setup.mid(from, end - from);
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
         if (eq > 0)
             settings.insert(part.left(eq), part.mid(eq + 1));
+        from = end + 1;
     }
     return settings;
 }
@@ -136,9 +154,37 @@ QString escapeValue(QString text)
     return text;
 }
 
+// True when the path, links followed, is a folder.
+bool isFolder(const QString &path)
+{
+    return FolderHandle::open(path).isOpen();
+}
+
+// True when the path, links followed, is a regular file.
+bool isFile(const QString &path)
+{
+    const int fd = OpenRegularFile(NativeName(path));
+    if (fd < 0)
+        return false;
+    CloseDescriptor(fd);
+    return true;
+}
+
+// Makes the missing folders of an absolute path, level by level.
+void makeFolders(const QString &folder)
+{
+    for (qsizetype at = folder.indexOf(QLatin1Char('/'), 1);; at = folder.indexOf(QLatin1Char('/'), at + 1)) {
+        const QString level = at < 0 ? folder : folder.left(at);
+        if (!isFolder(level))
+            DirCreate(level);
+        if (at < 0)
+            return;
+    }
+}
+
 bool writeProgramObject(const QString &file, const QString &title, const QString &program)
 {
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    makeFolders(file.left(file.lastIndexOf(QLatin1Char('/'))));
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Version=1.0\n"
@@ -147,8 +193,9 @@ bool writeProgramObject(const QString &file, const QString &title, const QString
                                         "Terminal=false\n"
                                         "Categories=Utility;\n")
                              .arg(escapeValue(title), DesktopExecValue(program));
-    // An entry that did not reach the disk whole leaves the former one.
-    return ReplaceWholeFile(NativeName(file), text.toUtf8());
+    // An entry that did not reach the disk whole leaves the former one. The
+    // program's path goes in as its bytes, the only spelling that starts it.
+    return ReplaceWholeFile(NativeName(file), NativeName(text));
 }
 
 // Two requests for the same view in one handler bring up one window.
@@ -216,9 +263,9 @@ ObjectHandle WinQueryObject(const QString &pathOrId)
     if (pathOrId == kTreeSizeId)
         return FindProgram(kTreeSizeId).found() ? handleFor(Kind::TreeSize, {}) : 0;
     if (pathOrId == kConfigId)
-        return QFileInfo(dataHome()).isDir() ? handleFor(Kind::MenuFolder, ApplicationsFolder()) : 0;
+        return isFolder(dataHome()) ? handleFor(Kind::MenuFolder, ApplicationsFolder()) : 0;
     const QString file = programObjectFile(id);
-    return QFileInfo(file).isFile() ? handleFor(Kind::Program, file) : 0;
+    return isFile(file) ? handleFor(Kind::Program, file) : 0;
 }
 
 bool WinOpenObject(ObjectHandle handle, int view, bool flag)
@@ -258,8 +305,7 @@ ObjectHandle WinCreateObject(const QString &objectClass, const QString &title, c
     if (id.isEmpty())
         id = title;
     const QString file = programObjectFile(id);
-    if (program.isEmpty() || id.contains(QLatin1Char('/'))
-        || (QFileInfo::exists(file) && !(flags & CreateReplace)))
+    if (program.isEmpty() || id.contains(QLatin1Char('/')) || (EntryExists(file) && !(flags & CreateReplace)))
         return 0;
     if (!writeProgramObject(file, settings.value(QStringLiteral("TITLE"), title), program))
         return 0;
@@ -271,7 +317,7 @@ bool WinDestroyObject(ObjectHandle handle)
     const DesktopObject *object = objectOf(handle);
     if (!object || object->kind != Kind::Program)
         return false;
-    return QFile::remove(object->path);
+    return RemoveFile(object->path);
 }
 
 void OpenWebAddress(const QString &address)

@@ -3,7 +3,10 @@
 
 #include "CompareWindow.h"
 #include "platform/Geometry.h"
+#include "platform/NamedFiles.h"
+#include "platform/Names.h"
 #include "search/gui/QZMultiColumnList.h"
+#include "support/NativeFiles.h"
 #include "support/ScriptedAnswers.h"
 #include "support/SpecialEntries.h"
 
@@ -385,6 +388,53 @@ TEST_F(CompareDialogTest, AFileThatCannotBeReadIsReportedAndTheDialogStaysUsable
         EXPECT_TRUE(dialog().isHidden()) << what;
         EXPECT_TRUE(dialog().Button_start->isEnabled()) << what;
         EXPECT_TRUE(dialog().Button_zurueck->isEnabled()) << what;
+    }
+}
+
+// A file whose name is not UTF-8 is named as the user sees it, and compared
+// by its own bytes: beside it lies the file its visible name would spell.
+TEST_F(CompareDialogTest, ANameThatIsNotUtf8IsShownAsSeenAndComparedByItsBytes)
+{
+    const QByteArray root = platform::NativeName(m.tree().root());
+    ASSERT_TRUE(nativefiles::Write(root + "M\xfc.txt", "a\n"));
+    ASSERT_TRUE(nativefiles::Write(root + "M\xef\xbf\xbd.txt", "b\n"));
+    ASSERT_TRUE(nativefiles::Write(root + "zwei\xfc.txt", "a\n"));
+    ASSERT_TRUE(nativefiles::MakeDir(root + "d\xfc"));
+    const QString one = platform::NameText(root + "M\xfc.txt");
+    const struct {
+        QByteArray second;
+        QString memo1; // what the start reports, or empty for the error box
+    } cases[] = {
+        {"zwei\xfc.txt", "*** Dateien sind identisch ***"},
+        {"d\xfc", QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.second.constData());
+        const QString two = platform::NameText(root + c.second);
+        ScriptedAnswers answers;
+        QString shown;
+        QStringList memo1;
+        QTimer::singleShot(0, [&] {
+            shown = dialog().Label_info->text();
+            dialog().Edit_Datei->setText(two);
+            dialog().Button_start->click();
+            memo1 = dialog().Memo1->Lines();
+            dialog().reject();
+        });
+        ShowCompareDialog(m.window(), one);
+
+        EXPECT_EQ(shown, platform::LineName(one));
+        EXPECT_TRUE(shown.contains(QChar(0xFFFD)));
+        EXPECT_EQ(dialog().File1, one);
+        if (c.memo1.isEmpty()) {
+            ASSERT_EQ(answers.texts().size(), 1);
+            EXPECT_TRUE(answers.texts().first().contains(platform::VisibleName(two)))
+                << answers.texts().first().toStdString();
+            EXPECT_FALSE(platform::HasEscapedBytes(answers.texts().first()));
+        } else {
+            EXPECT_EQ(memo1, QStringList {c.memo1});
+            EXPECT_TRUE(answers.asked().isEmpty());
+        }
     }
 }
 

@@ -578,16 +578,37 @@ TEST(InputQuery2, OkTakesTheTypedTextCancelKeepsTheValue)
         QStringLiteral("vorgabe"));
 }
 
+TEST(InputQuery2, ControlsStandWhereTheFormPutsThem)
+{
+    tInputQuery2Dialog d;
+    d.Prompt = QStringLiteral("kurz");
+    d.SetupShow();
+    EXPECT_EQ(d.size(), QSize(355, 135));
+    // Left, bottom (counted up from the dialog's lower edge), width, height.
+    const struct {
+        QWidget *control;
+        int left, bottom, width, height;
+    } places[] = {
+        {d.OkButton, 10, 10, 90, 30},
+        {d.CancelButton, 120, 10, 90, 30},
+        {d.PromptLabel, 10, 90, 330, 20},
+        {d.Edit, 10, 60, 330, 20},
+    };
+    for (const auto &p : places) {
+        const QRect r = p.control->geometry();
+        EXPECT_EQ(QList<int>({r.left(), d.height() - 1 - r.bottom(), r.width(), r.height()}),
+            QList<int>({p.left, p.bottom, p.width, p.height}))
+            << p.control->objectName().toStdString();
+    }
+    EXPECT_EQ(d.CancelButton->text(), QStringLiteral("Abbruch"));
+}
+
 TEST(InputQuery2, ALongPromptGetsASecondLine)
 {
     tInputQuery2Dialog d;
-    EXPECT_EQ(d.size(), QSize(355, 135));
-    EXPECT_EQ(d.OkButton->geometry(), QRect(10, 95, 90, 30));
-    EXPECT_EQ(d.CancelButton->text(), QStringLiteral("Abbruch"));
     d.Prompt = QStringLiteral("kurz");
     d.SetupShow();
     const QRect single = d.PromptLabel->geometry();
-    EXPECT_EQ(single, QRect(10, 25, 330, 20));
     d.Prompt = QString(200, QLatin1Char('w'));
     d.SetupShow();
     const QRect twoLines = d.PromptLabel->geometry();

@@ -376,14 +376,6 @@ TEST(DialogLoeschen, ShowsTheQuestionAndAnswersWithItsButtons)
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
-TEST(DialogLoeschen, WipeItemStaysDisabled)
-{
-    TempTree t;
-    TKestrune::setProfilePathForTests(t.path("QZ_VX.INI"));
-    TKestrune w;
-    EXPECT_FALSE(w.Menu_vernichten->isEnabled());
-}
-
 namespace {
 
 // The wipe command needs its dialog.
@@ -474,6 +466,7 @@ TEST_F(WipeWindow, AFileThatCannotBeOpenedIsReportedAndStaysUnchanged)
 
 TEST_F(WipeWindow, ItemStaysDisabledAfterASelectionAndALanguageChange)
 {
+    EXPECT_FALSE(w->Menu_vernichten->isEnabled());
     listRows({tree.file("a.txt")});
     ASSERT_TRUE(w->CheckSelection());
     EXPECT_TRUE(w->Menu_loeschen->isEnabled());

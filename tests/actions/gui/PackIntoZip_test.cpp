@@ -8,10 +8,14 @@
 #include "support/ScriptedAnswers.h"
 #include "support/SpecialEntries.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTimer>
 
@@ -292,4 +296,42 @@ TEST_F(PackTest, SigtermWhileZipRunsEndsItAndWritesTheSettings)
     EXPECT_EQ(
         QDir(window().ProgramDir + "zip").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList());
+}
+
+TEST_F(PackTest, TheDesktopsCloseWhileZipRunsEndsItAndKeysWait)
+{
+    const QString pidFile = m.tree().path("zip.pid");
+    const QString zip = file("bin/zip",
+        "#!/bin/sh\necho $$ > '" + QFile::encodeName(pidFile) + ".part'\n/bin/mv '"
+            + QFile::encodeName(pidFile) + ".part' '" + QFile::encodeName(pidFile)
+            + "'\nexec /bin/sleep 60\n");
+    QFile::setPermissions(zip, QFile::permissions(zip) | QFileDevice::ExeOwner);
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(m.tree().path("bin")));
+    window().Edit_Filter->setText("*.txt");
+
+    // Once zip is up: a key for the filter field, then the desktop's close.
+    QTimer timer;
+    bool sent = false;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (sent || !QFile::exists(pidFile))
+            return;
+        sent = true;
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+        QCoreApplication::sendEvent(window().Edit_Filter, &key);
+        QCoreApplication::postEvent(&window(), new QCloseEvent);
+    });
+    timer.start(10);
+    ScriptedAnswers answers;
+    PackIntoZip(window(), file("data/a.txt"));
+    timer.stop();
+    qputenv("PATH", savedPath);
+
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(window().Edit_Filter->text(), "*.txt");
+    QFile pid(pidFile);
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    QFile state(QString::fromLatin1("/proc/" + pid.readAll().trimmed() + "/stat"));
+    EXPECT_TRUE(!state.open(QIODevice::ReadOnly) || state.readAll().contains(") Z "));
+    EXPECT_FALSE(QFileInfo::exists(archive("a")));
 }

@@ -1,3 +1,4 @@
+#include "app/FormBuilder.h"
 #include "app/Kestrune.h"
 #include "lang/Language.h"
 #include "platform/System.h"
@@ -9,16 +10,21 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -495,6 +501,79 @@ TEST_F(LanguageWindow, AmpersandsAndMarkupInATranslationAreShownAsWritten)
     // Every label of the window shows plain text, whatever it is given later.
     for (const QLabel *label : w.findChildren<QLabel *>())
         EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+}
+
+// The text a hint shows: Qt takes a hint that looks like markup as rich
+// text. Such a hint must show no bold, italic or underlined part either.
+QString ShownHintText(const QString &hint)
+{
+    if (!Qt::mightBeRichText(hint))
+        return hint;
+    QTextDocument document;
+    document.setHtml(hint);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.fontWeight() > QFont::Normal || format.fontItalic() || format.fontUnderline())
+                return QStringLiteral("<formatted>");
+        }
+    }
+    return document.toPlainText();
+}
+
+// The hint a person sees when the pointer rests on the control.
+QString ShownHint(QWidget *widget)
+{
+    QHelpEvent event(QEvent::ToolTip, QPoint(2, 2), widget->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(widget, &event);
+    const QString shown = QToolTip::text();
+    QToolTip::hideText();
+    return ShownHintText(shown);
+}
+
+TEST(Hints, EveryCharacterIsShownAsWritten)
+{
+    const char *const texts[] = {"Zeile einfügen", "<b>bold</b>", "two\nlines <i>x</i>", "a  <b>b</b>   c",
+        "tab\t<br>", "&lt; \"q\" 'a' &", "<!DOCTYPE html><p>x</p>", "<p style=\"white-space:pre\">x</p>"};
+    for (const char *text : texts) {
+        const QString written = QString::fromUtf8(text);
+        EXPECT_EQ(ShownHintText(AsHint(written)), written) << text;
+        // A hint that Qt shows as plain text is given as it is.
+        if (!Qt::mightBeRichText(written)) {
+            EXPECT_EQ(AsHint(written), written) << text;
+        }
+    }
+}
+
+TEST_F(LanguageWindow, HintsInATranslationAreShownAsWritten)
+{
+    file("QZ_VX_EN.NLS",
+        "[Page1]\nHint_01=<b>Menu</b> & more\nHint_02=1. <i>text</i> &amp; &\nHint_03=a < b && c > d\n"
+        "Hint_04=<u>Sort</u>  by\n[Page2]\nIns=<b>Insert</b> a row\nDel=Delete & <br>go\n");
+    TKestrune &w = window();
+    w.show();
+    w.TabbedNotebook->setCurrentIndex(1);
+    w.ApplyLanguage(QStringLiteral("EN"));
+    const struct {
+        QWidget *control;
+        const char *written;
+        bool pointAt; // also shown by resting the pointer on it
+    } cases[] = {
+        {w.DirectoryListBox, "<b>Menu</b> & more", false},
+        {w.NEWMULTICOLUMNLIST, "<b>Menu</b> & more", false},
+        {w.Edit_Text1, "1. <i>text</i> &amp; &", true},
+        {w.Edit_Text2, "a < b && c > d", true},
+        {w.NEWMULTICOLUMNLIST->Header(), "<u>Sort</u>  by", false},
+        {w.Insert_GridZeile, "<b>Insert</b> a row", true},
+        {w.Delete_GridZeile, "Delete & <br>go", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.written);
+        EXPECT_EQ(ShownHintText(c.control->toolTip()), QString::fromUtf8(c.written));
+        if (c.pointAt) {
+            EXPECT_EQ(ShownHint(c.control), QString::fromUtf8(c.written));
+        }
+    }
 }
 
 TEST_F(LanguageWindow, OnlyTheTextsOfTheLanguageChange)

@@ -2,6 +2,7 @@
 
 #include "platform/Process.h"
 #include "support/FailingDisk.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempTree.h"
 
 #include <QCoreApplication>
@@ -212,9 +213,16 @@ TEST_F(DesktopTest, NoSessionBusMeansNothing)
                             return true;
                         },
         {}, {}});
-    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + m_tree.path("no-bus").toLocal8Bit());
-    EXPECT_TRUE(WinOpenObject(WinQueryObject(file), OpenSettings, true));
-    qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+    const ScopedEnvironment noBus(
+        "DBUS_SESSION_BUS_ADDRESS", "unix:path=" + m_tree.path("no-bus").toLocal8Bit());
+    const ObjectHandle handle = WinQueryObject(file);
+    // The properties view goes through the session bus only: without one the
+    // request is taken, nothing else opens in its place and nothing starts.
+    EXPECT_TRUE(WinOpenObject(handle, OpenSettings, true));
+    settle();
     EXPECT_TRUE(m_opened.isEmpty());
+    EXPECT_TRUE(m_started.isEmpty());
+    // The object itself is not spoilt: its own view still opens.
+    EXPECT_TRUE(WinOpenObject(handle, OpenDefault, true));
+    EXPECT_EQ(m_opened, QList<QUrl> {QUrl::fromLocalFile(file)});
 }

@@ -1,9 +1,11 @@
 #include "app/Kestrune.h"
 
+#include "platform/Clock.h"
 #include "platform/Drives.h"
 #include "platform/IniFile.h"
 #include "platform/Names.h"
 #include "platform/gui/MessageBox.h"
+#include "search/FileFinder.h"
 #include "search/SearchTexts.h"
 #include "search/gui/DriveWidgets.h"
 #include "search/gui/QZMultiColumnList.h"
@@ -32,6 +34,8 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -97,6 +101,20 @@ bool OnlyTheTimeTaken(const QString &line)
 {
     return QRegularExpression(QStringLiteral("^(  \\(\\d\\d:\\d\\d\\))?$")).match(line).hasMatch();
 }
+
+// For the time of a test the window's chores are due at every turn: each
+// look at the coarse clock finds it a second further on.
+class EveryTurnDue {
+public:
+    EveryTurnDue()
+    {
+        platform::gCoarseClockForTests = [] { return s_now += 1000; };
+    }
+    ~EveryTurnDue() { platform::gCoarseClockForTests = nullptr; }
+
+private:
+    static inline std::uint32_t s_now = 0;
+};
 
 // Puts the process into a folder for the time of a test.
 class CurrentDirGuard {
@@ -423,4 +441,95 @@ TEST_F(SearchRunTest, HostileNamesKeepTheirPathsThroughTheSearchAndEverySort)
             EXPECT_EQ(list->item(i).section('|', 0, 0), search::PathColumnText(path)) << column;
         }
     }
+}
+
+namespace {
+
+// Files that hold the text or not in nested folders, beside entries that
+// must not hold the search: a pipe, a link to /dev/zero, a folder named like
+// a file.
+void fillHostileContentTree(TempTree &tree)
+{
+    for (int i = 0; i < 300; ++i) {
+        QByteArray bytes(int(i * 37 % 5000), '.');
+        if (i % 4 == 1)
+            bytes.append(i % 8 == 1 ? "Zitronenfalter" : "ZITRONENFALTER");
+        tree.file(QStringLiteral("d%1/e%2/f%3.txt").arg(i % 5).arg(i % 3).arg(i), bytes);
+    }
+    tree.dir("d0/pipes");
+    ::mkfifo(QFile::encodeName(tree.path("d0/pipes/pipe.txt")).constData(), 0600);
+    QFile::link(QStringLiteral("/dev/zero"), tree.path("d1/zero.txt"));
+    tree.dir("d2/folder.txt");
+}
+
+QStringList engineRows(const TempTree &tree, const QString &text, bool caseSensitive)
+{
+    struct Rows : search::SearchSink {
+        void addRow(const QString &row, const QString &) override { rows << row; }
+        int rowCount() const override { return int(rows.size()); }
+        QStringList rows;
+    } sink;
+    search::SearchOptions o;
+    o.subDirs = true;
+    o.text1 = text;
+    o.caseSensitive = caseSensitive;
+    o.textSearch = true;
+    o.contentOnWalkThread = true;
+    bool abort = false;
+    search::FileFinder finder(o, sink, &abort);
+    finder.FindFile(tree.root() + "*.txt", 0x37);
+    return sink.rows;
+}
+
+} // namespace
+
+// Through the window, the content search over hostile entries ends and
+// gives the rows, in the order, of the walk thread's own content test.
+TEST_F(SearchRunTest, ContentSearchGivesTheRowsOfTheWalkThread)
+{
+    fillHostileContentTree(tree);
+    struct Case {
+        const char *text;
+        bool caseSensitive;
+        int count;
+    } cases[] = {{"zitronenfalter", false, 75}, {"Zitronenfalter", true, 38}};
+    for (const Case &c : cases) {
+        w->Edit_Text1->setText(c.text);
+        w->CB_gr_kl_beachten->setChecked(c.caseSensitive);
+        w->Button_suchen_OnClick();
+        const QStringList expected = engineRows(tree, c.text, c.caseSensitive);
+        EXPECT_EQ(expected.size(), c.count);
+        EXPECT_EQ(rows(), expected) << c.text;
+        EXPECT_EQ(w->Label_Anz->text(), QString::number(expected.size()));
+        EXPECT_TRUE(w->Idle);
+    }
+}
+
+// The stop button during a content search: the rows listed when it is
+// pressed are all there is, the first ones of the walk.
+TEST_F(SearchRunTest, StopDuringAContentSearchAddsNoRow)
+{
+    fillHostileContentTree(tree);
+    w->Edit_Text1->setText("zitronenfalter");
+    const QStringList all = engineRows(tree, "zitronenfalter", false);
+    // Pressed as soon as the window sees a few rows. A clock that moves on
+    // at every look lets the window see each entry, however fast the search.
+    const EveryTurnDue clock;
+    int rowsAtStop = -1;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, w.get(), [&] {
+        if (rowsAtStop < 0 && w->NEWMULTICOLUMNLIST->count() >= 3) {
+            rowsAtStop = w->NEWMULTICOLUMNLIST->count();
+            w->Button_abbrechen->click();
+        }
+    });
+    poll.start();
+    w->Button_suchen_OnClick();
+    poll.stop();
+    ASSERT_GE(rowsAtStop, 0);
+    EXPECT_EQ(rows(), all.mid(0, rowsAtStop));
+    EXPECT_TRUE(w->Abort);
+    EXPECT_TRUE(w->Idle);
+    EXPECT_FALSE(w->Button_abbrechen->isEnabled());
 }
