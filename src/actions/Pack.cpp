@@ -7,10 +7,8 @@
 #include "platform/NamedFiles.h"
 #include "platform/Names.h"
 #include "platform/Process.h"
+#include "platform/ScratchFolder.h"
 #include "platform/System.h"
-
-#include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -51,7 +49,7 @@ QString baseOf(const QString &name, bool folder)
 // goes on every way out.
 void packFromCopy(const PackJob &job)
 {
-    QTemporaryDir scratch(job.zipDir + QStringLiteral("/.pack-XXXXXX"));
+    const platform::ScratchFolder scratch(job.zipDir + QStringLiteral("/.pack-XXXXXX"));
     if (!scratch.isValid())
         return;
     const QString copy = scratch.path() + QLatin1Char('/') + job.name;
@@ -236,11 +234,11 @@ int RunZipBatches(const QString &archive, const QList<QStringList> &batches)
 {
     if (batches.size() <= 1)
         return RunZip(ZipArguments(archive, batches.value(0)));
-    const QFileInfo target(archive);
-    QTemporaryDir scratch(target.path() + QStringLiteral("/.pack-XXXXXX"));
+    const qsizetype slash = archive.lastIndexOf(QLatin1Char('/'));
+    const platform::ScratchFolder scratch(archive.left(slash) + QStringLiteral("/.pack-XXXXXX"));
     if (!scratch.isValid())
         return kZipWriteError;
-    const QString work = scratch.path() + QLatin1Char('/') + target.fileName();
+    const QString work = scratch.path() + QLatin1Char('/') + archive.mid(slash + 1);
     if (platform::EntryIdOf(archive) && platform::DosCopy(archive, work, 0) != platform::NO_ERROR)
         return kZipWriteError;
     const int rc = runBatches(work, batches);

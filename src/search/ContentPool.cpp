@@ -1,5 +1,6 @@
 #include "search/ContentPool.h"
 
+#include "platform/Clock.h"
 #include "platform/Descriptors.h"
 
 #include <QThread>
@@ -18,6 +19,9 @@ namespace {
 // a wake-up for every entry.
 constexpr int kSpins = 500;
 constexpr std::uint64_t kWakeBatch = 64;
+// How long (milliseconds) an entry may wait untaken before the walk wakes a
+// worker for it, when fewer than a batch wait.
+constexpr std::uint32_t kLongestHold = 2;
 // The longest path an entry keeps without growing its buffer.
 constexpr std::size_t kPathReserve = 256;
 
@@ -36,6 +40,7 @@ struct ContentPool::Slot {
     PendingEntry entry;
     std::int64_t folder = -1; // the index of its Folder, -1: by full path
     bool answer = false;
+    std::uint32_t submittedMs = 0;
     std::atomic<bool> done {false};
 };
 
@@ -101,7 +106,12 @@ void ContentPool::submit(int folderFd, bool newFolder)
             ++m_folders[std::size_t(slot.folder)].users;
         }
     }
+    // Without a folder of its own (out of descriptors) the entry is opened
+    // by its full path.
+    if (slot.folder < 0)
+        slot.entry.nameOffset = 0;
     slot.answer = false;
+    slot.submittedMs = platform::CoarseMsCount();
     slot.done.store(false, std::memory_order_relaxed);
     ++m_tail;
     m_published.store(m_tail);
@@ -116,8 +126,10 @@ const PendingEntry *ContentPool::ready(bool *answer)
     const Slot &slot = m_slots[m_head % m_window];
     if (!slot.done.load(std::memory_order_acquire)) {
         // Not even the oldest entry is taken up: the workers sleep while
-        // fewer than a batch wait, so one of them is woken for it.
-        if (m_claim.load() <= m_head && m_sleepers.load() > 0 && !stopped())
+        // fewer than a batch wait, so one of them is woken when it has
+        // waited long enough.
+        if (m_claim.load() <= m_head && m_sleepers.load() > 0 && !stopped()
+            && platform::CoarseMsCount() - slot.submittedMs >= kLongestHold)
             wakeWorkers(false);
         return nullptr;
     }

@@ -3,6 +3,8 @@
 #include "platform/Process.h"
 #include "platform/System.h"
 
+#include "platform/Names.h"
+#include "support/NativeFiles.h"
 #include "support/SpecialEntries.h"
 #include "support/TempTree.h"
 
@@ -195,6 +197,39 @@ TEST(PackEntry, NothingToDoForAFilePacksItFromACopy)
     QDir zipDir(job.zipDir);
     EXPECT_EQ(zipDir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
         (QStringList {"keep.txt", "report.zip"}));
+}
+
+// The same below a program folder whose name is not UTF-8: the private
+// folder for the copy is made there, and goes again.
+TEST(PackEntry, ACopyIsPackedInAProgramFolderWhoseNameIsNotUtf8)
+{
+    const QString zip = realZip();
+    ASSERT_FALSE(zip.isEmpty());
+    TempTree t;
+    const QByteArray prog = platform::NativeName(t.root()) + "pr\xfcg\nx";
+    ASSERT_TRUE(nativefiles::MakeDir(prog));
+    const QString stand = t.file("bin/zip",
+        "#!/bin/sh\ncase \"$(pwd)\" in \"" + prog + "/zip\"/*) exec \"" + zip.toUtf8()
+            + "\" \"$@\";; esac\nexit 12\n");
+    QFile::setPermissions(stand, QFile::permissions(stand) | QFileDevice::ExeOwner);
+
+    t.file("data/report.zip", "the entry");
+    const PackJob job = MakePackJob(t.path("data/report.zip"), false, platform::NameText(prog + "/"));
+    ASSERT_TRUE(EnsureZipFolder(job.zipDir));
+    const QString before = platform::CurrentDir();
+    {
+        PathGuard path;
+        path.set(t.path("bin"));
+        PackEntry(job);
+    }
+    EXPECT_EQ(platform::CurrentDir(), before);
+    EXPECT_EQ(nativefiles::Tree(prog + "/zip").keys(), QList<QByteArray> {"report.zip"});
+    ASSERT_TRUE(platform::ChangeDir(job.zipDir));
+    EXPECT_EQ(archiveNames("report.zip"), QStringList {"report.zip"});
+    platform::ChangeDir(before);
+    ::unlink((prog + "/zip/report.zip").constData());
+    ::rmdir((prog + "/zip").constData());
+    ::rmdir(prog.constData());
 }
 
 TEST(PackEntry, AnEntryWhoseFolderCannotBeEnteredIsNotPacked)
