@@ -440,11 +440,13 @@ ProgramCopy CopyThroughProgram(const QString &source, const QString &target)
     }
     ::close(out.release());
     // Each path is one argument; "--" keeps a name from reading as an option.
+    // A large file takes as long as it takes: only a copy that stops moving
+    // data is ended.
     const int rc = RunProgram(cp.program,
         cp.arguments
             + QStringList {QStringLiteral("-P"), QStringLiteral("--preserve=mode,timestamps"),
                 QStringLiteral("--remove-destination"), QStringLiteral("--"), source, NameText(temp.path)},
-        RunMode::Wait);
+        RunMode::Wait, QString(), WaitLimit::WhileWorking);
     static const QMap<int, int> kTermination = {{RunStartFailed, 1}, {RunCrashed, 3}};
     result.terminationCode = kTermination.value(rc, 0);
     struct stat st;
