@@ -63,7 +63,7 @@ peer_once() {
 ours_once() {
     local start s
     start=$(now_ns)
-    s=$("$bench" "$@" 2>&1 >/dev/null | awk '$1 == "search-ms" { printf "%d", $2 * 1000000 }')
+    s=$("$bench" "$@" 2>&1 >/dev/null | awk '$1 == "search-ms" { printf "%.0f", $2 * 1000000 }')
     echo "$s $(($(now_ns) - start))"
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Attributes.h"
 #include "platform/Copy.h"
+#include "platform/FileOps.h"
 #include "platform/NamedFiles.h"
 #include "platform/System.h"
 
@@ -141,7 +142,21 @@ bool IsSameOrBelow(const QString &folder, const QString &path)
     const QString p = resolvedPath(path);
     if (f == QStringLiteral("/"))
         return true;
-    return p == f || p.startsWith(f + kDelim);
+    if (p == f || p.startsWith(f + kDelim))
+        return true;
+    // The same folder can be reached under another spelling that no link
+    // explains (a bind mount): then one of the path's existing levels is the
+    // folder's own entry.
+    const std::optional<platform::EntryId> folderId = platform::EntryIdOf(f);
+    if (!folderId)
+        return false;
+    for (QString level = p; !level.isEmpty(); level = QFileInfo(level).path()) {
+        if (platform::EntryIdOf(level) == folderId)
+            return true;
+        if (level == QStringLiteral("/"))
+            break;
+    }
+    return false;
 }
 
 } // namespace actions

@@ -30,7 +30,8 @@ QString EditedName(const QString &name, const QString &typed);
 QString TrimBlanks(const QString &text);
 
 // True when path is the folder itself or lies below it, symbolic links of
-// both resolved as far as they exist.
+// both resolved as far as they exist; also where a level of path is the
+// folder's own entry under another name (a bind mount).
 bool IsSameOrBelow(const QString &folder, const QString &path);
 
 } // namespace actions

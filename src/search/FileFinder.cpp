@@ -66,7 +66,9 @@ FileFinder::FileFinder(const SearchOptions &options, SearchSink &sink, bool *abo
     // The content search processes messages through the sink too, so that
     // the entry under test reaches the window while a long file is read.
     m_afterBlock = [this] { m_sink.processMessages(); };
-    if (options.textSearch && !options.contentOnWalkThread) {
+    // Without any text every file that opens matches: no worker is needed.
+    if (options.textSearch && !options.contentOnWalkThread
+        && !(m_text1.bytes.isEmpty() && m_text2.bytes.isEmpty())) {
         m_pool = std::make_unique<ContentPool>(
             MakeContentQuery(options.text1, options.text2, options.andMode, options.caseSensitive),
             QThread::idealThreadCount());

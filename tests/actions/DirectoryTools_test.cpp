@@ -2,6 +2,7 @@
 
 #include "platform/Names.h"
 #include "platform/System.h"
+#include "support/PrivateMounts.h"
 #include "support/TempTree.h"
 
 #include <QDir>
@@ -96,6 +97,40 @@ TEST(IsSameOrBelow, ComparesWholeLevelsThroughLinks)
     EXPECT_TRUE(IsSameOrBelow(t.path("alias"), t.path("A/sub")));
     EXPECT_FALSE(IsSameOrBelow(a, t.path("AB/A")));
     EXPECT_FALSE(IsSameOrBelow(t.path("A/sub"), a));
+}
+
+// A folder bind-mounted elsewhere is the same folder: a copy of A/sub into
+// bound/new would otherwise copy the tree into itself level after level.
+TEST(IsSameOrBelow, KnowsAFolderUnderABindMount)
+{
+    TempTree t;
+    t.dir("A/sub/deep");
+    t.dir("bound");
+    t.dir("other");
+    const auto outcome = privatemounts::Run([&] {
+        if (::mount(QFile::encodeName(t.path("A/sub")).constData(),
+                QFile::encodeName(t.path("bound")).constData(), nullptr, MS_BIND, nullptr)
+            != 0)
+            return std::string("mount failed");
+        const struct {
+            QString folder;
+            QString path;
+        } cases[] = {
+            {t.path("A/sub"), t.path("bound")},
+            {t.path("A/sub"), t.path("bound/new/Rf")},
+            {t.path("A/sub"), t.path("bound/deep")},
+            {t.path("bound"), t.path("A/sub/deep/x")},
+            {t.path("A/sub/deep"), t.path("bound")},
+            {t.path("A/sub"), t.path("other/x")},
+        };
+        std::string answers;
+        for (const auto &c : cases)
+            answers += IsSameOrBelow(c.folder, c.path) ? '1' : '0';
+        return answers;
+    });
+    if (!outcome)
+        GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(*outcome, "111100");
 }
 
 // A name edited in a field that showed its visible form: what the user left

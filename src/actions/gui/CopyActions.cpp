@@ -12,6 +12,7 @@
 #include "fileinfo/gui/Dialog_Info.h"
 #include "platform/Attributes.h"
 #include "platform/Copy.h"
+#include "platform/FileOps.h"
 #include "platform/FolderScan.h"
 #include "platform/FolderWalk.h"
 #include "platform/NamedFiles.h"
@@ -99,11 +100,16 @@ void prepareCopyDialog(TKestrune &w, const QString &source)
 }
 
 // Copies the walk's current folder, whose path is source, into target.
-void copyTreeIn(
-    TKestrune &w, platform::FolderChain &chain, const QString &source, const QString &target, int &count)
+// copyRoot is the folder the copy began to fill: met again inside the source
+// (the target lies in the source under another name, a bind mount) it is
+// passed over, so the copy never copies itself.
+void copyTreeIn(TKestrune &w, platform::FolderChain &chain, const QString &source, const QString &target,
+    std::optional<platform::EntryId> &copyRoot, int &count)
 {
     if (!IsDirectoryPath(target))
         CreateDirectoryPath(target);
+    if (!copyRoot)
+        copyRoot = platform::EntryIdOf(target);
     platform::CopyFolderAttributes(source, target);
     platform::FolderScan scan;
     if (scan.read(chain.fd()) != 0)
@@ -116,10 +122,13 @@ void copyTreeIn(
         const QString to = JoinPath(target, name);
         if (scan.entry(i).attr & platform::faDirectory) {
             if (chain.enter(native)) {
-                CreateDirectoryPath(to);
+                const bool ownCopy
+                    = copyRoot && *copyRoot == platform::EntryId {chain.device(), chain.inode()};
+                if (!ownCopy)
+                    CreateDirectoryPath(to);
                 platform::ProcessMessages();
-                if (!w.Abort)
-                    copyTreeIn(w, chain, from, to, count);
+                if (!w.Abort && !ownCopy)
+                    copyTreeIn(w, chain, from, to, copyRoot, count);
                 // A folder moved away meanwhile cannot be walked on.
                 if (!chain.leave())
                     break;
@@ -171,8 +180,9 @@ void CopyTree(TKestrune &w, const QString &source, const QString &target, int &c
     // Each folder is opened relative to its parent: never through a link,
     // never into a pseudo file system or a bind mount of a folder above.
     platform::FolderChain chain(platform::WalkScope::CrossMounts);
+    std::optional<platform::EntryId> copyRoot;
     if (chain.openRoot(platform::NativeName(source).toStdString()))
-        copyTreeIn(w, chain, source, target, count);
+        copyTreeIn(w, chain, source, target, copyRoot, count);
 }
 
 bool RenameRow(TKestrune &w, int index, const QString &newPath)

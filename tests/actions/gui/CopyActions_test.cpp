@@ -13,6 +13,7 @@
 #include "search/gui/DriveWidgets.h"
 #include "search/gui/QZMultiColumnList.h"
 #include "support/HostileRows.h"
+#include "support/PrivateMounts.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScriptedAnswers.h"
 #include "support/StandInMounts.h"
@@ -184,6 +185,38 @@ TEST_F(CopyWindow, AFolderIsNeverCopiedIntoItself)
         EXPECT_EQ(treeOf(t.root()), before) << target.toStdString();
         EXPECT_EQ(w().Label_gefunden->text(), QStringLiteral("0 Dateien erfolgreich kopiert."));
     }
+}
+
+// A bind mount names a folder of the source under another path: the copy
+// neither goes into the folder itself nor copies its own copy again and again.
+TEST_F(CopyWindow, AFolderIsNeverCopiedIntoItselfUnderABindMount)
+{
+    TempTree t;
+    t.file("A/x.txt", "x");
+    t.dir("A/sub");
+    t.dir("bound");
+    const auto outcome = privatemounts::Run([&] {
+        if (::mount(QFile::encodeName(t.path("A/sub")).constData(),
+                QFile::encodeName(t.path("bound")).constData(), nullptr, MS_BIND, nullptr)
+            != 0)
+            return std::string("mount failed");
+        ScriptedAnswers answers;
+        std::string out;
+        // A/sub into itself; A into its own sub-folder.
+        const std::pair<const char *, const char *> copies[] = {{"A/sub", "bound/sub"}, {"A", "bound/A"}};
+        for (const auto &[source, target] : copies) {
+            copyactions::CopyEntry(
+                w(), t.path(QString::fromLatin1(source)), t.path(QString::fromLatin1(target)));
+            out += std::to_string(treeOf(t.path("A")).size()) + " " + w().Label_gefunden->text().toStdString()
+                + "\n";
+        }
+        return out + std::to_string(answers.asked().size());
+    });
+    if (!outcome)
+        GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(*outcome, "2 0 Dateien erfolgreich kopiert.\n5 1 Dateien erfolgreich kopiert.\n0");
+    // A went once into A/sub/A, without the copy itself.
+    EXPECT_EQ(treeOf(t.path("A")), QStringList({"sub", "sub/A", "sub/A/sub", "sub/A/x.txt", "x.txt"}));
 }
 
 TEST_F(CopyWindow, TheRootIsAFolderThatHoldsEveryTarget)
