@@ -47,6 +47,13 @@ bool copyLooksComplete(const QString &source, const QString &target)
     return platform::IsRegularFile(target) && platform::EntrySize(source) == platform::EntrySize(target);
 }
 
+// The name of a listed entry as text (undecodable bytes ride along losslessly).
+QString entryName(const platform::FolderScan &scan, std::size_t i)
+{
+    const std::string_view name = scan.name(i);
+    return platform::NameText(QByteArray(name.data(), qsizetype(name.size())));
+}
+
 } // namespace
 
 QString FindNestedEntry(const RowList &rows)
@@ -191,8 +198,7 @@ void ListTransfer::TransferTree(const QString &source, const QString &target)
     for (std::size_t i = 0; scan && i < scan->count(); ++i) {
         if (!platform::FolderScan::passesMask(scan->entry(i), kUpperMask))
             continue;
-        const QString name
-            = platform::NameText(QByteArray(scan->name(i).data(), qsizetype(scan->name(i).size())));
+        const QString name = entryName(*scan, i);
         const QString from = source + QLatin1Char('/') + name;
         const QString to = target + QLatin1Char('/') + name;
         if (!(scan->entry(i).attr & platform::faDirectory)) {
@@ -236,8 +242,7 @@ void ListTransfer::CopyTreeDeep(const QString &source, const QString &target)
     for (std::size_t i = 0; scan && i < scan->count(); ++i) {
         if (!platform::FolderScan::passesMask(scan->entry(i), kDeepMask))
             continue;
-        const QString name
-            = platform::NameText(QByteArray(scan->name(i).data(), qsizetype(scan->name(i).size())));
+        const QString name = entryName(*scan, i);
         const QString from = source + QLatin1Char('/') + name;
         const QString to = target + QLatin1Char('/') + name;
         if (!(scan->entry(i).attr & platform::faDirectory)) {

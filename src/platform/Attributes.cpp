@@ -1,10 +1,14 @@
 #include "platform/Attributes.h"
+#include "platform/FolderWalk.h"
 #include "platform/Names.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <string>
+
+#include <fcntl.h>
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -40,8 +44,10 @@ unsigned StoredDosAttr(const QString &path)
 int FileGetAttr(const QString &path)
 {
     const QByteArray native = NativeName(path);
+    // A path longer than the system takes at once is read from its folder.
+    const PathPlace place(std::string(native.constData(), std::size_t(native.size())));
     struct stat st;
-    if (::lstat(native.constData(), &st) != 0)
+    if (!place.ok() || ::fstatat(place.folder(), place.name(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return -1;
     unsigned attr = 0;
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
@@ -50,7 +56,10 @@ int FileGetAttr(const QString &path)
         attr |= faHidden;
     if (S_ISDIR(st.st_mode))
         attr |= faDirectory;
-    attr |= StoredDosAttr(path);
+    // The marks are read through the held folder, whose path is short.
+    attr |= place.folder() == AT_FDCWD
+        ? StoredDosAttr(path)
+        : StoredDosAttr(NameText("/proc/self/fd/" + QByteArray::number(place.folder()) + '/' + place.name()));
     return int(attr);
 }
 

@@ -162,6 +162,24 @@ private:
     int m_fd;
 };
 
+// Whether one of the candidates in mask (bit k stands for position i + k)
+// holds the pattern whole, by equals(position).
+template <typename Equals> bool anyCandidate(unsigned mask, int i, Equals equals)
+{
+    for (; mask; mask &= mask - 1) {
+        if (equals(i + __builtin_ctz(mask)))
+            return true;
+    }
+    return false;
+}
+
+// Whether the m bytes at p are the pattern; the candidate's first and last
+// bytes are known to match already.
+bool exactEquals(const unsigned char *pattern, int m, const unsigned char *p)
+{
+    return std::memcmp(p + 1, pattern + 1, std::size_t(m - 2)) == 0;
+}
+
 // The candidates of ContainsBytes: positions whose first and last bytes are
 // the pattern's, sixteen (or 32) at a time; each is then compared whole.
 bool containsSse2(const unsigned char *pattern, int m, const unsigned char *buffer, int length, int &next)
@@ -175,12 +193,8 @@ bool containsSse2(const unsigned char *pattern, int m, const unsigned char *buff
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(buffer + i + m - 1));
         unsigned mask
             = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
-        while (mask) {
-            const int at = i + __builtin_ctz(mask);
-            if (std::memcmp(buffer + at + 1, pattern + 1, std::size_t(m - 2)) == 0)
-                return true;
-            mask &= mask - 1;
-        }
+        if (anyCandidate(mask, i, [&](int at) { return exactEquals(pattern, m, buffer + at); }))
+            return true;
     }
 #endif
     next = i;
@@ -199,12 +213,8 @@ __attribute__((target("avx2"))) bool containsAvx2(
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(buffer + i + m - 1));
         unsigned mask = unsigned(
             _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, last))));
-        while (mask) {
-            const int at = i + __builtin_ctz(mask);
-            if (std::memcmp(buffer + at + 1, pattern + 1, std::size_t(m - 2)) == 0)
-                return true;
-            mask &= mask - 1;
-        }
+        if (anyCandidate(mask, i, [&](int at) { return exactEquals(pattern, m, buffer + at); }))
+            return true;
     }
     next = i;
     return false;
@@ -252,11 +262,8 @@ bool containsFoldedSse2(
             = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(buffer + i + m - 1)), lastBit);
         unsigned mask
             = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
-        while (mask) {
-            if (foldedEquals(pattern, m, buffer + i + __builtin_ctz(mask)))
-                return true;
-            mask &= mask - 1;
-        }
+        if (anyCandidate(mask, i, [&](int at) { return foldedEquals(pattern, m, buffer + at); }))
+            return true;
     }
 #endif
     next = i;
@@ -279,11 +286,8 @@ __attribute__((target("avx2"))) bool containsFoldedAvx2(
             _mm256_loadu_si256(reinterpret_cast<const __m256i *>(buffer + i + m - 1)), lastBit);
         unsigned mask = unsigned(
             _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, last))));
-        while (mask) {
-            if (foldedEquals(pattern, m, buffer + i + __builtin_ctz(mask)))
-                return true;
-            mask &= mask - 1;
-        }
+        if (anyCandidate(mask, i, [&](int at) { return foldedEquals(pattern, m, buffer + at); }))
+            return true;
     }
     next = i;
     return false;

@@ -1,5 +1,6 @@
 #include "platform/Attributes.h"
 
+#include "support/DeepTree.h"
 #include "support/PrivateMounts.h"
 #include "support/TempTree.h"
 
@@ -9,8 +10,10 @@
 
 #include <string>
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -110,4 +113,41 @@ TEST(FileSetAttr, AReadOnlyMountRefusesPermissionsAndMarks)
     if (!outcome || *outcome == "no mount")
         GTEST_SKIP() << "no read-only bind mount can be made here";
     EXPECT_EQ(*outcome, "read-only: refused, unchanged\nsystem: refused, unchanged\n");
+}
+
+TEST(FileGetAttr, ReadsAnEntryFarBelowWhatAPathReachesAtOnce)
+{
+    TempTree t;
+    const int levels = 800;
+    const DeepTree deep(t.root(), levels, "level_dir", levels, "f.txt");
+    ASSERT_TRUE(deep.ok());
+    QString folder = t.root();
+    int fd = ::open(QFile::encodeName(t.root()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; i < levels && fd >= 0; ++i) {
+        const int sub = ::openat(fd, "level_dir", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = sub;
+        folder += QStringLiteral("level_dir/");
+    }
+    ASSERT_GE(fd, 0);
+    ASSERT_GT(folder.size(), 8000);
+    ASSERT_EQ(::fchmodat(fd, "f.txt", 0444, 0), 0);
+    const int hidden = ::openat(fd, ".h", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(hidden, 0);
+    ::close(hidden);
+    const QByteArray held = "/proc/self/fd/" + QByteArray::number(fd) + "/.h";
+    const bool marks = ::setxattr(held.constData(), "user.DOSATTRIB", "0x20", 4, 0) == 0;
+    struct Case {
+        QString name;
+        int attr;
+    };
+    const Case cases[] = {
+        {QStringLiteral("f.txt"), int(faReadOnly)},
+        {QStringLiteral(".h"), int(faHidden | (marks ? unsigned(faArchive) : 0u))},
+        {QStringLiteral("missing"), -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FileGetAttr(folder + c.name), c.attr) << c.name.toStdString();
+    EXPECT_EQ(FileGetAttr(folder.chopped(1)), int(faDirectory));
+    ::close(fd);
 }

@@ -3,6 +3,7 @@
 #include "platform/Names.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -29,6 +30,19 @@ QMessageBox::Icon iconFor(MsgKind kind)
         return QMessageBox::Critical;
     }
     return QMessageBox::NoIcon;
+}
+
+// The window a box belongs to: the active one, else the program's shown main
+// window. A box that belongs to no window would keep the program running
+// after its window has closed (on a close signal, say) until it is answered.
+QWidget *boxParent()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qobject_cast<QMainWindow *>(w))
+            return w;
+    return nullptr;
 }
 
 } // namespace
@@ -73,8 +87,7 @@ MsgResult MessageBoxTitled(const QString &text, const QString &title, MsgKind ki
     if (answerer())
         return answerer()(request);
 
-    QMessageBox box(
-        iconFor(kind), request.title, request.text, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(iconFor(kind), request.title, request.text, QMessageBox::NoButton, boxParent());
     // A message is shown as written, never read as markup.
     box.setTextFormat(Qt::PlainText);
     // The buttons speak the program's language, whatever Qt's own translation is.

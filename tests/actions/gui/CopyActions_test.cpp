@@ -18,6 +18,7 @@
 #include "support/ScriptedAnswers.h"
 #include "support/StandInMounts.h"
 #include "support/TempTree.h"
+#include "support/WhenShown.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -112,27 +113,6 @@ public:
     }
     ~AnswerWith() { setMessageBoxAnswerer({}); }
     QStringList m_texts;
-};
-
-// Runs a step once the dialog is on screen (the handler shows it modally).
-class WhenShown {
-public:
-    WhenShown(QDialog *dialog, std::function<void()> step)
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this, dialog, step] {
-            if (!dialog->isVisible())
-                return;
-            m_timer.stop();
-            ++m_shown;
-            step();
-        });
-        m_timer.start(5);
-    }
-    int shown() const { return m_shown; }
-
-private:
-    QTimer m_timer;
-    int m_shown = 0;
 };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "search/SearchTexts.h"
 #include "search/gui/DriveWidgets.h"
 #include "support/NativeFiles.h"
+#include "support/WhenShown.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -172,27 +173,6 @@ void PrintTo(const Action &a, std::ostream *os)
 {
     *os << a.name;
 }
-
-// Runs a step once a dialog is on screen (the handlers show them modally).
-class WhenShown {
-public:
-    WhenShown(QWidget *dialog, std::function<void()> step)
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this, dialog, step] {
-            if (!dialog->isVisible())
-                return;
-            m_timer.stop();
-            ++m_shown;
-            step();
-        });
-        m_timer.start(5);
-    }
-    int shown() const { return m_shown; }
-
-private:
-    QTimer m_timer;
-    int m_shown = 0;
-};
 
 } // namespace
 

@@ -64,6 +64,26 @@ protected:
         return m.tree().file(relative, bytes);
     }
     QString archive(const QString &base) { return window().ProgramDir + "zip/" + base + ".zip"; }
+    // A zip that writes its process id to pidFile (whole, by a rename) and
+    // then waits; returns the folder that holds it, for PATH.
+    QString hangingZip(const QString &pidFile)
+    {
+        const QString zip = file("bin/zip",
+            "#!/bin/sh\necho $$ > '" + QFile::encodeName(pidFile) + ".part'\n/bin/mv '"
+                + QFile::encodeName(pidFile) + ".part' '" + QFile::encodeName(pidFile)
+                + "'\nexec /bin/sleep 60\n");
+        QFile::setPermissions(zip, QFile::permissions(zip) | QFileDevice::ExeOwner);
+        return m.tree().dir("bin");
+    }
+    // The process whose id stands in pidFile is gone, or a zombie left for
+    // its parent to collect.
+    static void expectEnded(const QString &pidFile)
+    {
+        QFile pid(pidFile);
+        ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+        QFile state(QString::fromLatin1("/proc/" + pid.readAll().trimmed() + "/stat"));
+        EXPECT_TRUE(!state.open(QIODevice::ReadOnly) || state.readAll().contains(") Z "));
+    }
 
     CompareWindow m;
     QStringList m_opened;
@@ -256,12 +276,7 @@ TEST_F(PackTest, TheSelectedArchiveItselfIsKeptWhenNotUpdated)
 TEST_F(PackTest, SigtermWhileZipRunsEndsItAndWritesTheSettings)
 {
     const QString pidFile = m.tree().path("zip.pid");
-    const QString bin = m.tree().dir("bin");
-    const QString zip = file("bin/zip",
-        "#!/bin/sh\necho $$ > '" + QFile::encodeName(pidFile) + ".part'\n/bin/mv '"
-            + QFile::encodeName(pidFile) + ".part' '" + QFile::encodeName(pidFile)
-            + "'\nexec /bin/sleep 60\n");
-    QFile::setPermissions(zip, QFile::permissions(zip) | QFileDevice::ExeOwner);
+    const QString bin = hangingZip(pidFile);
     const QByteArray savedPath = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin));
 
@@ -286,11 +301,7 @@ TEST_F(PackTest, SigtermWhileZipRunsEndsItAndWritesTheSettings)
     qputenv("PATH", savedPath);
 
     ASSERT_TRUE(sent);
-    QFile pid(pidFile);
-    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
-    const QByteArray stat = "/proc/" + pid.readAll().trimmed() + "/stat";
-    QFile state(QString::fromLatin1(stat));
-    EXPECT_TRUE(!state.open(QIODevice::ReadOnly) || state.readAll().contains(") Z "));
+    ASSERT_NO_FATAL_FAILURE(expectEnded(pidFile));
     EXPECT_TRUE(QFileInfo::exists(profile));
     EXPECT_FALSE(QFileInfo::exists(archive("a")));
     EXPECT_EQ(
@@ -301,13 +312,9 @@ TEST_F(PackTest, SigtermWhileZipRunsEndsItAndWritesTheSettings)
 TEST_F(PackTest, TheDesktopsCloseWhileZipRunsEndsItAndKeysWait)
 {
     const QString pidFile = m.tree().path("zip.pid");
-    const QString zip = file("bin/zip",
-        "#!/bin/sh\necho $$ > '" + QFile::encodeName(pidFile) + ".part'\n/bin/mv '"
-            + QFile::encodeName(pidFile) + ".part' '" + QFile::encodeName(pidFile)
-            + "'\nexec /bin/sleep 60\n");
-    QFile::setPermissions(zip, QFile::permissions(zip) | QFileDevice::ExeOwner);
+    const QString bin = hangingZip(pidFile);
     const QByteArray savedPath = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(m.tree().path("bin")));
+    qputenv("PATH", QFile::encodeName(bin));
     window().Edit_Filter->setText("*.txt");
 
     // Once zip is up: a key for the filter field, then the desktop's close.
@@ -329,9 +336,6 @@ TEST_F(PackTest, TheDesktopsCloseWhileZipRunsEndsItAndKeysWait)
 
     ASSERT_TRUE(sent);
     EXPECT_EQ(window().Edit_Filter->text(), "*.txt");
-    QFile pid(pidFile);
-    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
-    QFile state(QString::fromLatin1("/proc/" + pid.readAll().trimmed() + "/stat"));
-    EXPECT_TRUE(!state.open(QIODevice::ReadOnly) || state.readAll().contains(") Z "));
+    ASSERT_NO_FATAL_FAILURE(expectEnded(pidFile));
     EXPECT_FALSE(QFileInfo::exists(archive("a")));
 }
