@@ -3,6 +3,7 @@
 #include "actions/AllFiles.h"
 #include "actions/DirectoryTools.h"
 #include "platform/Attributes.h"
+#include "support/ExtendedAttributes.h"
 #include "support/TempTree.h"
 
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace actions;
@@ -298,19 +298,6 @@ public:
     bool copyAbort() override { return false; }
     Recorder recorder;
 };
-
-QByteArray attribute(const QString &path, const char *name)
-{
-    char buf[256];
-    const ssize_t n = ::lgetxattr(QFile::encodeName(path).constData(), name, buf, sizeof buf);
-    return n < 0 ? QByteArray("<none>") : QByteArray(buf, int(n));
-}
-
-bool setAttribute(const QString &path, const char *name, const QByteArray &value)
-{
-    return ::lsetxattr(QFile::encodeName(path).constData(), name, value.constData(), size_t(value.size()), 0)
-        == 0;
-}
 
 } // namespace
 

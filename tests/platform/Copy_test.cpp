@@ -1,5 +1,6 @@
 #include "platform/Copy.h"
 
+#include "support/ExtendedAttributes.h"
 #include "support/PrivateMounts.h"
 #include "support/SpecialEntries.h"
 #include "support/TempTree.h"
@@ -64,19 +65,6 @@ private:
     QByteArray m_dir;
     bool m_mounted = false;
 };
-
-bool setAttribute(const QString &path, const char *name, const QByteArray &value)
-{
-    return ::lsetxattr(QFile::encodeName(path).constData(), name, value.constData(), size_t(value.size()), 0)
-        == 0;
-}
-
-QByteArray attribute(const QString &path, const char *name)
-{
-    char buf[256];
-    const ssize_t n = ::lgetxattr(QFile::encodeName(path).constData(), name, buf, sizeof buf);
-    return n < 0 ? QByteArray("<none>") : QByteArray(buf, int(n));
-}
 
 // A file with the system and archive marks and a note of its own, or an
 // empty text where the file system keeps no extended attributes.

@@ -4,8 +4,10 @@
 #include "app/Kestrune.h"
 #include "search/gui/DriveWidgets.h"
 #include "search/gui/QZMultiColumnList.h"
+#include "support/ExtendedAttributes.h"
 #include "support/ScriptedAnswers.h"
 #include "support/TempTree.h"
+#include "support/WindowFixture.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -13,41 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include <sys/xattr.h>
-
 namespace {
-
-bool setAttribute(const QString &path, const char *name, const QByteArray &value)
-{
-    return ::lsetxattr(QFile::encodeName(path).constData(), name, value.constData(), size_t(value.size()), 0)
-        == 0;
-}
-
-QByteArray attribute(const QString &path, const char *name)
-{
-    char buf[256];
-    const ssize_t n = ::lgetxattr(QFile::encodeName(path).constData(), name, buf, sizeof buf);
-    return n < 0 ? QByteArray("<none>") : QByteArray(buf, int(n));
-}
 
 class CopyAttributes : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        TKestrune::setProfilePathForTests(m_tree.path("QZ.INI"));
-        m_window = std::make_unique<TKestrune>();
-        MainForm = m_window.get();
-        CreateForms();
-    }
-    void TearDown() override
-    {
-        DestroyForms();
-        MainForm = nullptr;
-        m_window.reset();
-    }
-
     // Copies the row's entry through the menu into the folder.
     void copyRowTo(const QString &path, const QString &folder)
     {
@@ -61,8 +32,8 @@ protected:
         m_window->Menu_kopieren->trigger();
     }
 
-    TempTree m_tree;
-    std::unique_ptr<TKestrune> m_window;
+    WindowFixture m_window;
+    TempTree &m_tree = m_window.tree();
 };
 
 } // namespace

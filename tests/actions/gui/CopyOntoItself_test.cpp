@@ -7,6 +7,7 @@
 #include "search/gui/QZMultiColumnList.h"
 #include "support/ScriptedAnswers.h"
 #include "support/TempTree.h"
+#include "support/WindowFixture.h"
 
 #include <QFile>
 #include <QLabel>
@@ -15,8 +16,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,11 +43,7 @@ class CopyOntoItself : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TKestrune::setProfilePathForTests(m_tree.path("QZ.INI"));
-        m_window = std::make_unique<TKestrune>();
-        MainForm = m_window.get();
-        CreateForms();
-        TKestrune &w = *m_window;
+        TKestrune &w = m_window.window();
         w.Err.set(23, QStringLiteral("Freigabe-Verletzung."));
         w.Titel.set(2, QStringLiteral("Kopieren"));
         w.Text.set(14, QStringLiteral("Datei erfolgreich kopiert."));
@@ -66,13 +61,7 @@ protected:
         w.NEWMULTICOLUMNLIST->addItem(m_file + QStringLiteral("| | | | "), m_file);
         w.NEWMULTICOLUMNLIST->setItemIndex(0);
     }
-    void TearDown() override
-    {
-        DestroyForms();
-        MainForm = nullptr;
-        m_window.reset();
-    }
-    TKestrune &w() { return *m_window; }
+    TKestrune &w() { return m_window.window(); }
 
     // The file is as it was: contents, read-only mark and time.
     void expectUntouched(const char *what)
@@ -82,8 +71,8 @@ protected:
         EXPECT_EQ(mtimeOf(m_file), 2000000) << what;
     }
 
-    TempTree m_tree;
-    std::unique_ptr<TKestrune> m_window;
+    WindowFixture m_window;
+    TempTree &m_tree = m_window.tree();
     QString m_file;
 };
 
