@@ -48,6 +48,13 @@ public:
     // without a trailing "/".
     int read(const std::string &folder, bool readStoredAttr = false);
 
+    // Trades listings with another scan (one read ahead elsewhere).
+    void swap(FolderScan &other)
+    {
+        m_entries.swap(other.m_entries);
+        m_names.swap(other.m_names);
+    }
+
     std::size_t count() const { return m_entries.size(); }
     const Entry &entry(std::size_t i) const { return m_entries[i]; }
     // The name; the byte after it is a 0, so name(i).data() is a C string.

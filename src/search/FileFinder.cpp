@@ -49,6 +49,33 @@ QString decoded(const std::string &native)
     return platform::NameText(QByteArray::fromRawData(native.data(), qsizetype(native.size())));
 }
 
+// Helper threads that list folders ahead of the walk, and how deep they go:
+// each level read ahead holds its folder open.
+constexpr int kFolderReaders = 4;
+constexpr std::size_t kReadAheadDepth = 32;
+
+// Lets the helpers know the walk is done with a folder's sub-folders.
+class ReadAheadGuard {
+public:
+    ReadAheadGuard(platform::FolderPrefetch *prefetch, std::shared_ptr<platform::FolderPrefetch::Batch> batch)
+        : m_prefetch(prefetch)
+        , m_batch(std::move(batch))
+    {
+    }
+    ~ReadAheadGuard()
+    {
+        if (m_batch)
+            m_prefetch->cancel(*m_batch);
+    }
+    ReadAheadGuard(const ReadAheadGuard &) = delete;
+    ReadAheadGuard &operator=(const ReadAheadGuard &) = delete;
+    platform::FolderPrefetch::Batch *batch() const { return m_batch.get(); }
+
+private:
+    platform::FolderPrefetch *m_prefetch;
+    std::shared_ptr<platform::FolderPrefetch::Batch> m_batch;
+};
+
 } // namespace
 
 struct FileFinder::Level {
@@ -117,6 +144,10 @@ void FileFinder::FindFile(const QString &path, unsigned attributes, platform::Wa
     const QByteArray folder = platform::NativeName(path.left(slash + 1));
     m_path.assign(folder.constData(), std::size_t(folder.size()));
     m_chain = std::make_unique<platform::FolderChain>(scope);
+    if (m_options.subDirs && !m_options.foldersOnWalkThread
+        && !platform::FolderScan::maskNeedsStoredAttr(m_mask))
+        m_prefetch = std::make_unique<platform::FolderPrefetch>(
+            kFolderReaders, m_mask | platform::faDirectory, kReadAheadDepth);
     try {
         // A root that cannot be held (or lies on a pseudo file system) has no entries.
         if (m_chain->openRoot(m_path))
@@ -125,18 +156,21 @@ void FileFinder::FindFile(const QString &path, unsigned attributes, platform::Wa
     } catch (...) {
         if (m_pool)
             m_pool->stop();
+        m_prefetch.reset();
         m_chain.reset();
         // A failure after a stop request ends the walk quietly.
         if (!aborted())
             throw;
     }
+    m_prefetch.reset();
     m_chain.reset();
     if (m_options.debug)
         m_sink.debugLine(QStringLiteral("  TotSize... =") + NumberText(TotSize));
     m_sink.showTotalLine(TotalLine(TotSize, m_options.totalCaption, m_options.formats));
 }
 
-void FileFinder::RFindFile(std::size_t folderLength, bool subFolders, std::size_t depth)
+void FileFinder::RFindFile(std::size_t folderLength, bool subFolders, std::size_t depth,
+    platform::FolderPrefetch::Batch *listed, std::size_t slot)
 {
     m_sink.processMessages();
     if (aborted())
@@ -144,8 +178,16 @@ void FileFinder::RFindFile(std::size_t folderLength, bool subFolders, std::size_
     platform::FolderScan &scan = level(depth).scan;
     // One pass over the folder serves both its own entries and its
     // sub-folders, in the same order.
-    if (scan.read(m_chain->fd(), platform::FolderScan::maskNeedsStoredAttr(m_mask)) != 0)
+    std::shared_ptr<platform::FolderPrefetch::Batch> batch;
+    const bool readAhead
+        = listed && m_prefetch->take(*listed, slot, m_chain->device(), m_chain->inode(), scan, batch);
+    if (!readAhead && scan.read(m_chain->fd(), platform::FolderScan::maskNeedsStoredAttr(m_mask)) != 0)
         return;
+    // The helpers list the sub-folders while this folder's entries are
+    // tested, unless they have started already.
+    if (m_prefetch && subFolders && !batch)
+        batch = m_prefetch->readAhead(m_chain->fd(), depth, scan);
+    const ReadAheadGuard guard(m_prefetch.get(), std::move(batch));
 
     for (std::size_t i = 0; i < scan.count(); ++i) {
         if (!platform::FolderScan::passesMask(scan.entry(i), m_mask) || !m_pattern.matches(scan.name(i)))
@@ -162,14 +204,16 @@ void FileFinder::RFindFile(std::size_t folderLength, bool subFolders, std::size_
         return;
 
     const unsigned folderMask = m_mask | platform::faDirectory;
+    std::size_t subFolder = 0;
     for (std::size_t i = 0; i < scan.count(); ++i) {
         const platform::FolderScan::Entry &e = scan.entry(i);
         if (!platform::FolderScan::passesMask(e, folderMask))
             continue;
+        const std::size_t slotOfEntry = (e.attr & platform::faDirectory) ? subFolder++ : 0;
         if ((e.attr & platform::faDirectory) && m_chain->enter(scan.name(i))) {
             m_path.append(scan.name(i));
             m_path += '/';
-            RFindFile(m_path.size(), subFolders, depth + 1);
+            RFindFile(m_path.size(), subFolders, depth + 1, guard.batch(), slotOfEntry);
             m_path.resize(folderLength);
             // A folder moved away meanwhile cannot be walked on.
             if (!m_chain->leave())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FolderPrefetch.h"
 #include "platform/FolderScan.h"
 #include "platform/FolderWalk.h"
 #include "platform/PathInfo.h"
@@ -43,6 +44,9 @@ struct SearchOptions {
     // Contents are tested one file after another on the walk's own thread,
     // instead of by worker threads ahead of the walk (the rows are the same).
     bool contentOnWalkThread = false;
+    // Folders are listed by the walk's own thread only, instead of read ahead
+    // by helper threads (the rows are the same).
+    bool foldersOnWalkThread = false;
     QString totalCaption = QStringLiteral("Total gefunden");
     NationalFormats formats;
 };
@@ -105,7 +109,10 @@ private:
     struct Level;
 
     void prepareSizeRange();
-    void RFindFile(std::size_t folderLength, bool subFolders, std::size_t depth);
+    // Walks the folder the chain holds; its listing may have been read ahead
+    // into slot `slot` of `listed`.
+    void RFindFile(std::size_t folderLength, bool subFolders, std::size_t depth,
+        platform::FolderPrefetch::Batch *listed = nullptr, std::size_t slot = 0);
     // Tests one entry: `name` in the folder held open by folderFd, whose full
     // path is m_path. Work on the entry goes through the folder (the *at
     // calls), since the full path may be longer than the system takes.
@@ -142,6 +149,9 @@ private:
     std::string m_path;
     // The open folders from the root down to the one being walked.
     std::unique_ptr<platform::FolderChain> m_chain;
+    // The helpers that list folders ahead of the walk; null when the walk
+    // lists them itself.
+    std::unique_ptr<platform::FolderPrefetch> m_prefetch;
     std::string m_current;
     std::vector<std::unique_ptr<Level>> m_levels;
 };

@@ -5,10 +5,12 @@
 #include "search/ContentPool.h"
 #include "support/DeepTree.h"
 #include "support/HostileRows.h"
+#include "support/StandInMounts.h"
 #include "support/TempTree.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -664,4 +666,106 @@ TEST_F(FileFinderTest, ContentOfFilesAtAnyDepth)
         sink.clear();
         EXPECT_EQ(run("f.txt").size(), 4);
     }
+}
+
+// Keeps only the root and the current folder of the walk open, so that the
+// way back opens folders again while the helpers read ahead.
+class FewHeldFolders {
+public:
+    FewHeldFolders()
+        : m_old(platform::FolderChain::heldLevels)
+    {
+        platform::FolderChain::heldLevels = 2;
+    }
+    ~FewHeldFolders() { platform::FolderChain::heldLevels = m_old; }
+
+private:
+    std::size_t m_old;
+};
+
+// Folders listed ahead by helper threads give the rows of the walk listing
+// each folder itself, in the same order, at every boundary the walk keeps:
+// pseudo and other file systems, links and loops through them, folders
+// deeper than the helpers go and than a path the system takes at once.
+TEST_F(FileFinderTest, FoldersReadAheadGiveTheRowsOfTheWalkAlone)
+{
+    for (int i = 0; i < 12; ++i) {
+        tree.file(QStringLiteral("a%1/f.txt").arg(i), "und");
+        tree.file(QStringLiteral("a%1/sub/g.txt").arg(i), "oder");
+        tree.file(QStringLiteral("a%1/sub/deeper/h.txt").arg(i), "und oder");
+        tree.dir(QStringLiteral("a%1/empty").arg(i));
+    }
+    tree.file("procfake/1/status.txt", "und");
+    tree.file("other/o.txt", "und");
+    tree.file("other/inner/i.txt", "oder");
+    tree.file(".hidden/x.txt", "und");
+    ASSERT_TRUE(QFile::link(tree.path("a1"), tree.path("a2/link")));
+    ASSERT_TRUE(QFile::link(tree.root(), tree.path("a3/sub/loop")));
+    const DeepTree deep(tree.root(), 120, "level_of_a_deep_tree", 10, "f.txt");
+    ASSERT_TRUE(deep.ok());
+    const StandInMounts mounts({{QFileInfo(tree.path("procfake")).canonicalFilePath(), "proc"},
+        {QFileInfo(tree.path("other")).canonicalFilePath(), "ext4"}});
+    const FewHeldFolders few;
+
+    struct Case {
+        const char *name;
+        platform::WalkScope scope;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"folder, names", platform::WalkScope::CrossMounts, ""},
+        {"drive, names", platform::WalkScope::OneFileSystem, ""},
+        {"folder, contents", platform::WalkScope::CrossMounts, "und"},
+        {"drive, contents", platform::WalkScope::OneFileSystem, "oder"},
+    };
+    for (const Case &c : cases) {
+        options.text1 = QString::fromLatin1(c.text);
+        options.textSearch = !options.text1.isEmpty();
+        QStringList byWalk;
+        QStringList readAhead;
+        for (const bool alone : {true, false}) {
+            options.foldersOnWalkThread = alone;
+            sink.clear();
+            FileFinder finder(options, sink, &abort);
+            finder.FindFile(tree.root() + "*.txt", 0x37, c.scope);
+            (alone ? byWalk : readAhead) = sink.paths();
+        }
+        EXPECT_EQ(readAhead, byWalk) << c.name;
+        EXPECT_GT(byWalk.size(), 20) << c.name;
+        for (const QString &path : byWalk) {
+            EXPECT_FALSE(path.contains("procfake")) << c.name;
+            EXPECT_FALSE(path.contains("/link/") || path.contains("/loop/")) << c.name;
+            if (c.scope == platform::WalkScope::OneFileSystem) {
+                EXPECT_FALSE(path.contains("other/")) << c.name;
+            }
+        }
+        if (c.scope == platform::WalkScope::CrossMounts && options.text1.isEmpty()) {
+            EXPECT_TRUE(byWalk.contains(tree.path("other/inner/i.txt")));
+            EXPECT_EQ(byWalk.filter("level_of_a_deep_tree").size(), 12);
+        }
+    }
+}
+
+// A folder replaced after the helpers may have listed it is walked as it is
+// when the walk comes to it.
+TEST_F(FileFinderTest, FolderReplacedMeanwhileIsWalkedAsItIsNow)
+{
+    tree.file("a.txt");
+    tree.file("b/old.txt");
+    tree.file("b/inner/old2.txt");
+    tree.file("new/now.txt");
+    tree.file("new/inner/now2.txt");
+    bool replaced = false;
+    sink.onMessages = [&] {
+        if (replaced || sink.rows.isEmpty())
+            return;
+        replaced = true;
+        ASSERT_EQ(std::rename(QFile::encodeName(tree.path("b")).constData(),
+                      QFile::encodeName(tree.path("gone")).constData()),
+            0);
+        ASSERT_EQ(std::rename(QFile::encodeName(tree.path("new")).constData(),
+                      QFile::encodeName(tree.path("b")).constData()),
+            0);
+    };
+    EXPECT_EQ(run("*.txt"), (QStringList {"a.txt", "b/now.txt", "b/inner/now2.txt"}));
 }
