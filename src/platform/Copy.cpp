@@ -3,6 +3,7 @@
 #include "platform/Names.h"
 #include "platform/Process.h"
 #include "platform/RegularFile.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
 #include <QMap>
@@ -64,19 +65,11 @@ QByteArray native(const QString &path)
     return NativeName(path);
 }
 
-QByteArray folderOf(const QByteArray &path)
-{
-    const int slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
-}
-
 // A fresh name in the target's folder; hidden, so file lists ignore it.
 QByteArray tempNameBeside(const QByteArray &target)
 {
     static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray name = folderOf(target) + "/.qzcopy-";
+    QByteArray name = FolderOfPath(target) + "/.qzcopy-";
     for (int i = 0; i < 10; ++i)
         name += kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))];
     return name;

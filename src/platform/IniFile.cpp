@@ -89,8 +89,7 @@ Identity identityOf(const QByteArray &nativePath)
 bool canWrite(const QByteArray &nativePath, bool exists)
 {
     const QByteArray target = LinkTarget(nativePath);
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArrayLiteral(".") : slash == 0 ? "/" : target.left(slash);
+    const QByteArray folder = FolderOfPath(target);
     struct stat st { };
     if (::stat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return false;

@@ -40,15 +40,7 @@ bool fail(int *error, int code)
     return false;
 }
 
-// The folder part of a path ("." for a bare name) and its last component.
-QByteArray folderOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
-}
-
+// The last component of a path.
 QByteArray baseOf(const QByteArray &path)
 {
     return path.mid(path.lastIndexOf('/') + 1);
@@ -76,7 +68,8 @@ bool writeAll(int fd, const QByteArray &bytes, int *error)
 // 0666 so the umask decides, as for any new file.
 int createTemporary(const QByteArray &target, QByteArray *name, int *error)
 {
-    const QByteArray stem = folderOf(target) + "/." + baseOf(target) + '.' + QByteArray::number(::getpid());
+    const QByteArray stem
+        = FolderOfPath(target) + "/." + baseOf(target) + '.' + QByteArray::number(::getpid());
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         *name = stem + '.' + QByteArray::number(++counter) + ".tmp";
@@ -151,6 +144,14 @@ ReadResult ReadWholeFile(const QByteArray &nativePath, qint64 maxBytes, QByteArr
     return result;
 }
 
+QByteArray FolderOfPath(const QByteArray &nativePath)
+{
+    const qsizetype slash = nativePath.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : nativePath.left(slash);
+}
+
 QByteArray LinkTarget(const QByteArray &nativePath)
 {
     QByteArray path = nativePath;
@@ -161,7 +162,7 @@ QByteArray LinkTarget(const QByteArray &nativePath)
         if (n < 0 || size_t(n) >= sizeof buffer)
             return path;
         const QByteArray next(buffer, n);
-        path = next.startsWith('/') ? next : folderOf(path) + '/' + next;
+        path = next.startsWith('/') ? next : FolderOfPath(path) + '/' + next;
     }
     return path;
 }
@@ -192,7 +193,7 @@ bool ReplaceWholeFile(const QByteArray &nativePath, const QByteArray &bytes, int
         ::unlink(temporary.constData());
         return false;
     }
-    syncFolder(folderOf(target));
+    syncFolder(FolderOfPath(target));
     if (error)
         *error = 0;
     return true;

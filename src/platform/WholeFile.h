@@ -22,6 +22,10 @@ enum class ReadResult {
 // blocks, it cannot be opened). A file larger than maxBytes is not read.
 ReadResult ReadWholeFile(const QByteArray &nativePath, qint64 maxBytes, QByteArray *bytes);
 
+// The folder part of a path: "." for a bare name, "/" for an entry of the
+// root.
+QByteArray FolderOfPath(const QByteArray &nativePath);
+
 // The file that a path names after its symbolic links in the last component
 // are followed, as far as they lead (a dangling link gives the path it points
 // to, so a file written there appears behind the link).

@@ -139,3 +139,11 @@ TEST(ReadWholeFile, OnlyARegularFileIsRead)
         EXPECT_EQ(bytes, c.bytes) << c.path.toStdString();
     }
 }
+
+TEST(FolderOfPath, IsTheDotTheRootOrAllBeforeTheLastSlash)
+{
+    EXPECT_EQ(platform::FolderOfPath("name"), ".");
+    EXPECT_EQ(platform::FolderOfPath("/name"), "/");
+    EXPECT_EQ(platform::FolderOfPath("/a/b/name"), "/a/b");
+    EXPECT_EQ(platform::FolderOfPath("a/name"), "a");
+}
