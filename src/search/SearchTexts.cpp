@@ -1,5 +1,6 @@
 #include "search/SearchTexts.h"
 
+#include "platform/NamedFiles.h"
 #include "platform/Names.h"
 
 #include <QLocale>
@@ -161,18 +162,9 @@ double NumberValue(const QString &text)
 
 QString PathColumnText(const QString &path)
 {
-    QString shown = platform::VisibleName(path);
-    for (QChar &c : shown) {
-        const char16_t u = c.unicode();
-        if (u == '|')
-            c = QChar(0x00A6);
-        else if (u < 0x20)
-            c = QChar(char16_t(0x2400 + u));
-        else if (u == 0x7F)
-            c = QChar(0x2421);
-        else if ((u >= 0x80 && u < 0xA0) || u == 0x2028 || u == 0x2029)
-            c = QChar(0xFFFD);
-    }
+    // '|' parts the row's columns, so a name's own shows as U+00A6.
+    QString shown = platform::LineName(path);
+    shown.replace(QLatin1Char('|'), QChar(0x00A6));
     return shown;
 }
 

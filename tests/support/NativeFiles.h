@@ -26,12 +26,12 @@ inline bool MakeDir(const QByteArray &path)
     return ::mkdir(path.constData(), 0755) == 0;
 }
 
-// The file's bytes, or "<missing>" when it cannot be read as a file.
-inline QByteArray Read(const QByteArray &path)
+// The file's bytes, or failed when it cannot be opened.
+inline QByteArray ReadOr(const QByteArray &path, const QByteArray &failed)
 {
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return "<missing>";
+        return failed;
     QByteArray out;
     char buf[4096];
     ssize_t n;
@@ -39,6 +39,12 @@ inline QByteArray Read(const QByteArray &path)
         out.append(buf, int(n));
     ::close(fd);
     return out;
+}
+
+// The file's bytes, or "<missing>" when it cannot be read as a file.
+inline QByteArray Read(const QByteArray &path)
+{
+    return ReadOr(path, "<missing>");
 }
 
 inline bool Exists(const QByteArray &path)
