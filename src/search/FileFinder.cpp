@@ -51,7 +51,7 @@ QString decoded(const std::string &native)
 
 // Helper threads that list folders ahead of the walk, and how deep they go:
 // each level read ahead holds its folder open.
-constexpr int kFolderReaders = 4;
+constexpr int kFolderReaders = 2;
 constexpr std::size_t kReadAheadDepth = 32;
 
 // Lets the helpers know the walk is done with a folder's sub-folders.
