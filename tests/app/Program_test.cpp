@@ -41,6 +41,17 @@ TEST(ErrorFrames, AnswerDecidesWhetherTheProgramEnds)
 
 namespace {
 
+// Runs the program offscreen in the tree, with its home and data folder there.
+void RunInTree(TempTree &t, QProcess &p)
+{
+    p.setWorkingDirectory(t.root());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_DATA_HOME", t.path("data"));
+    env.insert("HOME", t.root());
+    p.setProcessEnvironment(env);
+}
+
 // The program itself, copied into a temporary folder so its profile lands
 // there, started with the words and run until its first activation has placed
 // the menu entry.
@@ -49,12 +60,7 @@ bool StartProgram(TempTree &t, QProcess &p, const QStringList &words)
     const QString exe = t.path("qz_vx");
     if (!QFile::copy(QStringLiteral(QZ_BUILD_DIR "/qz_vx"), exe))
         return false;
-    p.setWorkingDirectory(t.root());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_DATA_HOME", t.path("data"));
-    env.insert("HOME", t.root());
-    p.setProcessEnvironment(env);
+    RunInTree(t, p);
     p.start(exe, words);
     if (!p.waitForStarted())
         return false;
@@ -213,12 +219,7 @@ TEST(Program, AProgramFolderWhoseNameIsNotUtf8)
     const QString entry = t.dir("data/applications") + "/QZ_Kestruner.desktop";
 
     QProcess p;
-    p.setWorkingDirectory(t.root());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_DATA_HOME", t.path("data"));
-    env.insert("HOME", t.root());
-    p.setProcessEnvironment(env);
+    RunInTree(t, p);
     p.start(link, {});
     ASSERT_TRUE(p.waitForStarted());
     for (int i = 0; i < 1500 && !QFile::exists(entry) && p.state() == QProcess::Running; ++i)
