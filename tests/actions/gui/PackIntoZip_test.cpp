@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <functional>
 
 #include <unistd.h>
 
@@ -74,6 +75,23 @@ protected:
                 + "'\nexec /bin/sleep 60\n");
         QFile::setPermissions(zip, QFile::permissions(zip) | QFileDevice::ExeOwner);
         return m.tree().dir("bin");
+    }
+    // Packs data/a.txt and runs the step once, as soon as the hanging zip has
+    // written its process id; true when the step ran.
+    bool packWhileZipRuns(const QString &pidFile, const std::function<void()> &step)
+    {
+        QTimer timer;
+        bool ran = false;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (ran || !QFile::exists(pidFile))
+                return;
+            ran = true;
+            step();
+        });
+        timer.start(10);
+        ScriptedAnswers answers;
+        PackIntoZip(window(), file("data/a.txt"));
+        return ran;
     }
     // The process whose id stands in pidFile is gone, or a zombie left for
     // its parent to collect.
@@ -286,18 +304,7 @@ TEST_F(PackTest, SigtermWhileZipRunsEndsItAndWritesTheSettings)
     QFile::remove(profile);
     InstallCloseSignals(&window());
     // SIGTERM once zip is up; the wait answers it like the desktop's close.
-    QTimer timer;
-    bool sent = false;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (!sent && QFile::exists(pidFile)) {
-            sent = true;
-            ::kill(::getpid(), SIGTERM);
-        }
-    });
-    timer.start(10);
-    ScriptedAnswers answers;
-    PackIntoZip(window(), file("data/a.txt"));
-    timer.stop();
+    const bool sent = packWhileZipRuns(pidFile, [] { ::kill(::getpid(), SIGTERM); });
     qputenv("PATH", savedPath);
 
     ASSERT_TRUE(sent);
@@ -318,20 +325,11 @@ TEST_F(PackTest, TheDesktopsCloseWhileZipRunsEndsItAndKeysWait)
     window().Edit_Filter->setText("*.txt");
 
     // Once zip is up: a key for the filter field, then the desktop's close.
-    QTimer timer;
-    bool sent = false;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (sent || !QFile::exists(pidFile))
-            return;
-        sent = true;
+    const bool sent = packWhileZipRuns(pidFile, [this] {
         QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
         QCoreApplication::sendEvent(window().Edit_Filter, &key);
         QCoreApplication::postEvent(&window(), new QCloseEvent);
     });
-    timer.start(10);
-    ScriptedAnswers answers;
-    PackIntoZip(window(), file("data/a.txt"));
-    timer.stop();
     qputenv("PATH", savedPath);
 
     ASSERT_TRUE(sent);
