@@ -5,7 +5,7 @@
 
 #include "platform/Names.h"
 #include "support/NativeFiles.h"
-#include "support/SpecialEntries.h"
+#include "support/NonRegularEntries.h"
 #include "support/TempTree.h"
 
 #include <QDir>
@@ -420,7 +420,7 @@ TEST(PackEntry, EntriesThatAreNoFilesAreNeverReadAndLinksStayLinks)
 {
     ASSERT_FALSE(realZip().isEmpty());
     TempTree t;
-    const auto entries = MakeSpecialEntries(t);
+    const auto entries = MakeNonRegularEntries(t);
     ASSERT_EQ(entries.size(), 4u);
     for (const auto &[what, path] : entries) {
         SCOPED_TRACE(what);

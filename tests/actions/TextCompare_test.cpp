@@ -1,6 +1,6 @@
 #include "actions/TextCompare.h"
 
-#include "support/SpecialEntries.h"
+#include "support/NonRegularEntries.h"
 #include "support/TempTree.h"
 
 #include <QBuffer>
@@ -71,7 +71,7 @@ TEST(FilesIdentical, NoFileToCompareIsOpenedAndNothingWaits)
 {
     TempTree t;
     const QString a = t.file("a", "x");
-    const auto special = MakeSpecialEntries(t);
+    const auto special = MakeNonRegularEntries(t);
     ASSERT_EQ(special.size(), 4u);
     for (const auto &[what, path] : special) {
         QString error;

@@ -2,7 +2,7 @@
 
 #include "support/ExtendedAttributes.h"
 #include "support/PrivateMounts.h"
-#include "support/SpecialEntries.h"
+#include "support/NonRegularEntries.h"
 #include "support/TempTree.h"
 
 #include <QDir>
@@ -146,7 +146,7 @@ TEST_P(DosCopyFailure, ReportsItsCodeAndLeavesNothingBehind)
     TempTree t;
     t.file("file", "data");
     t.dir("folder");
-    ASSERT_EQ(MakeSpecialEntries(t).size(), 4u);
+    ASSERT_EQ(MakeNonRegularEntries(t).size(), 4u);
     const QStringList before = entries(t.root());
     const FailureCase &c = GetParam();
     EXPECT_EQ(DosCopy(t.path(c.source), t.path(c.target), DCPY_EXISTING), c.rc);
@@ -171,11 +171,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, DosCopyFailure,
             ERROR_FILENAME_EXCED_RANGE}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(DosCopy, SpecialEntriesAreRefusedOrCopiedAsLinksAtOnce)
+TEST(DosCopy, NonRegularEntriesAreRefusedOrCopiedAsLinksAtOnce)
 {
     TempTree t;
     t.dir("to");
-    for (const auto &[what, path] : MakeSpecialEntries(t)) {
+    for (const auto &[what, path] : MakeNonRegularEntries(t)) {
         const QString target = t.path("to/") + QFileInfo(path).fileName();
         const unsigned rc = DosCopy(path, target, DCPY_EXISTING);
         // Neither a pipe without a writer nor a device is ever read.

@@ -8,7 +8,7 @@
 #include "search/gui/QZMultiColumnList.h"
 #include "support/NativeFiles.h"
 #include "support/ScriptedAnswers.h"
-#include "support/SpecialEntries.h"
+#include "support/NonRegularEntries.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -371,7 +371,7 @@ TEST_F(CompareDialogTest, AFileThatCannotBeReadIsReportedAndTheDialogStaysUsable
 {
     const QString one = m.tree().file("eins.txt", "a");
     QList<std::pair<const char *, QString>> unreadable {{"a folder", m.tree().dir("ordner")}};
-    for (const auto &entry : MakeSpecialEntries(m.tree()))
+    for (const auto &entry : MakeNonRegularEntries(m.tree()))
         unreadable.append(entry);
     for (const auto &[what, path] : unreadable) {
         ScriptedAnswers answers;

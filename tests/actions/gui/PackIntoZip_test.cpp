@@ -6,7 +6,7 @@
 #include "search/gui/QZMultiColumnList.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScriptedAnswers.h"
-#include "support/SpecialEntries.h"
+#include "support/NonRegularEntries.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -252,7 +252,7 @@ TEST_F(PackTest, AFolderOfThousandsOfEntriesIsAskedAboutOnceAndPackedCompletely)
 
 TEST_F(PackTest, TheMenuOnEntriesThatAreNoFilesReturnsAtOnce)
 {
-    for (const auto &[what, path] : MakeSpecialEntries(m.tree())) {
+    for (const auto &[what, path] : MakeNonRegularEntries(m.tree())) {
         SCOPED_TRACE(what);
         window().NEWMULTICOLUMNLIST->clear();
         window().NEWMULTICOLUMNLIST->addItem(path + "| | | | ", path);

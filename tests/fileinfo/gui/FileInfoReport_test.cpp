@@ -5,7 +5,7 @@
 #include "fileinfo/gui/Dialog_Info.h"
 #include "search/gui/QZMultiColumnList.h"
 #include "support/ScriptedAnswers.h"
-#include "support/SpecialEntries.h"
+#include "support/NonRegularEntries.h"
 #include "support/WindowFixture.h"
 
 #include <QCoreApplication>
@@ -215,7 +215,7 @@ TEST_F(FileInfoWindowTest, MenuItemOnEntriesThatAreNoFilesReturnsAtOnce)
     // The real tool, so that it meets the entries too.
     QFile::link(QStringLiteral(QZ_BUILD_DIR "/bldlevel"), m_tools.path("bldlevel"));
     for (const QString suffix : {".gif", ".zip", ".bin"}) {
-        for (const auto &[what, path] : MakeSpecialEntries(m_files, suffix)) {
+        for (const auto &[what, path] : MakeNonRegularEntries(m_files, suffix)) {
             SCOPED_TRACE(std::string(what) + " " + suffix.toStdString());
             m_window->NEWMULTICOLUMNLIST->clear();
             m_window->NEWMULTICOLUMNLIST->addItem(path + "| | | | ", path);

@@ -17,7 +17,7 @@
 // Entries that are no regular files, made in a test's own folder: a pipe
 // without a writer, a socket, a link to a device and a link to the pipe.
 // Each pair is (what it is, its path). The suffix ends every name (".gif").
-inline std::vector<std::pair<const char *, QString>> MakeSpecialEntries(
+inline std::vector<std::pair<const char *, QString>> MakeNonRegularEntries(
     TempTree &t, const QString &suffix = {})
 {
     std::vector<std::pair<const char *, QString>> entries;

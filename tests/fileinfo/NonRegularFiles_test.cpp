@@ -6,7 +6,7 @@
 
 #include "fileinfo/Fixtures.h"
 #include "platform/Process.h"
-#include "support/SpecialEntries.h"
+#include "support/NonRegularEntries.h"
 
 #include <QFile>
 
@@ -37,9 +37,9 @@ QString BuiltTool()
     return QStringLiteral(QZ_BUILD_DIR "/bldlevel");
 }
 
-class SpecialFilesTest : public ::testing::Test {
+class NonRegularFilesTest : public ::testing::Test {
 protected:
-    SpecialFilesTest()
+    NonRegularFilesTest()
         : m_path("PATH", QFile::encodeName(m_tools.root()))
         , m_tmp("TMP", QFile::encodeName(m_temp.root()))
     {
@@ -56,10 +56,10 @@ protected:
 
 } // namespace
 
-TEST_F(SpecialFilesTest, HeaderReadersCannotOpenThemAndPassOverLinks)
+TEST_F(NonRegularFilesTest, HeaderReadersCannotOpenThemAndPassOverLinks)
 {
     for (const QString suffix : {".gif", ".zip"}) {
-        const auto entries = MakeSpecialEntries(m_files, suffix);
+        const auto entries = MakeNonRegularEntries(m_files, suffix);
         ASSERT_EQ(entries.size(), 4u);
         for (const auto &[what, path] : entries) {
             SCOPED_TRACE(std::string(what) + " " + suffix.toStdString());
@@ -85,9 +85,9 @@ TEST_F(SpecialFilesTest, HeaderReadersCannotOpenThemAndPassOverLinks)
     }
 }
 
-TEST_F(SpecialFilesTest, BuildLevelReaderAndToolFindNoSignature)
+TEST_F(NonRegularFilesTest, BuildLevelReaderAndToolFindNoSignature)
 {
-    for (const auto &[what, path] : MakeSpecialEntries(m_files, ".bin")) {
+    for (const auto &[what, path] : MakeNonRegularEntries(m_files, ".bin")) {
         SCOPED_TRACE(what);
         TBldLevelInfo info;
         std::memset(&info, 'z', sizeof info);
@@ -106,7 +106,7 @@ TEST_F(SpecialFilesTest, BuildLevelReaderAndToolFindNoSignature)
     }
 }
 
-TEST_F(SpecialFilesTest, ALinkIsReportedWithoutReadingItsTarget)
+TEST_F(NonRegularFilesTest, ALinkIsReportedWithoutReadingItsTarget)
 {
     const QByteArray gif = QByteArray("GIF89a") + Bytes({4, 0, 3, 0, 0, 0, 0, 0x3B});
     const QByteArray signature = "xx@#Target Vendor:1.2#@Target text";
