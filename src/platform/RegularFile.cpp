@@ -22,28 +22,22 @@ int Fail(int *error, int code)
 
 // The descriptor of a fresh open when it is a regular file, made blocking
 // unless asked not to.
-int KeepIfRegular(int fd, int *error, bool makeBlocking = true)
+int KeepIfRegular(int fd, int *error, bool makeBlocking)
 {
     if (fd < 0)
         return Fail(error, errno);
     struct stat st { };
-    if (::fstat(fd, &st) != 0) {
-        const int code = errno;
-        ::close(fd);
-        return Fail(error, code);
+    int code = 0;
+    if (::fstat(fd, &st) != 0)
+        code = errno;
+    else if (!S_ISREG(st.st_mode))
+        code = ENOTREGULAR;
+    else if (makeBlocking) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+            code = errno;
     }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return Fail(error, ENOTREGULAR);
-    }
-    if (!makeBlocking) {
-        if (error)
-            *error = 0;
-        return fd;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        const int code = errno;
+    if (code != 0) {
         ::close(fd);
         return Fail(error, code);
     }
@@ -60,20 +54,7 @@ int OpenFlags(LinkMode links)
     return flags;
 }
 
-} // namespace
-
-int OpenRegularFile(const QByteArray &nativePath, LinkMode links, int *error)
-{
-    if (nativePath.isEmpty() || nativePath.contains('\0'))
-        return Fail(error, ENOENT);
-    int fd;
-    do
-        fd = ::open(nativePath.constData(), OpenFlags(links));
-    while (fd < 0 && errno == EINTR);
-    return KeepIfRegular(fd, error);
-}
-
-int OpenRegularFileAt(int dirFd, const char *name, LinkMode links, int *error)
+int OpenAt(int dirFd, const char *name, LinkMode links, int *error, bool makeBlocking)
 {
     if (!name || !*name)
         return Fail(error, ENOENT);
@@ -81,7 +62,21 @@ int OpenRegularFileAt(int dirFd, const char *name, LinkMode links, int *error)
     do
         fd = ::openat(dirFd, name, OpenFlags(links));
     while (fd < 0 && errno == EINTR);
-    return KeepIfRegular(fd, error);
+    return KeepIfRegular(fd, error, makeBlocking);
+}
+
+} // namespace
+
+int OpenRegularFile(const QByteArray &nativePath, LinkMode links, int *error)
+{
+    if (nativePath.contains('\0'))
+        return Fail(error, ENOENT);
+    return OpenAt(AT_FDCWD, nativePath.constData(), links, error, true);
+}
+
+int OpenRegularFileAt(int dirFd, const char *name, LinkMode links, int *error)
+{
+    return OpenAt(dirFd, name, links, error, true);
 }
 
 bool OpenRegularFile(QFile &file, const QString &path, LinkMode links, int *error)
@@ -101,13 +96,7 @@ bool OpenRegularFile(QFile &file, const QString &path, LinkMode links, int *erro
 
 int OpenRegularFileToReadAt(int dirFd, const char *name)
 {
-    if (!name || !*name)
-        return -1;
-    int fd;
-    do
-        fd = ::openat(dirFd, name, OpenFlags(LinkMode::Follow));
-    while (fd < 0 && errno == EINTR);
-    return KeepIfRegular(fd, nullptr, false);
+    return OpenAt(dirFd, name, LinkMode::Follow, nullptr, false);
 }
 
 } // namespace platform
