@@ -1,5 +1,6 @@
 #include "fileinfo/FileInfo.h"
 
+#include "platform/NamedFiles.h"
 #include "platform/RegularFile.h"
 
 #include <QFile>
@@ -503,23 +504,17 @@ QList<BldLevelField> BldLevelFields(const TBldLevelInfo &info)
 
 int BldLevelToolRun(const QString &fileName, QStringList &out)
 {
-    // One line per line of output: line breaks in a name or inside the
-    // signature become blanks.
-    const auto oneLine = [](QString line) {
-        for (QChar &c : line)
-            if (c.unicode() < 0x20)
-                c = QLatin1Char(' ');
-        return line;
-    };
+    // One line per line of output: a line break in a name or inside the
+    // signature shows as its picture, as the report's own lines show it.
     out.clear();
     TBldLevelInfo info;
     if (!ReadBldLevel(fileName, info) || info.Signature[0] == 0) {
-        out << oneLine(QStringLiteral("unknown build level signature: ") + fileName);
+        out << platform::LineName(QStringLiteral("unknown build level signature: ") + fileName);
         return 1;
     }
-    out << oneLine(QStringLiteral("Build level signature of ") + fileName) << QString();
+    out << platform::LineName(QStringLiteral("Build level signature of ") + fileName) << QString();
     for (const BldLevelField &f : BldLevelFields(info)) {
-        const QString line = oneLine(InfoLine(QString::fromLatin1(f.label), f.field, f.width));
+        const QString line = InfoLine(QString::fromLatin1(f.label), f.field, f.width);
         if (!line.isEmpty())
             out << line;
     }

@@ -1,9 +1,11 @@
 #include "fileinfo/FileInfo.h"
 
+#include "platform/NamedFiles.h"
+
 #include <cstring>
 
 EFileStreamError::EFileStreamError(const QString &fileName)
-    : std::runtime_error(("Datei kann nicht geöffnet werden: " + fileName).toStdString())
+    : std::runtime_error(("Datei kann nicht geöffnet werden: " + platform::LineName(fileName)).toStdString())
 {
 }
 

@@ -114,6 +114,37 @@ void AddBldLevelLines(const QString &path, QStringList &lines)
     lines << QString();
 }
 
+// The lister writes a backslash, CR and LF of the entry's name as "\ooo"
+// (three octal digits); the name's own bytes come back, so that its line
+// shows the name as the list does.
+QByteArray UnquotedName(const QByteArray &quoted)
+{
+    const auto octal = [](char c) { return c >= '0' && c <= '7'; };
+    QByteArray name;
+    name.reserve(quoted.size());
+    for (qsizetype i = 0; i < quoted.size(); ++i) {
+        if (quoted[i] == '\\' && i + 3 < quoted.size() && octal(quoted[i + 1]) && octal(quoted[i + 2])
+            && octal(quoted[i + 3])) {
+            name += char(((quoted[i + 1] - '0') << 6) | ((quoted[i + 2] - '0') << 3) | (quoted[i + 3] - '0'));
+            i += 3;
+        } else {
+            name += quoted[i];
+        }
+    }
+    return name;
+}
+
+// One line of the attribute listing as the report shows it: on its one line,
+// the entry's name in its "# file: " line as the list shows it.
+QString ListedLine(const QString &line)
+{
+    const QString fileMark = QStringLiteral("# file: ");
+    if (!line.startsWith(fileMark))
+        return platform::LineName(line);
+    const QByteArray quoted = platform::NativeName(line.mid(fileMark.size()));
+    return fileMark + platform::LineName(platform::NameText(UnquotedName(quoted)));
+}
+
 void AddBldLevelToolLines(const QString &path, QStringList &lines)
 {
     ProgramOutput output;
@@ -139,8 +170,11 @@ QString InfoLine(const QString &label, const char *field, int width)
         --to;
     if (from == to)
         return {};
-    // The bytes are text in the system's code page, UTF-8.
-    return label + Spaces(kLabelWidth - int(label.size())) + QString::fromUtf8(value.mid(from, to - from));
+    // The bytes are text in the system's code page, UTF-8. A line break or
+    // another control character inside shows as its picture, so the value
+    // stays on its line.
+    return label + Spaces(kLabelWidth - int(label.size()))
+        + platform::LineName(QString::fromUtf8(value.mid(from, to - from)));
 }
 
 QStringList AttributeLines(int attr, const QString &noneText, const QString &attrText)
@@ -275,13 +309,14 @@ QStringList BldLevelOutputLines(const QString &outputFile)
     QStringList lines;
     const QStringList output = OutputFileLines(outputFile);
     if (!output.isEmpty()) {
-        const QString title = output.first();
+        // The tool's lines name the entry: each is shown on its one line.
+        const QString title = platform::LineName(output.first());
         for (qsizetype i = 2; i < output.size(); ++i) {
             if (output[i].startsWith(QLatin1String("unknown ")))
                 break;
             if (i == 2)
                 lines << title + QStringLiteral(" :") << QString();
-            lines << output[i];
+            lines << platform::LineName(output[i]);
         }
     }
     lines << QString();
@@ -305,7 +340,9 @@ QStringList ExtendedAttributeLines(const QString &fileName)
             fileName});
     if (unsigned(rc) > 1)
         return {};
-    return QStringList {QString(), QStringLiteral("extended attributes :"),
-               QStringLiteral("---------------------"), QString()}
-    + OutputFileLines(output.fileName());
+    QStringList lines {QString(), QStringLiteral("extended attributes :"),
+        QStringLiteral("---------------------"), QString()};
+    for (const QString &line : OutputFileLines(output.fileName()))
+        lines << ListedLine(line);
+    return lines;
 }

@@ -411,9 +411,10 @@ TEST(BldLevelTool, PrintsFieldsAndExitCode)
     EXPECT_TRUE(out.contains("Description:     Tool text"));
     EXPECT_FALSE(out.join('\n').contains('\r'));
 
-    // A line break in the name keeps the title on one line.
+    // A line break in the name keeps the title on one line: it shows as its
+    // picture, as the report's own lines show it.
     EXPECT_EQ(BldLevelToolRun(tree.file("two\nlines.dll", Wrapped("@#V:1#@d")), out), 0);
-    EXPECT_EQ(out.value(0), "Build level signature of " + tree.path("two lines.dll"));
+    EXPECT_EQ(out.value(0), "Build level signature of " + tree.path(QString::fromUtf8("two\u240Alines.dll")));
 
     EXPECT_NE(BldLevelToolRun(tree.file("plain.dll", "nothing"), out), 0);
     EXPECT_NE(BldLevelToolRun(tree.path("missing.dll"), out), 0);

@@ -2,10 +2,12 @@
 
 #include "fileinfo/Fixtures.h"
 #include "platform/Country.h"
+#include "platform/NamedFiles.h"
 #include "platform/Names.h"
 #include "platform/PathInfo.h"
 #include "platform/Process.h"
 #include "search/SearchTexts.h"
+#include "support/NativeFiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -133,6 +135,25 @@ TEST(InfoLine, AlignsAndTrims)
     EXPECT_EQ(InfoLine("Country Code: ", noZero, 4), "Country Code:    1234");
 }
 
+TEST(InfoLine, ControlCharactersInsideShowAsPictures)
+{
+    const struct {
+        const char *field;
+        const char *value;
+    } cases[] = {
+        {"one\r\ntwo", "one\u240D\u240Atwo"},
+        {"Nice\tprogram", "Nice\u2409program"},
+        {"bell\x07 and \x7f end", "bell\u2407 and \u2421 end"},
+        {"caf\xe9 noir", "caf\uFFFD noir"},
+        {"bar | bar", "bar | bar"},
+        {" \r\n edges\t\x01 ", "edges"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(InfoLine("Description: ", c.field, 131),
+            QStringLiteral("Description:     ") + QString::fromUtf8(c.value))
+            << c.field;
+}
+
 TEST(AttributeLines, Tables)
 {
     const QString none = GermanText(4), attr = GermanText(23);
@@ -158,6 +179,21 @@ TEST(BldLevelOutputLines, TitleDroppedLineAndUnknownStop)
         {"Title\nsecond\nunknown thing\nline\n", {""}},
         {"Title\nsecond\nline A\nunknown rest\nline B\n", {"Title :", "", "line A", ""}},
         {"Title\nsecond\n  unknown indented\n", {"Title :", "", "  unknown indented", ""}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(BldLevelOutputLines(tree.file("BLDLEVEL.TXT", c.output)), c.lines) << c.output.constData();
+}
+
+TEST(BldLevelOutputLines, EachLineShowsOnItsOwnLine)
+{
+    TempTree tree;
+    struct Case {
+        QByteArray output;
+        QStringList lines;
+    } cases[] = {
+        {"Build level signature of /x/M\xfc\tname\nsecond\nDescription:     a\x01z\n",
+            {"Build level signature of /x/M\uFFFD\u2409name :", "", "Description:     a\u2401z", ""}},
+        {"Title\nsecond\nline with CR\r\r\n", {"Title :", "", "line with CR\u240D", ""}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(BldLevelOutputLines(tree.file("BLDLEVEL.TXT", c.output)), c.lines) << c.output.constData();
@@ -287,6 +323,29 @@ TEST_F(ReportTest, PlainFileWithSignatureAndWordZero)
         QStringList(
             {"", "Signature:       @#ACME:1.0#@Nice program", "Vendor:          ACME", "Revision:        1.0",
                 "File Version:    1.0", "Description:     Nice program", "", "", "Attribute : keine", ""}));
+}
+
+TEST_F(ReportTest, SignatureAndDescriptionHoldingControlsStayOnTheirLines)
+{
+    standInBldLevel("T\nx\n", 1);
+    const struct {
+        QByteArray text; // what follows "#@" in the file
+        QString signature;
+        QString description;
+    } cases[] = {
+        {QByteArray("Nice program\r\nnext line\0", 24), "Nice program\u240D\u240Anext line", "Nice program"},
+        {QByteArray("Tab\there\x01stop\0", 14), "Tab\u2409here\u2401stop", "Tab\u2409here\u2401stop"},
+        {QByteArray("Lone\nbreak\0", 11), "Lone\u240Abreak", "Lone\u240Abreak"},
+        {QByteArray("M\xfcller\0", 7), "M\uFFFDller", "M"},
+    };
+    for (const auto &c : cases) {
+        const QString path = m_files.file("prog.exe", "MZ..@#ACME:1.0#@" + c.text);
+        const QStringList lines = report(path);
+        SCOPED_TRACE(c.text.constData());
+        EXPECT_TRUE(lines.contains("Signature:       @#ACME:1.0#@" + c.signature))
+            << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.contains("Description:     " + c.description)) << lines.join('\n').toStdString();
+    }
 }
 
 TEST_F(ReportTest, DocGetsOnlyTheToolOutput)
@@ -422,6 +481,29 @@ TEST_F(ReportTest, ExtendedAttributesThroughTheLister)
     EXPECT_TRUE(QDir(m_temp.root()).isEmpty());
 }
 
+TEST_F(ReportTest, ExtendedAttributeLinesNameTheEntryOnItsLine)
+{
+    const struct {
+        QByteArray listed; // a line of the lister's output
+        QString shown;
+    } cases[] = {
+        // The lister writes a name's LF, CR and backslash as three octal digits.
+        {"# file: /x/two\\012lines", "# file: /x/two\u240Alines"},
+        {"# file: /x/back\\134slash\\015", "# file: /x/back\\slash\u240D"},
+        {"# file: /x/t\tab M\xfc|q", "# file: /x/t\u2409ab M\uFFFD|q"},
+        {"# file: /x/cut\\01", "# file: /x/cut\\01"},
+        // Only the name is unquoted; an attribute line is shown as listed.
+        {"user.a=\"1\\012\t2\"", "user.a=\"1\\012\u24092\""},
+        {"user.n\xfe=\"v\"", "user.n\uFFFD=\"v\""},
+    };
+    const QString path = m_files.file("a.txt", "x");
+    for (const auto &c : cases) {
+        StandInProgram(m_tools, "getfattr",
+            "while IFS= read -r line; do printf '%s\\n' \"$line\"; done <<'END'\n" + c.listed + "\nEND\n");
+        EXPECT_EQ(ExtendedAttributeLines(path).value(4), c.shown) << c.listed.constData();
+    }
+}
+
 TEST_F(ReportTest, ExtendedAttributesExitCodes)
 {
     const QString path = m_files.file("a.txt", "x");
@@ -462,6 +544,38 @@ TEST_F(ReportTest, RealListerAndTool)
     const QStringList listing = ExtendedAttributeLines(path);
     EXPECT_TRUE(listing.contains("user.qztest=\"hello\""));
     EXPECT_TRUE(listing.contains("# file: " + path));
+}
+
+// The lines the tool and the lister add name a hostile entry as the report's
+// first line does, each on its one line.
+TEST_F(ReportTest, RealListerAndToolNameHostileEntriesOnTheirLines)
+{
+    const QString lister = QStringLiteral("/usr/bin/getfattr");
+    const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../bldlevel");
+    if (!QFileInfo(lister).isExecutable() || !QFileInfo(tool).isExecutable())
+        GTEST_SKIP() << "getfattr or the bldlevel tool is not built here";
+    QFile::link(lister, m_tools.path("getfattr"));
+    QFile::link(QFileInfo(tool).canonicalFilePath(), m_tools.path("bldlevel"));
+
+    const QByteArray names[]
+        = {"two\nlines.dll", "t\tab.dll", "M\xfc.dll", "a|b| | .dll", "back\\slash\r.dll"};
+    for (const QByteArray &name : names) {
+        SCOPED_TRACE(name.toPercentEncoding().constData());
+        const QByteArray native = platform::NativeName(m_files.root()) + name;
+        ASSERT_TRUE(nativefiles::Write(native, "@#Hostile Vendor:1.0#@text"));
+        const QString path = platform::NameText(native);
+        const QString shown = platform::LineName(path);
+        const QStringList lines = report(path);
+        EXPECT_EQ(lines.value(0), "Dateiname : " + shown);
+        EXPECT_TRUE(lines.contains("Build level signature of " + shown + " :"))
+            << lines.join('\n').toStdString();
+        if (::setxattr(native.constData(), "user.qztest", "hello", 5, 0) != 0)
+            GTEST_SKIP() << "the temporary file system keeps no user attributes";
+        const QStringList listing = ExtendedAttributeLines(path);
+        EXPECT_TRUE(listing.contains("# file: " + shown)) << listing.join('\n').toStdString();
+        for (const QString &line : lines + listing)
+            EXPECT_EQ(line, platform::LineName(line));
+    }
 }
 
 TEST_F(ReportTest, OutsideProgramsPastTheirLimitAreEndedAndAddNothing)
