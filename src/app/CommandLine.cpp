@@ -1,5 +1,6 @@
 #include "app/Kestrune.h"
 #include "lang/Language.h"
+#include "platform/NamedFiles.h"
 #include "platform/System.h"
 #include "search/CommandLineRequest.h"
 #include "search/gui/DriveWidgets.h"
@@ -17,7 +18,8 @@ void TKestrune::ProcessCommandLine()
     case CommandLineRequest::NoParameters:
         return;
     case CommandLineRequest::DirectoryMissing:
-        Label_Msg->setText(paramError + FormatMessage(Text[24], {r.givenDirectory}));
+        // The folder as given, on its one line.
+        Label_Msg->setText(paramError + FormatMessage(Text[24], {platform::LineName(r.givenDirectory)}));
         return;
     default:
         break;

@@ -1,5 +1,6 @@
 #include "app/Kestrune.h"
 
+#include "platform/Names.h"
 #include "search/gui/DriveWidgets.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempTree.h"
@@ -86,6 +87,15 @@ TEST_F(CommandLine, EachKindOfRequestReachesTheWindow)
             false, "Fehler im 1.Parameter: Verzeichnis : " + nope + " nicht gefunden"},
         {"an empty filter", {""}, m_work, restored, old, {"old1", "old2"}, true, true, false,
             "Fehler im 1.Parameter: ungültiger Suchfilter."},
+        // A missing folder is named on the message's one line, as the list shows names.
+        {"a missing folder with a line break", {nope + "\nx/*.c"}, m_work, restored, old, {"old1", "old2"},
+            true, true, false, "Fehler im 1.Parameter: Verzeichnis : " + nope + "\u240Ax nicht gefunden"},
+        {"a missing folder with a tab and a bar", {nope + "\t|x/*.c"}, m_work, restored, old,
+            {"old1", "old2"}, true, true, false,
+            "Fehler im 1.Parameter: Verzeichnis : " + nope + "\u2409|x nicht gefunden"},
+        {"a missing folder that is not UTF-8", {nope + platform::NameText("\xfc\r") + "/*.c"}, m_work,
+            restored, old, {"old1", "old2"}, true, true, false,
+            "Fehler im 1.Parameter: Verzeichnis : " + nope + "\uFFFD\u240D nicht gefunden"},
     };
     for (const Case &c : cases) {
         restoreInputs();
