@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Drives.h"
 #include "platform/IniFile.h"
+#include "platform/NamedFiles.h"
 #include "platform/PathInfo.h"
 #include "platform/System.h"
 #include "search/FileFinder.h"
@@ -308,11 +309,13 @@ bool ShowHint(const QWidget *widget)
 
 QString PathForLabel(const QString &path, const QLabel *label)
 {
+    // The entry as the list shows it, on its one line before it is broken.
+    const QString shown = platform::LineName(path);
     const QFontMetrics metrics = label->fontMetrics();
-    if (metrics.horizontalAdvance(path) <= label->width())
-        return path;
+    if (metrics.horizontalAdvance(shown) <= label->width())
+        return shown;
     return search::ShortenPathForLabel(
-        path, [&metrics](const QString &text) { return metrics.horizontalAdvance(text); }, label->width());
+        shown, [&metrics](const QString &text) { return metrics.horizontalAdvance(text); }, label->width());
 }
 
 void TKestrune::Button_suchen_OnClick()

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Drives.h"
 #include "platform/IniFile.h"
+#include "platform/NamedFiles.h"
 #include "platform/Names.h"
 #include "platform/gui/MessageBox.h"
 #include "search/FileFinder.h"
@@ -411,6 +412,44 @@ TEST_F(SearchRunTest, LongPathIsBrokenForTheLabel)
     const QString shown = PathForLabel("/programme/werkzeuge/suche/liste/datei.txt", &label);
     EXPECT_TRUE(shown.contains(' '));
     EXPECT_EQ(QString(shown).remove(' '), "/programme/werkzeuge/suche/liste/datei.txt");
+}
+
+// The entry under test reads as the list shows it, on its one line, in a
+// search with "alle Infos" and from the timer alike.
+TEST_F(SearchRunTest, EntryUnderTestIsShownAsTheListShowsIt)
+{
+    w->Edit_Filter->setText("*");
+    w->Edit_max->setText("1");
+    for (const QByteArray &name : HostileNames()) {
+        SCOPED_TRACE(name.toPercentEncoding().constData());
+        TempTree one;
+        const QString path = MakeNativeFile(one, name);
+        ASSERT_FALSE(path.isEmpty());
+        // The label may break a long path after a "/" with a blank.
+        const QString shown = platform::LineName(path).remove(' ');
+        const auto expectShown = [&shown](const QString &label) {
+            EXPECT_EQ(label, platform::LineName(label)) << label.toStdString();
+            EXPECT_EQ(QString(label).remove(' '), shown) << label.toStdString();
+        };
+
+        // The box of the maximum comes while the label shows the entry found.
+        w->CB_Info_suche->setChecked(true);
+        w->Label_Pfad->setText(one.root());
+        QStringList seen;
+        platform::setMessageBoxAnswerer([this, &seen](const platform::MessageBoxRequest &) {
+            seen << w->Label_gefunden->text();
+            return platform::MsgResult::Ok;
+        });
+        w->Button_suchen_OnClick();
+        platform::setMessageBoxAnswerer({});
+        ASSERT_EQ(seen.size(), 1);
+        expectShown(seen[0]);
+
+        w->CB_Info_suche->setChecked(false);
+        w->CurrentFile = path;
+        w->TimerOnTimer();
+        expectShown(w->Label_gefunden->text());
+    }
 }
 
 TEST_F(SearchRunTest, HostileNamesKeepTheirPathsThroughTheSearchAndEverySort)
