@@ -2,7 +2,7 @@
 
 #include "app/FormBuilder.h"
 #include "platform/Drives.h"
-#include "platform/Names.h"
+#include "platform/NamedFiles.h"
 #include "search/gui/DriveWidgets.h"
 
 #include <QCheckBox>
@@ -42,7 +42,7 @@ const KindLook *lookOf(int kind)
 QString driveCaption(QChar letter)
 {
     const QString mountPoint = platform::RunDrives().mountPoint(letter);
-    return mountPoint.isEmpty() ? QString(letter) + QLatin1Char(':') : platform::VisibleName(mountPoint);
+    return mountPoint.isEmpty() ? QString(letter) + QLatin1Char(':') : platform::LineName(mountPoint);
 }
 
 void SetDriveCheckBox(QCheckBox *box, QChar letter, int mode, const platform::tcDisc &disc, bool allFixed)
@@ -88,14 +88,14 @@ void TKestrune::DirectoryListBoxOnChange()
 void TKestrune::ShowSearchFolder(const QString &dir)
 {
     Label_Pfad->setProperty(kSearchFolderProperty, dir);
-    Label_Pfad->setText(platform::VisibleName(dir));
+    Label_Pfad->setText(platform::LineName(dir));
 }
 
 QString TKestrune::SearchFolder() const
 {
     // A text put into the label some other way is taken as it stands.
     const QString dir = Label_Pfad->property(kSearchFolderProperty).toString();
-    return platform::VisibleName(dir) == Label_Pfad->text() ? dir : Label_Pfad->text();
+    return platform::LineName(dir) == Label_Pfad->text() ? dir : Label_Pfad->text();
 }
 
 void TKestrune::DriveComboBoxOnChange()

@@ -2,7 +2,6 @@
 
 #include "platform/Drives.h"
 #include "platform/NamedFiles.h"
-#include "platform/Names.h"
 #include "platform/System.h"
 
 #include <QDir>
@@ -70,7 +69,7 @@ void TDriveComboBox::Refresh()
     platform::RefreshDrives();
     const platform::DriveSlots &drives = platform::RunDrives();
     for (QChar letter : drives.letters())
-        addItem(platform::VisibleName(drives.mountPoint(letter)), drives.mountPoint(letter));
+        addItem(platform::LineName(drives.mountPoint(letter)), drives.mountPoint(letter));
     const int i = findData(selected);
     setCurrentIndex(i >= 0 ? i : (count() > 0 ? 0 : -1));
 }

@@ -1,7 +1,10 @@
 #include "app/Kestrune.h"
 
 #include "platform/Drives.h"
+#include "platform/NamedFiles.h"
+#include "platform/Names.h"
 #include "search/gui/DriveWidgets.h"
+#include "support/NativeFiles.h"
 #include "support/TempTree.h"
 #include "support/WindowFixture.h"
 
@@ -193,4 +196,78 @@ TEST_F(DrivePage, DriveThatCannotBeEnteredLeavesEverythingAsItWas)
     EXPECT_EQ(win.DirectoryListBox->directory(), point("b_cd"));
     EXPECT_EQ(win.Label_Pfad->text(), label);
     EXPECT_EQ(win.DriveComboBox->Drive(), QLatin1Char('E'));
+}
+
+namespace {
+
+// Mount points whose names hold what the mount table writes as escapes (a
+// line break, a tab, a backslash, a blank), a bar and a byte that is not
+// UTF-8: each drive shows its mount point on its one line, as the list shows
+// names, and the folder the search takes stays the exact one.
+const QByteArray kHostilePoints[] = {"m\nx", "t\tab", "caf\xe9", "p|q", "back\\slash", "two words"};
+
+QByteArray TableField(const QByteArray &path)
+{
+    QByteArray field;
+    for (const char c : path) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\\')
+            field += '\\' + QByteArray::number(uchar(c), 8).rightJustified(3, '0');
+        else
+            field += c;
+    }
+    return field;
+}
+
+class HostileDrives : public ::testing::Test {
+protected:
+    HostileDrives()
+    {
+        const QByteArray root = platform::NativeName(QDir::cleanPath(m_mounts.root()));
+        QByteArray table = "/dev/sda1 / ext4 rw 0 0\n";
+        for (const QByteArray &name : kHostilePoints) {
+            const QByteArray point = root + '/' + name;
+            EXPECT_TRUE(nativefiles::MakeDir(point));
+            table += "/dev/sdx1 " + TableField(point) + " ext4 rw 0 0\n";
+            m_points << platform::NameText(point);
+        }
+        EXPECT_TRUE(nativefiles::Write(platform::NativeName(m_mounts.path(QStringLiteral("mounts"))), table));
+        platform::UseMountTable(
+            m_mounts.path(QStringLiteral("mounts")), m_mounts.path(QStringLiteral("nosys")));
+        m_window = std::make_unique<WindowFixture>();
+    }
+    ~HostileDrives() override { platform::UseMountTable(QString()); }
+
+    TKestrune &w() { return m_window->window(); }
+
+    TempTree m_mounts;
+    QStringList m_points;
+    std::unique_ptr<WindowFixture> m_window;
+};
+
+} // namespace
+
+TEST_F(HostileDrives, EachDriveShowsItsMountPointOnItsLine)
+{
+    TKestrune &win = w();
+    win.UpdateDriveCheckBoxes(0);
+    win.DriveComboBox->Refresh();
+    for (const QString &point : m_points) {
+        SCOPED_TRACE(platform::NativeName(point).toPercentEncoding().constData());
+        const QString shown = platform::LineName(point);
+        const QChar letter = platform::DriveOfPath(point);
+        ASSERT_GE(letter, QLatin1Char('D'));
+        QCheckBox *box = win.CB_Drive[size_t(letter.unicode() - u'A')];
+        EXPECT_FALSE(box->isHidden());
+        EXPECT_EQ(box->text(), shown);
+        const int item = win.DriveComboBox->findData(point);
+        ASSERT_GE(item, 0);
+        EXPECT_EQ(win.DriveComboBox->itemText(item), shown);
+
+        // The drive's folder: the label as the list shows it, the search
+        // folder exactly the drive's own.
+        win.DriveComboBox->setCurrentIndex(item);
+        EXPECT_EQ(win.DirectoryListBox->directory(), point);
+        EXPECT_EQ(win.Label_Pfad->text(), shown + QLatin1Char('/'));
+        EXPECT_EQ(win.SearchFolder(), point + QLatin1Char('/'));
+    }
 }
