@@ -1,7 +1,7 @@
 #include "actions/TextCompare.h"
 
 #include "lang/Language.h"
-#include "platform/Names.h"
+#include "platform/NamedFiles.h"
 #include "platform/RegularFile.h"
 #include "platform/System.h"
 
@@ -43,7 +43,7 @@ bool openForReading(QFile &file, const QString &path, QString *error)
             : platform::DirExists(path) ? QStringLiteral("Verzeichnis")
                                         : QStringLiteral("keine Datei");
         *error = QStringLiteral("Datei %1 kann nicht geöffnet werden (%2)")
-                     .arg(platform::VisibleName(path), reason);
+                     .arg(platform::LineName(path), reason);
     }
     return false;
 }

@@ -1,5 +1,6 @@
 #include "actions/Wipe.h"
 
+#include "platform/NamedFiles.h"
 #include "platform/Names.h"
 #include "platform/System.h"
 
@@ -34,9 +35,10 @@ struct Fd {
 
 bool fail(QString *error, const QString &path, const char *what, int err)
 {
+    // The message names the file on its one line, as the list shows it.
     if (error)
-        *error = path + QStringLiteral(": ") + QString::fromLatin1(what) + QStringLiteral(" (")
-            + QString::fromLocal8Bit(std::strerror(err)) + QLatin1Char(')');
+        *error = platform::LineName(path) + QStringLiteral(": ") + QString::fromLatin1(what)
+            + QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(err)) + QLatin1Char(')');
     return false;
 }
 

@@ -1,5 +1,7 @@
 #include "app/Boxes.h"
 
+#include "platform/NamedFiles.h"
+
 using namespace platform;
 
 MsgResult AskYesNo(const QString &text)
@@ -21,4 +23,9 @@ MsgResult MessageBoxError(const QString &text)
 {
     Beep();
     return MessageBoxTyped(text, MsgKind::Error, MsgOk);
+}
+
+QString NameInMessage(const QString &name)
+{
+    return platform::LineName(name);
 }

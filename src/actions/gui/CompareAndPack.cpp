@@ -35,8 +35,8 @@ QString notCreatedText(const TKestrune &w, const actions::PackJob &job)
     const QString err30 = w.Err[30];
     const QString err31 = w.Err[31];
     if (PlaceholdersFit(err30, 2) && PlaceholdersFit(err31, 1))
-        return FormatMessage(err30, {job.base, w.ProgramDir}) + QLatin1Char('\n')
-            + FormatMessage(err31, {job.name});
+        return FormatMessage(err30, {NameInMessage(job.base), NameInMessage(w.ProgramDir)})
+            + QLatin1Char('\n') + FormatMessage(err31, {NameInMessage(job.name)});
     return err30 + QLatin1Char('\n') + err31;
 }
 
@@ -62,7 +62,7 @@ void PackIntoZip(TKestrune &w, const QString &path)
 {
     const actions::PackJob job = actions::MakePackJob(path, actions::DirectoryAccessible(path), w.ProgramDir);
     if (!actions::EnsureZipFolder(job.zipDir)) {
-        MessageBoxError(FormatMessage(w.Text[25], {job.zipDir}));
+        MessageBoxError(FormatMessage(w.Text[25], {NameInMessage(job.zipDir)}));
         return;
     }
     platform::ProcessMessages();
@@ -70,7 +70,8 @@ void PackIntoZip(TKestrune &w, const QString &path)
 
     if (platform::PathExists(job.archive)) {
         openZipFolder(zipFolder);
-        if (AskYesNo(FormatMessage(w.Text[32], {job.name, job.base})) != platform::MsgResult::Yes)
+        const QStringList names {NameInMessage(job.name), NameInMessage(job.base)};
+        if (AskYesNo(FormatMessage(w.Text[32], names)) != platform::MsgResult::Yes)
             actions::DiscardOldArchive(job);
     }
 

@@ -205,12 +205,12 @@ void CreateFolderIn(TKestrune &w, const QString &dir, const QString &typedName)
     const QString path = JoinPath(dir, name);
     if (IsDirectoryPath(path)) {
         // A plain note under the program's name; no beep.
-        platform::MessageBoxTitled(w.Err[2] + QStringLiteral(": ") + path,
+        platform::MessageBoxTitled(w.Err[2] + QStringLiteral(": ") + NameInMessage(path),
             QCoreApplication::applicationName(), platform::MsgKind::Information, platform::MsgOk);
         return;
     }
     if (!CreateDirectoryPath(path)) {
-        MessageBoxError(w.Err[3] + QStringLiteral(": ") + path);
+        MessageBoxError(w.Err[3] + QStringLiteral(": ") + NameInMessage(path));
         return;
     }
     // The list reads its entries again and shows the new folder.

@@ -60,7 +60,7 @@ private:
 
 QString Framed(const QString &path)
 {
-    return kNewLine + kNewLine + path + kNewLine + kNewLine;
+    return kNewLine + kNewLine + NameInMessage(path) + kNewLine + kNewLine;
 }
 
 // Both questions must be answered Yes before a folder goes.
@@ -72,7 +72,8 @@ bool ConfirmFolder(TKestrune &w, const QString &path)
     if (!AskYes(first))
         return false;
     QString second;
-    if (!FillPlaceholders(w.Text[21] + kNewLine, {kNewLine + path + kNewLine, kNewLine + kNewLine}, second))
+    const QString shown = kNewLine + NameInMessage(path) + kNewLine;
+    if (!FillPlaceholders(w.Text[21] + kNewLine, {shown, kNewLine + kNewLine}, second))
         second = w.Text[21];
     return AskYes(second);
 }
@@ -127,7 +128,7 @@ bool DeleteFolder(TKestrune &w, int index, const QString &path, bool wholeList)
     w.Label_Msg->clear();
     if (platform::IsRealDirectory(path)) {
         w.DeleteDone = false;
-        MessageBoxError(w.Err[14] + QLatin1Char(' ') + path);
+        MessageBoxError(w.Err[14] + QLatin1Char(' ') + NameInMessage(path));
     }
     return true;
 }
@@ -139,7 +140,7 @@ void DeleteFile(TKestrune &w, int index, const QString &path)
     // The attributes stay as they are, so a read-only file is refused.
     if (!platform::FileErase(path)) {
         w.DeleteDone = false;
-        MessageBoxError(w.Err[15] + QLatin1Char(' ') + path);
+        MessageBoxError(w.Err[15] + QLatin1Char(' ') + NameInMessage(path));
         return;
     }
     RemoveRow(w, index);
@@ -257,7 +258,8 @@ void CopyAllRows(TKestrune &w, actions::RowList &rows, int confirmIndex)
         return;
     const QString target = d->LastDir;
     const QString question = QLatin1Char(' ')
-        + FillFirst(w.Text[confirmIndex] + kNewLine, kNewLine + QLatin1Char(' ') + target + kNewLine);
+        + FillFirst(
+            w.Text[confirmIndex] + kNewLine, kNewLine + QLatin1Char(' ') + NameInMessage(target) + kNewLine);
     if (!AskYes(question))
         return;
     w.DefaultTargetDir = target;

@@ -392,7 +392,8 @@ TEST_F(CompareDialogTest, AFileThatCannotBeReadIsReportedAndTheDialogStaysUsable
 }
 
 // A file whose name is not UTF-8 is named as the user sees it, and compared
-// by its own bytes: beside it lies the file its visible name would spell.
+// by its own bytes: beside it lies the file its visible name would spell. A
+// name with a line break is named on the box's one line.
 TEST_F(CompareDialogTest, ANameThatIsNotUtf8IsShownAsSeenAndComparedByItsBytes)
 {
     const QByteArray root = platform::NativeName(m.tree().root());
@@ -400,6 +401,7 @@ TEST_F(CompareDialogTest, ANameThatIsNotUtf8IsShownAsSeenAndComparedByItsBytes)
     ASSERT_TRUE(nativefiles::Write(root + "M\xef\xbf\xbd.txt", "b\n"));
     ASSERT_TRUE(nativefiles::Write(root + "zwei\xfc.txt", "a\n"));
     ASSERT_TRUE(nativefiles::MakeDir(root + "d\xfc"));
+    ASSERT_TRUE(nativefiles::MakeDir(root + "zwei\nZeilen\t|"));
     const QString one = platform::NameText(root + "M\xfc.txt");
     const struct {
         QByteArray second;
@@ -407,6 +409,7 @@ TEST_F(CompareDialogTest, ANameThatIsNotUtf8IsShownAsSeenAndComparedByItsBytes)
     } cases[] = {
         {"zwei\xfc.txt", "*** Dateien sind identisch ***"},
         {"d\xfc", QString()},
+        {"zwei\nZeilen\t|", QString()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.second.constData());
@@ -428,7 +431,8 @@ TEST_F(CompareDialogTest, ANameThatIsNotUtf8IsShownAsSeenAndComparedByItsBytes)
         EXPECT_EQ(dialog().File1, one);
         if (c.memo1.isEmpty()) {
             ASSERT_EQ(answers.texts().size(), 1);
-            EXPECT_TRUE(answers.texts().first().contains(platform::VisibleName(two)))
+            // Named on its one line, as the fields show it.
+            EXPECT_TRUE(answers.texts().first().contains(platform::LineName(two)))
                 << answers.texts().first().toStdString();
             EXPECT_FALSE(platform::HasEscapedBytes(answers.texts().first()));
         } else {

@@ -5,6 +5,7 @@
 
 #include "actions/gui/DesktopWindowTest.h"
 #include "actions/gui/Dialog_Datei_vergleichen.h"
+#include "actions/gui/Dialog_Loeschen.h"
 #include "actions/gui/Dialog_speichern.h"
 #include "actions/gui/Dialog_umbenennen.h"
 #include "actions/gui/InputQuery2.h"
@@ -208,6 +209,11 @@ public:
             const QString script = m_tree.file("bin/zip", "#!/bin/sh\nexec " + zip.toUtf8() + " \"$@\"\n");
             QFile::setPermissions(script, QFile::permissions(script) | QFile::ExeOwner);
         }
+        w().Err.set(2, QStringLiteral("Ordner existiert bereits"));
+        w().Err.set(3, QStringLiteral("Ordner konnte nicht erstellt werden"));
+        w().Err.set(15, QStringLiteral("Fehler beim Löschen der Datei"));
+        w().Err.set(30, QStringLiteral("zip-Datei  %s.zip  konnte nicht in  %szip/  erstellt werden."));
+        w().Err.set(31, QStringLiteral("(%s möglicherweise gesperrt)"));
         w().Text.set(1, QStringLiteral("Datei"));
         w().Text.set(9, QStringLiteral("Alle Einträge der Liste löschen ?"));
         w().Text.set(10, QStringLiteral("Wirklich alle ?"));
@@ -216,6 +222,9 @@ public:
         w().Text.set(20, QStringLiteral("Verzeichnis %s löschen ?"));
         w().Text.set(21, QStringLiteral("Alles in %s wirklich löschen ?%s"));
         w().Text.set(22, QStringLiteral("Datei %s löschen ?"));
+        w().Text.set(27, QStringLiteral("Datei : %swirklich unwiderruflich vernichten ?"));
+        w().Text.set(
+            32, QStringLiteral("Datei %s in bereits bestehender zip-Datei %s.zip updaten/anhängen ?"));
         w().Text.set(71, QStringLiteral("Alle Dateien nach %s kopieren ?"));
         w().Text.set(81, QStringLiteral("Alle Dateien nach %s verschieben ?"));
         w().TabbedNotebook_Laufwerk->setCurrentIndex(0);
@@ -313,10 +322,23 @@ public:
         EXPECT_EQ(sessions[0].arguments, arguments);
     }
 
+    // True when some box showed the text.
+    bool boxShowed(const QString &text) const
+    {
+        for (const QString &asked : answers->texts())
+            if (asked.contains(text))
+                return true;
+        return false;
+    }
+
+    // Packing finds no zip, so the archive is not made.
+    void withoutZip() { QFile::remove(m_tree.path("bin/zip")); }
+
     QList<QByteArray> urls;
     QList<QByteArray> properties;
     QList<Session> sessions;
     bool hasZip = false;
+    const ScriptedAnswers *answers = nullptr; // the boxes of the action under way
 
 private:
     QByteArray m_cwd;
@@ -358,6 +380,17 @@ QByteArray firstZipEntry(const QByteArray &archive)
         return {};
     const int nameLength = uchar(bytes[26]) | (uchar(bytes[27]) << 8);
     return bytes.mid(30, nameLength);
+}
+
+// Answers the next input dialog with the name.
+void typeNewFolder(const QString &name)
+{
+    QTimer::singleShot(0, [name] {
+        if (auto *d = qobject_cast<tInputQuery2Dialog *>(QApplication::activeModalWidget())) {
+            d->Edit->setText(name);
+            d->OkButton->click();
+        }
+    });
 }
 
 const Action kActions[] = {
@@ -448,6 +481,31 @@ const Action kActions[] = {
             t.window().Menu_loeschen->trigger();
             dropEntry(c.expected, c.key);
             EXPECT_FALSE(t.rowListed(c.target));
+            EXPECT_TRUE(t.boxShowed(c.shownPath()));
+        }},
+    {"DeleteRefused", Action::Files,
+        [](HostileNames &t, Case &c) {
+            ASSERT_EQ(::chmod(c.target.constData(), 0444), 0);
+            expectReadOnly(c.expected, c.key);
+            t.window().Menu_loeschen->trigger();
+            EXPECT_TRUE(t.rowListed(c.target));
+            EXPECT_TRUE(t.boxShowed(QStringLiteral("Fehler beim Löschen der Datei ") + c.shownPath()));
+        }},
+    {"WipeRefused", Action::Files,
+        [](HostileNames &t, Case &c) {
+            ASSERT_EQ(::chmod(c.target.constData(), 0444), 0);
+            expectReadOnly(c.expected, c.key);
+            QString question;
+            WhenShown step(Dialog_Loeschen, [&] {
+                question = Dialog_Loeschen->Label_Frage->text();
+                Dialog_Loeschen->Button_ok->click();
+            });
+            // The form keeps the menu item disabled; its handler is the action.
+            t.window().Menu_Vernichten_OnClick();
+            EXPECT_EQ(question,
+                QStringLiteral("Datei : \n\n") + c.shownPath()
+                    + QStringLiteral("\n\nwirklich unwiderruflich vernichten ?"));
+            EXPECT_TRUE(t.boxShowed(c.shownPath() + QStringLiteral(": read-only")));
         }},
     {"DeleteAll", Action::Any,
         [](HostileNames &t, Case &c) {
@@ -485,6 +543,28 @@ const Action kActions[] = {
             c.expected.insert("prog/zip/", nativefiles::Tree(c.root).value("prog/zip/"));
             c.expected.insert("prog/zip/" + c.name() + ".zip",
                 nativefiles::Tree(c.root).value("prog/zip/" + c.name() + ".zip"));
+        }},
+    {"PackAgain", Action::Any,
+        [](HostileNames &t, Case &c) {
+            if (!t.hasZip)
+                GTEST_SKIP() << "zip is not installed";
+            t.window().Menu_zip->trigger();
+            t.window().Menu_zip->trigger();
+            const QByteArray archive = "prog/zip/" + c.name() + ".zip";
+            EXPECT_EQ(firstZipEntry(c.root + archive), c.folderEntry() ? c.name() + "/inner" : c.name());
+            c.expected.insert("prog/zip/", QByteArray());
+            c.expected.insert(archive, nativefiles::Tree(c.root).value(archive));
+            EXPECT_TRUE(t.boxShowed(QStringLiteral("Datei ") + c.shownName()
+                + QStringLiteral(" in bereits bestehender zip-Datei ") + c.shownName()));
+        }},
+    {"PackRefused", Action::Any,
+        [](HostileNames &t, Case &c) {
+            t.withoutZip();
+            t.window().Menu_zip->trigger();
+            c.expected.insert("prog/zip/", QByteArray());
+            // A file's archive is named without its extension; these names have none.
+            EXPECT_TRUE(t.boxShowed(QStringLiteral("zip-Datei  ") + c.shownName()));
+            EXPECT_TRUE(t.boxShowed(QStringLiteral("(") + c.shownName() + QStringLiteral(" möglicherweise")));
         }},
     {"Compare", Action::Files,
         [](HostileNames &t, Case &c) {
@@ -544,13 +624,30 @@ const Action kActions[] = {
             EXPECT_EQ(prompt, QStringLiteral("neuer Ordner in ") + c.shownPath() + QStringLiteral(" :"));
             c.expected.insert(c.key + "neu/", QByteArray());
         }},
+    {"FolderListNewFolderThatExists", Action::Folders,
+        [](HostileNames &t, Case &c) {
+            ASSERT_TRUE(nativefiles::MakeDir(c.target + "/sub"));
+            c.expected.insert(c.key + "sub/", QByteArray());
+            t.window().DirectoryListBox->setDirectory(NameText(c.target));
+            typeNewFolder(QStringLiteral("sub"));
+            t.window().Menu_neuer_Ordner->trigger();
+            EXPECT_TRUE(t.boxShowed(QStringLiteral("Ordner existiert bereits: ") + c.shownPath() + "/sub"));
+        }},
+    {"FolderListNewFolderWhereAFileIs", Action::Folders,
+        [](HostileNames &t, Case &c) {
+            t.window().DirectoryListBox->setDirectory(NameText(c.target));
+            typeNewFolder(QStringLiteral("inner"));
+            t.window().Menu_neuer_Ordner->trigger();
+            EXPECT_TRUE(t.boxShowed(
+                QStringLiteral("Ordner konnte nicht erstellt werden: ") + c.shownPath() + "/inner"));
+        }},
 };
 
 } // namespace
 
 // Each action on each hostile entry: the expected entry changes, everything
 // else in the fixture (each decoy above all) stays exactly as it was, every
-// box names the entry as shown.
+// box names the entry as shown, on its one line.
 TEST_P(HostileNames, ActsOnExactlyTheEntryItsRowShows)
 {
     const Action &action = GetParam();
@@ -563,11 +660,18 @@ TEST_P(HostileNames, ActsOnExactlyTheEntryItsRowShows)
         Case c = prepare(entry, ++number);
         ASSERT_GE(c.row, 0) << "no row shows the entry";
         ScriptedAnswers answers({MsgResult::Yes, MsgResult::Yes, MsgResult::Yes});
+        this->answers = &answers;
         action.run(*this, c);
         settle();
+        this->answers = nullptr;
         EXPECT_EQ(Difference(nativefiles::Tree(c.root), c.expected), "");
-        for (const QString &text : answers.texts())
+        // A name's line break or tab never reaches a box as it is.
+        const QString raw = VisibleName(NameText(c.name()));
+        for (const QString &text : answers.texts()) {
             EXPECT_FALSE(platform::HasEscapedBytes(text)) << text.toStdString();
+            if (raw != c.shownName())
+                EXPECT_FALSE(text.contains(raw)) << text.toStdString();
+        }
     }
 }
 
