@@ -458,6 +458,25 @@ TEST_F(ReportTest, LargeSizesShownWhole)
     }
 }
 
+// The error that ends a report names the entry on its one line.
+TEST_F(ReportTest, UnreadableHeaderNamesTheEntryOnItsLine)
+{
+    const QByteArray names[] = {"two\nlines.zip", "t\tab M\xfc.gif", "a|b.ZIP"};
+    for (const QByteArray &name : names) {
+        SCOPED_TRACE(name.toPercentEncoding().constData());
+        const QByteArray native = platform::NativeName(m_files.root()) + name;
+        ASSERT_TRUE(nativefiles::MakeDir(native));
+        const QString path = platform::NameText(native);
+        try {
+            report(path);
+            ADD_FAILURE() << "the report went on";
+        } catch (const EFileStreamError &e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                QStringLiteral("Datei kann nicht geöffnet werden: ") + platform::LineName(path));
+        }
+    }
+}
+
 TEST_F(ReportTest, MissingPathGivesNoReport)
 {
     bool ok = true;
