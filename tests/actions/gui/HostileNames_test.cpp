@@ -669,8 +669,9 @@ TEST_P(HostileNames, ActsOnExactlyTheEntryItsRowShows)
         const QString raw = VisibleName(NameText(c.name()));
         for (const QString &text : answers.texts()) {
             EXPECT_FALSE(platform::HasEscapedBytes(text)) << text.toStdString();
-            if (raw != c.shownName())
+            if (raw != c.shownName()) {
                 EXPECT_FALSE(text.contains(raw)) << text.toStdString();
+            }
         }
     }
 }
