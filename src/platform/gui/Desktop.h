@@ -31,10 +31,22 @@ bool WinOpenObject(ObjectHandle handle, int view, bool flag);
 // "PARAMETERS=" (the folder it shows). False for an unknown handle.
 bool WinSetObjectData(ObjectHandle handle, const QString &setup);
 
-// Creates a program object ("WPProgram", setup "TITLE=...;EXENAME=...;
-// OBJECTID=<id>;") in a folder object as the file <id>.desktop. Returns the
-// new object's handle, or 0.
-ObjectHandle WinCreateObject(const QString &objectClass, const QString &title, const QString &setup,
+// The settings of a program object's setup text, each its own value, so that
+// a path holding ";" or "KEY=" stays one value and never becomes a setting.
+struct ProgramSetup {
+    QString title; // TITLE: the name the menu shows
+    QString exeName; // EXENAME: the program file's full path
+    QString objectId; // OBJECTID: "<id>"
+
+    // The setup text "TITLE=...;EXENAME=...;OBJECTID=...;" that the settings
+    // stand for. It is never split again: the object is made from the values.
+    QString text() const;
+};
+
+// Creates a program object ("WPProgram") in a folder object as the file
+// <id>.desktop of its own: a link at that place is replaced by the entry, the
+// file it named stays as it is. Returns the new object's handle, or 0.
+ObjectHandle WinCreateObject(const QString &objectClass, const QString &title, const ProgramSetup &setup,
     const QString &location, unsigned flags);
 bool WinDestroyObject(ObjectHandle handle);
 
