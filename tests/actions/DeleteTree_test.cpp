@@ -24,9 +24,9 @@ using actions::TreeDelete;
 
 namespace {
 
-// Records the progress texts; answers a stop request after a number of
-// steps, or from the first pump at which stopWhen holds (the user's click
-// arrives while messages are processed).
+// Records the progress texts; answers a stop request from the first pump at
+// which stopWhen holds (the user's click arrives while messages are
+// processed).
 class RecordingSink : public actions::DeleteSink {
 public:
     void showProgress(const QString &text) override { progress << text; }
@@ -38,11 +38,10 @@ public:
             stopWhen = {};
         }
     }
-    bool aborted() override { return stopRequested || (abortAfterPumps >= 0 && pumps > abortAfterPumps); }
+    bool aborted() override { return stopRequested; }
 
     QStringList progress;
     int pumps = 0;
-    int abortAfterPumps = -1;
     std::function<bool()> stopWhen;
     bool stopRequested = false;
 };
