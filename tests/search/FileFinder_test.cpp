@@ -655,7 +655,7 @@ TEST_F(FileFinderTest, EachRowHoldsTheBytesOfItsEntry)
         EXPECT_EQ(NativeFileContent(path), name) << name.toStdString();
         const QStringList columns = sink.rows.at(i).split('|');
         ASSERT_EQ(columns.size(), 5) << name.toStdString();
-        EXPECT_EQ(columns.at(0), PathColumnText(path));
+        EXPECT_EQ(columns.at(0), tree.root() + ShownHostileName(name));
         EXPECT_EQ(columns.at(4), QString::number(name.size()));
     }
     // The two names that show the same text keep their own paths.

@@ -250,7 +250,8 @@ TEST(QZMultiColumnList, HostileNamesShowFiveColumns)
     ASSERT_EQ(model->rowCount(), h.paths.size());
     for (int r = 0; r < model->rowCount(); ++r) {
         const QString path = list.itemPath(r);
-        EXPECT_EQ(model->data(model->index(r, 0)).toString(), search::PathColumnText(path));
+        EXPECT_EQ(model->data(model->index(r, 0)).toString(),
+            "/T/" + ShownHostileName(platform::NativeName(path).mid(3)));
         EXPECT_EQ(model->data(model->index(r, 4)).toString(), h.rowOf.value(path).section('|', 4, 4));
         EXPECT_EQ(model->data(model->index(r, 5)).toString(), QString());
     }
