@@ -53,10 +53,11 @@ void TKestrune::CreateDesktopEntry()
     // handed over as its values: the program's folder may hold ";" or "=".
     platform::ProgramSetup setup;
     setup.title = QStringLiteral("Kestruner");
-    setup.exeName = (ProgramDir.isEmpty() ? platform::ProgramDir() : ProgramDir) + platform::ProgramFileName();
+    setup.exeName
+        = (ProgramDir.isEmpty() ? platform::ProgramDir() : ProgramDir) + platform::ProgramFileName();
     setup.objectId = QStringLiteral("<QZ_Kestruner>");
-    platform::WinCreateObject(
-        QStringLiteral("WPProgram"), QStringLiteral("QZ_Kestruner"), setup, location, platform::CreateReplace);
+    platform::WinCreateObject(QStringLiteral("WPProgram"), QStringLiteral("QZ_Kestruner"), setup, location,
+        platform::CreateReplace);
 }
 
 void TKestrune::RemoveDesktopEntry()

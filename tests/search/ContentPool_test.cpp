@@ -117,8 +117,8 @@ TEST_F(ContentScannerTest, AnswersAsTheBlockSearchDoes)
             const bool expected = sequentialAnswer(query, f);
             found += expected;
             EXPECT_EQ(scanner.matches(platform::CurrentFolderDescriptor(), f.constData(), stop), expected)
-                << q.text1.constData() << (q.andMode ? " und " : " oder ") << q.text2.left(20).constData() << " in "
-                << f.constData();
+                << q.text1.constData() << (q.andMode ? " und " : " oder ") << q.text2.left(20).constData()
+                << " in " << f.constData();
         }
     }
     EXPECT_GT(found, 20);

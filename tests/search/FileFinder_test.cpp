@@ -397,8 +397,8 @@ namespace {
 // folder named like a file, links and a large file.
 void fillContentTree(TempTree &tree)
 {
-    const QByteArray spellings[] = {"Falter", "FALTER", "falter", "fAlTeR", "Müller", "MÜLLER", "Straße", "Zeder",
-        "Ärger", "ÄRGER", "café", "CAFÉ"};
+    const QByteArray spellings[] = {"Falter", "FALTER", "falter", "fAlTeR", "Müller", "MÜLLER", "Straße",
+        "Zeder", "Ärger", "ÄRGER", "café", "CAFÉ"};
     std::uint32_t seed = 17;
     const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
     for (int i = 0; i < 600; ++i) {

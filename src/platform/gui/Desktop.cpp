@@ -279,8 +279,8 @@ bool WinSetObjectData(ObjectHandle handle, const QString &setup)
 
 QString ProgramSetup::text() const
 {
-    return QStringLiteral("TITLE=") + title + QStringLiteral(";EXENAME=") + exeName + QStringLiteral(";OBJECTID=")
-        + objectId + QLatin1Char(';');
+    return QStringLiteral("TITLE=") + title + QStringLiteral(";EXENAME=") + exeName
+        + QStringLiteral(";OBJECTID=") + objectId + QLatin1Char(';');
 }
 
 ObjectHandle WinCreateObject(const QString &objectClass, const QString &title, const ProgramSetup &setup,

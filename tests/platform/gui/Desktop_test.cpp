@@ -143,29 +143,27 @@ TEST_F(DesktopTest, ProgramObjectCreatedReplacedAndRemoved)
 {
     // No data folder yet: no menu folder, nothing is created.
     EXPECT_EQ(WinQueryObject("<XWP_CONFIG>"), 0u);
-    EXPECT_EQ(WinCreateObject("WPProgram", "QZ_Kestruner",
-                  setupOf("/opt/a/qz_vx"), "<XWP_CONFIG>", CreateReplace),
+    EXPECT_EQ(
+        WinCreateObject("WPProgram", "QZ_Kestruner", setupOf("/opt/a/qz_vx"), "<XWP_CONFIG>", CreateReplace),
         0u);
     m_tree.dir("data");
     const QString entry = m_tree.path("data/applications/QZ_Kestruner.desktop");
-    EXPECT_EQ(setupOf("/opt/a;b/qz_vx").text(), "TITLE=Kestruner;EXENAME=/opt/a;b/qz_vx;OBJECTID=<QZ_Kestruner>;");
+    EXPECT_EQ(
+        setupOf("/opt/a;b/qz_vx").text(), "TITLE=Kestruner;EXENAME=/opt/a;b/qz_vx;OBJECTID=<QZ_Kestruner>;");
     EXPECT_EQ(ApplicationsFolder(), m_tree.path("data/applications"));
     EXPECT_EQ(WinQueryObject("<QZ_Kestruner>"), 0u);
 
-    EXPECT_NE(WinCreateObject("WPProgram", "QZ_Kestruner",
-                  setupOf("/opt/a/qz_vx"), "<XWP_CONFIG>", CreateReplace),
+    EXPECT_NE(
+        WinCreateObject("WPProgram", "QZ_Kestruner", setupOf("/opt/a/qz_vx"), "<XWP_CONFIG>", CreateReplace),
         0u);
     EXPECT_EQ(readAll(entry),
         "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Kestruner\n"
         "Exec=\"/opt/a/qz_vx\"\nPath=/opt/a\nIcon=system-search\nTerminal=false\nCategories=Utility;\n");
 
     const QString moved = "/opt/new place;x/qz_vx";
-    EXPECT_EQ(WinCreateObject("WPProgram", "QZ_Kestruner", setupOf("/other"),
-                  "<XWP_CONFIG>", 0),
-        0u);
-    EXPECT_NE(WinCreateObject("WPProgram", "QZ_Kestruner", setupOf(moved),
-                  "<XWP_CONFIG>", CreateReplace),
-        0u);
+    EXPECT_EQ(WinCreateObject("WPProgram", "QZ_Kestruner", setupOf("/other"), "<XWP_CONFIG>", 0), 0u);
+    EXPECT_NE(
+        WinCreateObject("WPProgram", "QZ_Kestruner", setupOf(moved), "<XWP_CONFIG>", CreateReplace), 0u);
     EXPECT_TRUE(readAll(entry).contains("\nExec=\"/opt/new place;x/qz_vx\"\n"));
 
     const ObjectHandle object = WinQueryObject("<QZ_Kestruner>");

@@ -188,12 +188,14 @@ TEST(QZMultiColumnList, RowsOfTheSearchSortByTheirDatesAndSizes)
     }
     for (const int column : {1, 2, 3}) {
         clickHeader(list, column);
-        EXPECT_EQ(list.itemPaths(), (QStringList {"/f2003-01-15", "/f2003-12-31", "/f2004-01-02", "/f2010-02-01"}))
+        EXPECT_EQ(
+            list.itemPaths(), (QStringList {"/f2003-01-15", "/f2003-12-31", "/f2004-01-02", "/f2010-02-01"}))
             << column;
         expectRowsMatchTheirPaths(list);
     }
     clickHeader(list, 4);
-    EXPECT_EQ(list.itemPaths(), (QStringList {"/f2003-12-31", "/f2003-01-15", "/f2004-01-02", "/f2010-02-01"}));
+    EXPECT_EQ(
+        list.itemPaths(), (QStringList {"/f2003-12-31", "/f2003-01-15", "/f2004-01-02", "/f2010-02-01"}));
 }
 
 TEST(QZMultiColumnList, DoubleClickAndHints)
