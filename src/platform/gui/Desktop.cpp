@@ -277,12 +277,6 @@ bool WinSetObjectData(ObjectHandle handle, const QString &setup)
     return true;
 }
 
-QString ProgramSetup::text() const
-{
-    return QStringLiteral("TITLE=") + title + QStringLiteral(";EXENAME=") + exeName
-        + QStringLiteral(";OBJECTID=") + objectId + QLatin1Char(';');
-}
-
 ObjectHandle WinCreateObject(const QString &objectClass, const QString &title, const ProgramSetup &setup,
     const QString &location, unsigned flags)
 {

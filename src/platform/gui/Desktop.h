@@ -31,16 +31,13 @@ bool WinOpenObject(ObjectHandle handle, int view, bool flag);
 // "PARAMETERS=" (the folder it shows). False for an unknown handle.
 bool WinSetObjectData(ObjectHandle handle, const QString &setup);
 
-// The settings of a program object's setup text, each its own value, so that
-// a path holding ";" or "KEY=" stays one value and never becomes a setting.
+// The settings of a program object's setup text "TITLE=...;EXENAME=...;
+// OBJECTID=<id>;", each its own value: a path that holds ";" or "KEY=" stays
+// one value and never becomes a setting, as it would in a text split again.
 struct ProgramSetup {
     QString title; // TITLE: the name the menu shows
     QString exeName; // EXENAME: the program file's full path
     QString objectId; // OBJECTID: "<id>"
-
-    // The setup text "TITLE=...;EXENAME=...;OBJECTID=...;" that the settings
-    // stand for. It is never split again: the object is made from the values.
-    QString text() const;
 };
 
 // Creates a program object ("WPProgram") in a folder object as the file

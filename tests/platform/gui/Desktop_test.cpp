@@ -148,8 +148,6 @@ TEST_F(DesktopTest, ProgramObjectCreatedReplacedAndRemoved)
         0u);
     m_tree.dir("data");
     const QString entry = m_tree.path("data/applications/QZ_Kestruner.desktop");
-    EXPECT_EQ(
-        setupOf("/opt/a;b/qz_vx").text(), "TITLE=Kestruner;EXENAME=/opt/a;b/qz_vx;OBJECTID=<QZ_Kestruner>;");
     EXPECT_EQ(ApplicationsFolder(), m_tree.path("data/applications"));
     EXPECT_EQ(WinQueryObject("<QZ_Kestruner>"), 0u);
 
