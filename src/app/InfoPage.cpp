@@ -49,10 +49,15 @@ void TKestrune::CreateDesktopEntry()
     const QString location = QStringLiteral("<XWP_CONFIG>");
     if (platform::WinQueryObject(location) == 0)
         return;
-    const QString program = platform::ProgramDir() + platform::ProgramFileName();
-    platform::WinCreateObject(QStringLiteral("WPProgram"), QStringLiteral("QZ_Kestruner"),
-        QStringLiteral("TITLE=Kestruner;EXENAME=") + program + QStringLiteral(";OBJECTID=<QZ_Kestruner>;"),
-        location, platform::CreateReplace);
+    // The setup "TITLE=Kestruner;EXENAME=<program>;OBJECTID=<QZ_Kestruner>;",
+    // handed over as its values: the program's folder may hold ";" or "=".
+    platform::ProgramSetup setup;
+    setup.title = QStringLiteral("Kestruner");
+    setup.exeName
+        = (ProgramDir.isEmpty() ? platform::ProgramDir() : ProgramDir) + platform::ProgramFileName();
+    setup.objectId = QStringLiteral("<QZ_Kestruner>");
+    platform::WinCreateObject(QStringLiteral("WPProgram"), QStringLiteral("QZ_Kestruner"), setup, location,
+        platform::CreateReplace);
 }
 
 void TKestrune::RemoveDesktopEntry()

@@ -199,6 +199,32 @@ bool ReplaceWholeFile(const QByteArray &nativePath, const QByteArray &bytes, int
     return true;
 }
 
+bool ReplaceEntryWithFile(const QByteArray &nativePath, const QByteArray &bytes, int *error)
+{
+    if (nativePath.isEmpty() || nativePath.contains('\0') || nativePath.endsWith('/'))
+        return fail(error, ENOENT);
+    QByteArray temporary;
+    const int fd = createTemporary(nativePath, &temporary, error);
+    if (fd < 0)
+        return false;
+    bool ok = writeAll(fd, bytes, error);
+    if (ok && syncStep(fd) != 0)
+        ok = fail(error, errno);
+    if (::close(fd) != 0 && ok)
+        ok = fail(error, errno);
+    // rename replaces a link itself, not the file it names.
+    if (ok && ::rename(temporary.constData(), nativePath.constData()) != 0)
+        ok = fail(error, errno);
+    if (!ok) {
+        ::unlink(temporary.constData());
+        return false;
+    }
+    syncFolder(FolderOfPath(nativePath));
+    if (error)
+        *error = 0;
+    return true;
+}
+
 void SetFileWriteSteps(FileWriteSteps s)
 {
     steps() = std::move(s);

@@ -38,6 +38,12 @@ QByteArray LinkTarget(const QByteArray &nativePath);
 // temporary file is removed and false is returned with *error the errno.
 bool ReplaceWholeFile(const QByteArray &nativePath, const QByteArray &bytes, int *error = nullptr);
 
+// Puts a new file of the bytes at the path itself, in the same careful steps:
+// an entry there, a symbolic link included, is replaced and never followed,
+// so nothing outside the path's folder is written. The new file has the mode
+// any new file gets.
+bool ReplaceEntryWithFile(const QByteArray &nativePath, const QByteArray &bytes, int *error = nullptr);
+
 // The system calls that put the bytes on the disk. Tests put stand-ins in
 // their place (a write that fills the disk, a sync that fails); empty
 // functions put the real ones back.

@@ -359,11 +359,18 @@ QByteArray UpperText(const QString &text)
     return bytes;
 }
 
+QString SearchText(const QString &text)
+{
+    const qsizetype end = text.indexOf(QChar(0));
+    return end < 0 ? text : text.left(end);
+}
+
 ContentPattern MakeContentPattern(const QString &text, bool caseSensitive)
 {
     ContentPattern p;
     p.caseSensitive = caseSensitive;
-    p.bytes = caseSensitive ? text.toUtf8() : UpperText(text);
+    const QString searched = SearchText(text);
+    p.bytes = caseSensitive ? searched.toUtf8() : UpperText(searched);
     return p;
 }
 

@@ -26,8 +26,12 @@ void UpCaseBuffer(unsigned char *bytes, int length);
 // The text in UTF-8 and upper case by the same rules.
 QByteArray UpperText(const QString &text);
 
-// A search text ready for many files: its bytes, upper-cased when the search
-// ignores case.
+// The search text as every search takes it: up to its first U+0000, so that
+// a text empty up to there is no text.
+QString SearchText(const QString &text);
+
+// A search text ready for many files: the bytes of its SearchText,
+// upper-cased when the search ignores case.
 struct ContentPattern {
     QByteArray bytes;
     bool caseSensitive = true;

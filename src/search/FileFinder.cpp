@@ -90,12 +90,11 @@ FileFinder::FileFinder(const SearchOptions &options, SearchSink &sink, bool *abo
     m_needInfo = options.details || options.createdFilter || options.modifiedFilter || options.sizeFilter;
     m_text1 = MakeContentPattern(options.text1, options.caseSensitive);
     m_text2 = MakeContentPattern(options.text2, options.caseSensitive);
+    m_textSearch = options.textSearch && !(m_text1.bytes.isEmpty() && m_text2.bytes.isEmpty());
     // The content search processes messages through the sink too, so that
     // the entry under test reaches the window while a long file is read.
     m_afterBlock = [this] { m_sink.processMessages(); };
-    // Without any text every file that opens matches: no worker is needed.
-    if (options.textSearch && !options.contentOnWalkThread
-        && !(m_text1.bytes.isEmpty() && m_text2.bytes.isEmpty())) {
+    if (m_textSearch && !options.contentOnWalkThread) {
         m_pool = std::make_unique<ContentPool>(
             MakeContentQuery(options.text1, options.text2, options.andMode, options.caseSensitive),
             QThread::idealThreadCount());
@@ -268,14 +267,14 @@ void FileFinder::CheckEntry(int folderFd, const char *name)
 
     // 4. The content test comes last: it is the dearest. The workers take it
     // ahead of the walk; the row follows in walk order.
-    if (m_options.textSearch && m_pool) {
+    if (m_textSearch && m_pool) {
         // A folder the walk has lost cannot be read in.
         if (folderFd < 0)
             return;
         submitContent(folderFd, m_path.size() - std::strlen(name), created, lastAccess, lastWrite, size);
         return;
     }
-    if (m_options.textSearch && !contentMatches(folderFd, name))
+    if (m_textSearch && !contentMatches(folderFd, name))
         return;
     addFound(m_path, created, lastAccess, lastWrite, size);
 }

@@ -141,6 +141,7 @@ private:
     bool m_needInfo = false;
     ContentPattern m_text1;
     ContentPattern m_text2;
+    bool m_textSearch = false; // a text is given up to its first U+0000
     std::function<void()> m_afterBlock;
     std::unique_ptr<class ContentPool> m_pool;
     std::string m_poolFolder; // the folder of the entry handed out last

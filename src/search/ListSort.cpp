@@ -197,13 +197,3 @@ QList<int> SortOrderByColumn(const QStringList &rows, int column, const platform
         positions[i] = order[i].second;
     return positions;
 }
-
-void SortRowsByColumn(QStringList &rows, int column, const platform::CountryInfo &country)
-{
-    const QList<int> order = SortOrderByColumn(rows, column, country);
-    QStringList sorted;
-    sorted.reserve(rows.size());
-    for (const int old : order)
-        sorted << rows.at(old);
-    rows.swap(sorted);
-}

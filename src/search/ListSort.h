@@ -38,8 +38,3 @@ QByteArray RowSortString(const QString &key, const QString &row, int position);
 // list applies the order to each row's text and path together.
 QList<int> SortOrderByColumn(
     const QStringList &rows, int column, const platform::CountryInfo &country = platform::Country());
-
-// Sorts the rows by SortOrderByColumn, in place. No row is ever lost, doubled
-// or altered.
-void SortRowsByColumn(
-    QStringList &rows, int column, const platform::CountryInfo &country = platform::Country());

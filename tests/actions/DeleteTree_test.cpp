@@ -24,16 +24,26 @@ using actions::TreeDelete;
 
 namespace {
 
-// Records the progress texts; answers a stop request after a number of steps.
+// Records the progress texts; answers a stop request from the first pump at
+// which stopWhen holds (the user's click arrives while messages are
+// processed).
 class RecordingSink : public actions::DeleteSink {
 public:
     void showProgress(const QString &text) override { progress << text; }
-    void processMessages() override { ++pumps; }
-    bool aborted() override { return abortAfterPumps >= 0 && pumps > abortAfterPumps; }
+    void processMessages() override
+    {
+        ++pumps;
+        if (stopWhen && !stopRequested && stopWhen()) {
+            stopRequested = true;
+            stopWhen = {};
+        }
+    }
+    bool aborted() override { return stopRequested; }
 
     QStringList progress;
     int pumps = 0;
-    int abortAfterPumps = -1;
+    std::function<bool()> stopWhen;
+    bool stopRequested = false;
 };
 
 bool gone(const QString &path)
@@ -257,11 +267,14 @@ TEST(TreeDelete, StopRequestEndsAfterTheEntryInProgress)
     TempTree t;
     for (int i = 0; i < 5; ++i)
         t.file("A/f" + QString::number(i));
+    const auto filesLeft = [&] { return QDir(t.path("A")).entryList(QDir::Files).size(); };
     RecordingSink sink;
-    sink.abortAfterPumps = 1; // the pump at the start, then one after the first file
+    // Stop is pressed once the first file is gone.
+    sink.stopWhen = [&] { return filesLeft() < 5; };
     TreeDelete del(sink, false);
     del.run(t.path("A"));
 
+    ASSERT_TRUE(sink.stopRequested);
     EXPECT_EQ(del.files(), 1);
     EXPECT_EQ(del.folders(), 0);
     EXPECT_EQ(QDir(t.path("A")).entryList(QDir::Files).size(), 4);

@@ -2,10 +2,14 @@
 
 #include "app/InfoPage.h"
 #include "platform/System.h"
+#include "support/NativeFiles.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QToolButton>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,6 +20,21 @@ protected:
     {
         QFile f(entryFile());
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    // The entry a program in the folder gets: everything but the folder's
+    // own spelling in Exec and Path is the program's own text.
+    static QString entryText(const QString &exec, const QString &path)
+    {
+        return "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Kestruner\nExec=\"" + exec + "/"
+            + platform::ProgramFileName() + "\"\nPath=" + path
+            + "\nIcon=system-search\nTerminal=false\nCategories=Utility;\n";
+    }
+    // Ticks "Extended Menu" as the user does, from unticked.
+    void tickExtendedMenu()
+    {
+        w().CB_Extended_Menu->setChecked(false);
+        w().CB_Extended_Menu->click();
+        ASSERT_TRUE(w().CB_Extended_Menu->isChecked());
     }
 };
 
@@ -93,4 +112,60 @@ TEST_F(InfoPageTest, EveryStartFollowsTheStoredChoice)
     EXPECT_FALSE(f->CB_Extended_Menu->isChecked());
     EXPECT_FALSE(QFile::exists(entryFile()));
     EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+// Program folders whose names read like further settings of the setup text,
+// or like further lines of the entry: the entry starts the program in its
+// own folder under its own name, and holds no setting the name brought in.
+TEST_F(InfoPageTest, AProgramFolderNameNeverBecomesASetting)
+{
+    const struct {
+        const char *folder;
+        const char *exec; // the folder as Exec spells it
+        const char *path; // and as Path does
+    } cases[] = {
+        {"p;EXENAME=xterm;A=", "p;EXENAME=xterm;A=", "p;EXENAME=xterm;A="},
+        {"p;TITLE=Evil;X=", "p;TITLE=Evil;X=", "p;TITLE=Evil;X="},
+        {"a=b;=;", "a=b;=;", "a=b;=;"},
+        {"q\"x\" y", R"(q\\"x\\" y)", "q\"x\" y"},
+        {"l\nExec=xterm\nName=Evil", R"(l\nExec=xterm\nName=Evil)", R"(l\nExec=xterm\nName=Evil)"},
+        {"b\\n $HOME %f", R"(b\\\\n \\$HOME %%f)", R"(b\\n $HOME %f)"},
+    };
+    for (const auto &c : cases) {
+        const QString folder = m_tree.dir(QString("prog/") + c.folder);
+        w().ProgramDir = folder + "/";
+        tickExtendedMenu();
+        const QString root = m_tree.path("prog/");
+        EXPECT_EQ(readEntry(), entryText(root + c.exec, root + c.path)) << c.folder;
+    }
+}
+
+// A link where the entry goes, whatever it names, is replaced by the entry;
+// the file it names stays as it was, nothing is made where it points, and
+// nothing outside the applications folder is written.
+TEST_F(InfoPageTest, ALinkAtTheEntrysPlaceIsReplacedNotWrittenThrough)
+{
+    const QString apps = m_tree.dir("data/applications");
+    const QString victim = m_tree.file("outside/victim.txt", "keep me\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(victim).constData(), 0640), 0);
+    m_tree.dir("outside/folder");
+    const char *targets[] = {"../../outside/victim.txt", "../../outside/missing.txt", "../../outside/folder",
+        "QZ_Kestruner.desktop"};
+    w().ProgramDir = m_tree.dir("prog") + "/";
+    const QString root = m_tree.path("prog");
+    for (const char *target : targets) {
+        QFile::remove(entryFile());
+        ASSERT_EQ(::symlink(target, QFile::encodeName(entryFile()).constData()), 0) << target;
+        const auto before = nativefiles::Tree(QFile::encodeName(m_tree.path("outside")));
+        tickExtendedMenu();
+        struct stat st { };
+        ASSERT_EQ(::lstat(QFile::encodeName(entryFile()).constData(), &st), 0) << target;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << target;
+        EXPECT_EQ(readEntry(), entryText(root, root)) << target;
+        EXPECT_EQ(nativefiles::Tree(QFile::encodeName(m_tree.path("outside"))), before) << target;
+        EXPECT_EQ(QDir(apps).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList {"QZ_Kestruner.desktop"})
+            << target;
+    }
+    EXPECT_EQ(nativefiles::Read(QFile::encodeName(victim)), "keep me\n");
 }

@@ -70,9 +70,15 @@ TEST_F(ContentScannerTest, AnswersAsTheBlockSearchDoes)
         file("both", withAt(kBig + 100, "Falter", 5) + "Müller"),
         file("long-text", withAt(kBig * 2, longText, kBig - 1000)),
         file("too-long", withAt(kBig, tooLong, 0)),
+        // letters that are not ASCII at the text's ends, one across a large
+        // block's end
+        file("anger-edge", withAt(kBig * 2, "ÄRGER", kBig - 3)),
+        file("cafe", withAt(kBig + 50, "Café", kBig + 10)),
+        // a U+0000 in the file, where a text holding one would end
+        file("nul", withAt(400, QByteArray("Falter\0zz", 9), 100)),
     };
     struct Query {
-        const char *text1;
+        QByteArray text1;
         QByteArray text2;
         bool andMode;
         bool caseSensitive;
@@ -91,6 +97,15 @@ TEST_F(ContentScannerTest, AnswersAsTheBlockSearchDoes)
         {"", tooLong, true, true},
         {"Falter", tooLong, false, false},
         {"F", "", true, true},
+        {"ärger", "", true, false},
+        {"CAFÉ", "", true, false},
+        {"café", "ärger", true, false},
+        {"ärger", "café", false, false},
+        {"Ärger", "", true, true},
+        // a text ends at its first U+0000
+        {QByteArrayLiteral("Falter\0nirgends"), "", true, true},
+        {QByteArrayLiteral("\0Falter"), "Café", true, false},
+        {"", QByteArrayLiteral("Café\0x"), true, false},
     };
     std::atomic<bool> stop {false};
     int found = 0;
@@ -102,8 +117,8 @@ TEST_F(ContentScannerTest, AnswersAsTheBlockSearchDoes)
             const bool expected = sequentialAnswer(query, f);
             found += expected;
             EXPECT_EQ(scanner.matches(platform::CurrentFolderDescriptor(), f.constData(), stop), expected)
-                << q.text1 << (q.andMode ? " und " : " oder ") << q.text2.left(20).constData() << " in "
-                << f.constData();
+                << q.text1.constData() << (q.andMode ? " und " : " oder ") << q.text2.left(20).constData()
+                << " in " << f.constData();
         }
     }
     EXPECT_GT(found, 20);

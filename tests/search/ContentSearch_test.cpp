@@ -118,16 +118,49 @@ TEST_F(FileContainsTextTest, BlockEdgesAndShortFiles)
 TEST_F(FileContainsTextTest, CaseOption)
 {
     const QString abc = m_tree.file("abc.txt", "xxABCxx");
-    EXPECT_TRUE(contains("abc", abc, false));
-    EXPECT_TRUE(contains("ABC", abc, false));
-    EXPECT_FALSE(contains("abc", abc, true));
-    EXPECT_TRUE(contains("ABC", abc, true));
-
     const QString upperName = m_tree.file("u.txt", "Herr MÜLLER kam");
     const QString mixed = m_tree.file("m.txt", "Frau Müller ging");
-    EXPECT_TRUE(contains(QString::fromUtf8("müller"), upperName, false));
-    EXPECT_TRUE(contains(QString::fromUtf8("müller"), mixed, false));
-    EXPECT_FALSE(contains(QString::fromUtf8("müller"), mixed, true));
+    // Texts whose first or last letter is no ASCII letter.
+    const QString anger = m_tree.file("anger.txt", "kein ÄRGER hier");
+    const QString cafe = m_tree.file("cafe.txt", "im café");
+    struct Case {
+        const char *text;
+        QString file;
+        bool caseSensitive;
+        bool found;
+    } cases[] = {
+        {"abc", abc, false, true},
+        {"ABC", abc, false, true},
+        {"abc", abc, true, false},
+        {"ABC", abc, true, true},
+        {"müller", upperName, false, true},
+        {"müller", mixed, false, true},
+        {"müller", mixed, true, false},
+        {"ärger", anger, false, true},
+        {"Ärger", anger, false, true},
+        {"ärger", anger, true, false},
+        {"ÄRGER", anger, true, true},
+        {"CAFÉ", cafe, false, true},
+        {"Café", cafe, false, true},
+        {"CAFÉ", cafe, true, false},
+        {"café", cafe, true, true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(contains(QString::fromUtf8(c.text), c.file, c.caseSensitive), c.found)
+            << c.text << (c.caseSensitive ? " exactly" : "") << " in " << c.file.toStdString();
+}
+
+// A text ends at its first U+0000; a text empty up to there is empty.
+TEST_F(FileContainsTextTest, ATextEndsAtItsFirstNul)
+{
+    const QString file = m_tree.file("n.txt", QByteArray("Falter\0zz", 9));
+    const QChar nul(0);
+    EXPECT_TRUE(contains(QString("Falter") + nul + "nirgends", file));
+    EXPECT_TRUE(contains(QString("falter") + nul + "nirgends", file, false));
+    EXPECT_EQ(SearchText(QString("ab") + nul + "cd" + nul), "ab");
+    EXPECT_EQ(SearchText(QString(nul) + "cd"), "");
+    EXPECT_EQ(SearchText("abc"), "abc");
+    EXPECT_TRUE(MakeContentPattern(QString(nul) + "Falter", false).bytes.isEmpty());
 }
 
 TEST_F(FileContainsTextTest, StopRequestEndsAfterTheCurrentBlock)

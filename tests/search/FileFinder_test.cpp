@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <iterator>
 
 #include <fcntl.h>
 #include <sys/fsuid.h>
@@ -340,14 +341,20 @@ TEST_F(FileFinderTest, ContentTextsWithAndOr)
     tree.file("a.txt", "only ALPHA");
     tree.file("b.txt", "only BETA");
     tree.file("none.txt", "nothing");
+    // Long enough for the workers' many-bytes-at-a-time search.
+    const QByteArray dots(40, '.');
+    tree.file("anger.txt", dots + "kein ÄRGER" + dots);
+    tree.file("cafe.txt", dots + "im Café" + dots);
     tree.dir("dir.txt");
-    options.caseSensitive = true;
     options.textSearch = true;
+    const QString nul(QChar(0));
+    const QStringList every {"a.txt", "anger.txt", "b.txt", "both.txt", "cafe.txt", "dir.txt", "none.txt"};
     struct Case {
-        const char *text1;
-        const char *text2;
+        QString text1;
+        QString text2;
         bool andMode;
         QStringList found;
+        bool caseSensitive = true;
     } cases[] = {
         {"ALPHA", "BETA", true, {"both.txt"}},
         {"ALPHA", "BETA", false, {"a.txt", "b.txt", "both.txt"}},
@@ -355,6 +362,18 @@ TEST_F(FileFinderTest, ContentTextsWithAndOr)
         {"", "BETA", false, {"b.txt", "both.txt"}},
         {"", "BETA", true, {"b.txt", "both.txt"}},
         {"alpha", "", true, {}},
+        // Letters that are not ASCII at the ends of the text, either case.
+        {"ärger", "", true, {"anger.txt"}, false},
+        {"CAFÉ", "", true, {"cafe.txt"}, false},
+        {"café", "ärger", false, {"anger.txt", "cafe.txt"}, false},
+        {"CAFÉ", "", true, {}},
+        {"ärger", "", true, {}},
+        // A text ends at its first U+0000; one empty up to there is no text.
+        {"ALPHA" + nul + "zzz", "", true, {"a.txt", "both.txt"}},
+        {nul + "ALPHA", "BETA", true, {"b.txt", "both.txt"}},
+        {"alpha" + nul, "BETA" + nul + "x", true, {"both.txt"}, false},
+        {nul + "x", nul, true, every},
+        {nul, "", false, every},
     };
     for (const bool onWalkThread : {true, false}) {
         options.contentOnWalkThread = onWalkThread;
@@ -363,8 +382,10 @@ TEST_F(FileFinderTest, ContentTextsWithAndOr)
             options.text1 = c.text1;
             options.text2 = c.text2;
             options.andMode = c.andMode;
-            EXPECT_EQ(sorted(run("*.txt")), c.found) << c.text1 << (c.andMode ? " und " : " oder ") << c.text2
-                                                     << (onWalkThread ? "" : " (workers)");
+            options.caseSensitive = c.caseSensitive;
+            EXPECT_EQ(sorted(run("*.txt")), c.found)
+                << c.text1.toStdString() << (c.andMode ? " und " : " oder ") << c.text2.toStdString()
+                << (c.caseSensitive ? "" : " (any case)") << (onWalkThread ? "" : " (workers)");
         }
     }
 }
@@ -376,14 +397,14 @@ namespace {
 // folder named like a file, links and a large file.
 void fillContentTree(TempTree &tree)
 {
-    const QByteArray spellings[]
-        = {"Falter", "FALTER", "falter", "fAlTeR", "Müller", "MÜLLER", "Straße", "Zeder"};
+    const QByteArray spellings[] = {"Falter", "FALTER", "falter", "fAlTeR", "Müller", "MÜLLER", "Straße",
+        "Zeder", "Ärger", "ÄRGER", "café", "CAFÉ"};
     std::uint32_t seed = 17;
     const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
     for (int i = 0; i < 600; ++i) {
         QByteArray bytes(int(next() % 9000), '.');
         for (int k = int(next() % 3); k > 0; --k) {
-            const QByteArray &word = spellings[next() % 8];
+            const QByteArray &word = spellings[next() % std::size(spellings)];
             if (bytes.size() > word.size())
                 bytes.replace(int(next() % (bytes.size() - word.size())), word.size(), word);
         }
@@ -426,6 +447,10 @@ TEST_F(FileFinderTest, WorkersGiveTheRowsOfTheWalkThread)
         {"", "Zeder", false, true, false},
         {"straße", "zeder", false, false, false},
         {"Zeder!", "nirgends", false, true, false},
+        {"ärger", "", true, false, false},
+        {"CAFÉ", "", true, false, true},
+        {"Café", "ärger", false, false, false},
+        {"café", "ÄRGER", true, false, false},
     };
     for (const Case &c : cases) {
         options.text1 = QString::fromUtf8(c.text1);
@@ -630,7 +655,7 @@ TEST_F(FileFinderTest, EachRowHoldsTheBytesOfItsEntry)
         EXPECT_EQ(NativeFileContent(path), name) << name.toStdString();
         const QStringList columns = sink.rows.at(i).split('|');
         ASSERT_EQ(columns.size(), 5) << name.toStdString();
-        EXPECT_EQ(columns.at(0), PathColumnText(path));
+        EXPECT_EQ(columns.at(0), tree.root() + ShownHostileName(name));
         EXPECT_EQ(columns.at(4), QString::number(name.size()));
     }
     // The two names that show the same text keep their own paths.

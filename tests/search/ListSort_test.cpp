@@ -38,6 +38,18 @@ QStringList paths(const QStringList &rows)
     return out;
 }
 
+// The rows in the order that the list's sort gives them: for each new
+// position the row at its old one, as the list moves each row with its path.
+QStringList sortedBy(const QStringList &rows, int column, const CountryInfo &country)
+{
+    const QList<int> order = SortOrderByColumn(rows, column, country);
+    EXPECT_EQ(order.size(), rows.size());
+    QStringList out;
+    for (const int old : order)
+        out << rows.at(old);
+    return out;
+}
+
 QStringList sortedCopy(QStringList rows)
 {
     std::sort(rows.begin(), rows.end());
@@ -164,7 +176,7 @@ TEST(ListSort, DateColumnsSortOldestFirstInEachOrder)
         QStringList rows;
         for (int i = 0; i < 4; ++i)
             rows << row(QStringLiteral("/f%1").arg(i), QLatin1String(c.dates[i]));
-        SortRowsByColumn(rows, 1, c.country);
+        rows = sortedBy(rows, 1, c.country);
         EXPECT_EQ(paths(rows), (QStringList {"/f3", "/f2", "/f1", "/f0"}))
             << c.country.shortDateFormat.toStdString();
     }
@@ -176,14 +188,14 @@ TEST(ListSort, OneBlankDateMakesTheColumnText)
     // blank and the day-first text order tell the two apart.
     QStringList rows {
         row("/new", "01.02.2027 00:00:00"), row("/old", "31.01.2020 00:00:00"), row("/none", " ")};
-    SortRowsByColumn(rows, 1, kGerman);
+    rows = sortedBy(rows, 1, kGerman);
     EXPECT_EQ(paths(rows), (QStringList {"/none", "/new", "/old"}));
 }
 
 TEST(ListSort, RowsWithoutDetailsComeOutByTheirFullText)
 {
     QStringList rows {"/b| | | | ", "/B| | | | ", "/a| | | | "};
-    SortRowsByColumn(rows, 2, kGerman);
+    rows = sortedBy(rows, 2, kGerman);
     EXPECT_EQ(paths(rows), (QStringList {"/B", "/a", "/b"}));
 }
 
@@ -191,7 +203,7 @@ TEST(ListSort, SizeColumnSortsAsNumbers)
 {
     QStringList rows {row("/a", " ", "1.000"), row("/b", " ", "10"), row("/c", " ", "999"),
         row("/d", " ", "9"), row("/e", " ", "1.234.567")};
-    SortRowsByColumn(rows, 4, kGerman);
+    rows = sortedBy(rows, 4, kGerman);
     EXPECT_EQ(paths(rows), (QStringList {"/d", "/b", "/c", "/a", "/e"}));
 }
 
@@ -199,7 +211,7 @@ TEST(ListSort, PathColumnFoldsAsciiAndPutsAFolderAfterItsEntries)
 {
     QStringList rows {row("/A", " "), row("/zebra", " "), row("/a/B.TXT", " "), row("/Über", " "),
         row("/AB", " "), row("/Apfel", " ")};
-    SortRowsByColumn(rows, 0, kGerman);
+    rows = sortedBy(rows, 0, kGerman);
     EXPECT_EQ(paths(rows), (QStringList {"/a/B.TXT", "/AB", "/Apfel", "/A", "/zebra", "/Über"}));
 }
 
@@ -213,7 +225,7 @@ TEST(ListSort, RowsEqualWithinTheSortStringKeepTheirOldOrder)
         rows << QStringLiteral("/a| | | | ");
     for (int i = 19; i >= 10; --i)
         rows << QStringLiteral("/p| | | | |") + common + QString::number(i);
-    SortRowsByColumn(rows, 1, kGerman);
+    rows = sortedBy(rows, 1, kGerman);
     QStringList tails;
     for (const QString &r : rows.mid(10))
         tails << r.right(2);
@@ -233,7 +245,7 @@ TEST(ListSort, NoRowLostOrDoubledWithMarksAndLongKeys)
             " "),
         row(QStringLiteral("/m\x7f"), " "), row(longPath + QStringLiteral("a"), " ")};
     const QStringList before = rows;
-    SortRowsByColumn(rows, 0, kGerman);
+    rows = sortedBy(rows, 0, kGerman);
     EXPECT_EQ(sortedCopy(rows), sortedCopy(before));
     // "/M\x7f5|" sorts before "/M\x7f|" since "5" is below "|".
     EXPECT_EQ(paths(rows),
@@ -247,12 +259,12 @@ TEST(ListSort, NoRowLostOrDoubledWithMarksAndLongKeys)
 TEST(ListSort, EmptyListsAndMissingColumnsStayAsTheyAre)
 {
     QStringList none;
-    SortRowsByColumn(none, 0, kGerman);
+    none = sortedBy(none, 0, kGerman);
     EXPECT_TRUE(none.isEmpty());
     QStringList rows {"/b|x", "/a|y"};
-    SortRowsByColumn(rows, 2, kGerman);
+    rows = sortedBy(rows, 2, kGerman);
     EXPECT_EQ(rows, (QStringList {"/b|x", "/a|y"}));
-    SortRowsByColumn(rows, -1, kGerman);
+    rows = sortedBy(rows, -1, kGerman);
     EXPECT_EQ(rows, (QStringList {"/b|x", "/a|y"}));
 }
 
@@ -264,12 +276,12 @@ TEST(ListSort, FullListSortsCompletelyAndTheSameEachTime)
         rows << row(QStringLiteral("/d%1/f%2").arg(random.bounded(50)).arg(random.bounded(100000)), " ",
             QString::number(random.bounded(5000)));
     const QStringList before = rows;
-    SortRowsByColumn(rows, 4, kGerman);
+    rows = sortedBy(rows, 4, kGerman);
     EXPECT_EQ(sortedCopy(rows), sortedCopy(before));
     for (int i = 1; i < rows.size(); ++i)
         ASSERT_LE(SplitField(rows[i - 1], 5, '|').toInt(), SplitField(rows[i], 5, '|').toInt()) << i;
     const QStringList once = rows;
-    SortRowsByColumn(rows, 4, kGerman);
+    rows = sortedBy(rows, 4, kGerman);
     EXPECT_EQ(rows, once);
 }
 
@@ -295,7 +307,7 @@ TEST(Country, FormatsFromALocale)
         platform::CountryFromLocale(QLocale(QStringLiteral("de_DE"))).decimalSeparator, QLatin1Char(','));
 }
 
-TEST(SortRowsByColumn, RowsWrittenByResultRowSortByTheirDates)
+TEST(ListSort, RowsWrittenByResultRowSortByTheirDates)
 {
     // Dates whose texts in these orders do not sort as the dates do.
     const QDate dates[] = {QDate(2004, 1, 2), QDate(2003, 12, 31), QDate(2010, 2, 1), QDate(2003, 1, 15)};
@@ -313,13 +325,13 @@ TEST(SortRowsByColumn, RowsWrittenByResultRowSortByTheirDates)
             rows << search::ResultRow(
                 QStringLiteral("/f") + d.toString(Qt::ISODate), created, created, created, 1234567, formats);
         }
-        SortRowsByColumn(rows, 1, c);
+        rows = sortedBy(rows, 1, c);
         QStringList paths;
         for (const QString &r : rows)
             paths << SplitField(r, 1, '|');
         EXPECT_EQ(paths.join(' ').toStdString(), "/f2003-01-15 /f2003-12-31 /f2004-01-02 /f2010-02-01");
         // The sizes carry the thousands separator the sort takes out again.
-        SortRowsByColumn(rows, 4, c);
+        rows = sortedBy(rows, 4, c);
         EXPECT_EQ(NumberSortKey(SplitField(rows.first(), 5, '|'), c), "00000000000001234567");
     }
 }

@@ -27,6 +27,36 @@ inline QList<QByteArray> HostileNames()
     };
 }
 
+// How a row's path column shows each of the hostile names, written out: a
+// bar as U+00A6, a control character as its picture, an undecodable byte as
+// U+FFFD. Empty for any other name.
+inline QString ShownHostileName(const QByteArray &name)
+{
+    static const struct {
+        const char *name;
+        const char *shown; // UTF-8
+    } shown[] = {
+        {"victim.txt", "victim.txt"},
+        {"victim.txt|junk", "victim.txt\u00A6junk"},
+        {"a", "a"},
+        {"a|b| | | ", "a\u00A6b\u00A6 \u00A6 \u00A6 "},
+        {"x", "x"},
+        {"x\ny", "x\u240Ay"},
+        {"tab\there", "tab\u2409here"},
+        {"-lead", "-lead"},
+        {"M\xfc"
+         "ller.txt",
+            "M\uFFFDller.txt"},
+        {"M\xef\xbf\xbd"
+         "ller.txt",
+            "M\uFFFDller.txt"},
+    };
+    for (const auto &s : shown)
+        if (name == s.name)
+            return QString::fromUtf8(s.shown);
+    return {};
+}
+
 // Creates the file of that native name in the tree's root with the name
 // itself as its content; returns its path as the program's text.
 inline QString MakeNativeFile(const TempTree &tree, const QByteArray &name)

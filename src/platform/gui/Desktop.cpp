@@ -13,7 +13,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDesktopServices>
-#include <QHash>
 #include <QTimer>
 
 #include <vector>
@@ -23,6 +22,8 @@ namespace {
 
 const QString kTreeSizeId = QStringLiteral("<XWP_TREESIZE>");
 const QString kConfigId = QStringLiteral("<XWP_CONFIG>");
+// The menu's icon for the program: the desktop's own search icon.
+const QString kProgramIcon = QStringLiteral("system-search");
 
 enum class Kind { Path, TreeSize, MenuFolder, Program };
 
@@ -113,37 +114,6 @@ QString objectId(const QString &text)
     return {};
 }
 
-// True when a setting "KEY=" (capital letters) begins at the position.
-bool settingStartsAt(const QString &setup, qsizetype at)
-{
-    qsizetype end = at;
-    while (end < setup.size() && setup.at(end) >= QLatin1Char('A') && setup.at(end) <= QLatin1Char('Z'))
-        ++end;
-    return end > at && end < setup.size() && setup.at(end) == QLatin1Char('=');
-}
-
-// The settings of a setup text; a ";" inside a value (a path) stays in it
-// unless a new "KEY=" follows. Scanned by hand: a path may hold escape units,
-// which a regular expression takes for broken text.
-QHash<QString, QString> setupSettings(const QString &setup)
-{
-    QHash<QString, QString> settings;
-    qsizetype from = 0;
-    while (from < setup.size()) {
-        qsizetype end = from;
-        while (end < setup.size()
-            && !(setup.at(end) == QLatin1Char(';')
-                && (end + 1 == setup.size() || settingStartsAt(setup, end + 1))))
-            ++end;
-        const QString part = setup.mid(from, end - from);
-        const qsizetype eq = part.indexOf(QLatin1Char('='));
-        if (eq > 0)
-            settings.insert(part.left(eq), part.mid(eq + 1));
-        from = end + 1;
-    }
-    return settings;
-}
-
 // General escapes of a desktop entry value.
 QString escapeValue(QString text)
 {
@@ -182,20 +152,34 @@ void makeFolders(const QString &folder)
     }
 }
 
-bool writeProgramObject(const QString &file, const QString &title, const QString &program)
+// The folder a program file is in, as a working folder: "/" for a program in
+// the root.
+QString folderOfProgram(const QString &program)
+{
+    const qsizetype slash = program.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : program.left(slash);
+}
+
+bool writeProgramObject(const QString &file, const ProgramSetup &setup)
 {
     makeFolders(file.left(file.lastIndexOf(QLatin1Char('/'))));
+    // Every value is written from the setup's own fields, never from a text
+    // that holds the path.
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Version=1.0\n"
                                         "Name=%1\n"
                                         "Exec=%2\n"
+                                        "Path=%3\n"
+                                        "Icon=%4\n"
                                         "Terminal=false\n"
                                         "Categories=Utility;\n")
-                             .arg(escapeValue(title), DesktopExecValue(program));
-    // An entry that did not reach the disk whole leaves the former one. The
-    // program's path goes in as its bytes, the only spelling that starts it.
-    return ReplaceWholeFile(NativeName(file), NativeName(text));
+                             .arg(escapeValue(setup.title), DesktopExecValue(setup.exeName),
+                                 escapeValue(folderOfProgram(setup.exeName)), kProgramIcon);
+    // An entry that did not reach the disk whole leaves the former one; a
+    // link in its place is replaced, never written through. The program's
+    // path goes in as its bytes, the only spelling that starts it.
+    return ReplaceEntryWithFile(NativeName(file), NativeName(text));
 }
 
 // Two requests for the same view in one handler bring up one window.
@@ -293,21 +277,23 @@ bool WinSetObjectData(ObjectHandle handle, const QString &setup)
     return true;
 }
 
-ObjectHandle WinCreateObject(const QString &objectClass, const QString &title, const QString &setup,
+ObjectHandle WinCreateObject(const QString &objectClass, const QString &title, const ProgramSetup &setup,
     const QString &location, unsigned flags)
 {
     const DesktopObject *folder = objectOf(WinQueryObject(location));
     if (objectClass != QLatin1String("WPProgram") || !folder || folder->kind != Kind::MenuFolder)
         return 0;
-    const QHash<QString, QString> settings = setupSettings(setup);
-    const QString program = settings.value(QStringLiteral("EXENAME"));
-    QString id = objectId(settings.value(QStringLiteral("OBJECTID")));
+    QString id = objectId(setup.objectId);
     if (id.isEmpty())
         id = title;
     const QString file = programObjectFile(id);
-    if (program.isEmpty() || id.contains(QLatin1Char('/')) || (EntryExists(file) && !(flags & CreateReplace)))
+    if (setup.exeName.isEmpty() || id.contains(QLatin1Char('/'))
+        || (EntryExists(file) && !(flags & CreateReplace)))
         return 0;
-    if (!writeProgramObject(file, settings.value(QStringLiteral("TITLE"), title), program))
+    ProgramSetup shown = setup;
+    if (shown.title.isEmpty())
+        shown.title = title;
+    if (!writeProgramObject(file, shown))
         return 0;
     return handleFor(Kind::Program, file);
 }

@@ -31,10 +31,19 @@ bool WinOpenObject(ObjectHandle handle, int view, bool flag);
 // "PARAMETERS=" (the folder it shows). False for an unknown handle.
 bool WinSetObjectData(ObjectHandle handle, const QString &setup);
 
-// Creates a program object ("WPProgram", setup "TITLE=...;EXENAME=...;
-// OBJECTID=<id>;") in a folder object as the file <id>.desktop. Returns the
-// new object's handle, or 0.
-ObjectHandle WinCreateObject(const QString &objectClass, const QString &title, const QString &setup,
+// The settings of a program object's setup text "TITLE=...;EXENAME=...;
+// OBJECTID=<id>;", each its own value: a path that holds ";" or "KEY=" stays
+// one value and never becomes a setting, as it would in a text split again.
+struct ProgramSetup {
+    QString title; // TITLE: the name the menu shows
+    QString exeName; // EXENAME: the program file's full path
+    QString objectId; // OBJECTID: "<id>"
+};
+
+// Creates a program object ("WPProgram") in a folder object as the file
+// <id>.desktop of its own: a link at that place is replaced by the entry, the
+// file it named stays as it is. Returns the new object's handle, or 0.
+ObjectHandle WinCreateObject(const QString &objectClass, const QString &title, const ProgramSetup &setup,
     const QString &location, unsigned flags);
 bool WinDestroyObject(ObjectHandle handle);
 

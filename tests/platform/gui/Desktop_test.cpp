@@ -75,8 +75,14 @@ protected:
     QList<Started> m_started;
 };
 
-const QString kCreateSetupStart = "TITLE=Kestruner;EXENAME=";
-const QString kCreateSetupEnd = ";OBJECTID=<QZ_Kestruner>;";
+ProgramSetup setupOf(const QString &program)
+{
+    ProgramSetup setup;
+    setup.title = "Kestruner";
+    setup.exeName = program;
+    setup.objectId = "<QZ_Kestruner>";
+    return setup;
+}
 
 } // namespace
 
@@ -137,28 +143,25 @@ TEST_F(DesktopTest, ProgramObjectCreatedReplacedAndRemoved)
 {
     // No data folder yet: no menu folder, nothing is created.
     EXPECT_EQ(WinQueryObject("<XWP_CONFIG>"), 0u);
-    EXPECT_EQ(WinCreateObject("WPProgram", "QZ_Kestruner",
-                  kCreateSetupStart + "/opt/a/qz_vx" + kCreateSetupEnd, "<XWP_CONFIG>", CreateReplace),
+    EXPECT_EQ(
+        WinCreateObject("WPProgram", "QZ_Kestruner", setupOf("/opt/a/qz_vx"), "<XWP_CONFIG>", CreateReplace),
         0u);
     m_tree.dir("data");
     const QString entry = m_tree.path("data/applications/QZ_Kestruner.desktop");
     EXPECT_EQ(ApplicationsFolder(), m_tree.path("data/applications"));
     EXPECT_EQ(WinQueryObject("<QZ_Kestruner>"), 0u);
 
-    EXPECT_NE(WinCreateObject("WPProgram", "QZ_Kestruner",
-                  kCreateSetupStart + "/opt/a/qz_vx" + kCreateSetupEnd, "<XWP_CONFIG>", CreateReplace),
+    EXPECT_NE(
+        WinCreateObject("WPProgram", "QZ_Kestruner", setupOf("/opt/a/qz_vx"), "<XWP_CONFIG>", CreateReplace),
         0u);
     EXPECT_EQ(readAll(entry),
         "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Kestruner\n"
-        "Exec=\"/opt/a/qz_vx\"\nTerminal=false\nCategories=Utility;\n");
+        "Exec=\"/opt/a/qz_vx\"\nPath=/opt/a\nIcon=system-search\nTerminal=false\nCategories=Utility;\n");
 
     const QString moved = "/opt/new place;x/qz_vx";
-    EXPECT_EQ(WinCreateObject("WPProgram", "QZ_Kestruner", kCreateSetupStart + "/other" + kCreateSetupEnd,
-                  "<XWP_CONFIG>", 0),
-        0u);
-    EXPECT_NE(WinCreateObject("WPProgram", "QZ_Kestruner", kCreateSetupStart + moved + kCreateSetupEnd,
-                  "<XWP_CONFIG>", CreateReplace),
-        0u);
+    EXPECT_EQ(WinCreateObject("WPProgram", "QZ_Kestruner", setupOf("/other"), "<XWP_CONFIG>", 0), 0u);
+    EXPECT_NE(
+        WinCreateObject("WPProgram", "QZ_Kestruner", setupOf(moved), "<XWP_CONFIG>", CreateReplace), 0u);
     EXPECT_TRUE(readAll(entry).contains("\nExec=\"/opt/new place;x/qz_vx\"\n"));
 
     const ObjectHandle object = WinQueryObject("<QZ_Kestruner>");
@@ -176,10 +179,10 @@ TEST_F(DesktopTest, AnEntryThatCannotReachTheDiskLeavesTheFormerOne)
 {
     m_tree.dir("data");
     const QString entry = m_tree.path("data/applications/QZ_Kestruner.desktop");
-    const QString setup = kCreateSetupStart + "/opt/a/qz_vx" + kCreateSetupEnd;
+    const ProgramSetup setup = setupOf("/opt/a/qz_vx");
     ASSERT_NE(WinCreateObject("WPProgram", "QZ_Kestruner", setup, "<XWP_CONFIG>", CreateReplace), 0u);
     const QString former = readAll(entry);
-    const QString moved = kCreateSetupStart + "/opt/b/qz_vx" + kCreateSetupEnd;
+    const ProgramSetup moved = setupOf("/opt/b/qz_vx");
     for (const bool syncFails : {false, true}) {
         FailingDisk disk(syncFails ? -1 : 20, syncFails);
         EXPECT_EQ(WinCreateObject("WPProgram", "QZ_Kestruner", moved, "<XWP_CONFIG>", CreateReplace), 0u);

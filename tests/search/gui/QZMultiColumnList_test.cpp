@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -164,6 +165,39 @@ TEST(QZMultiColumnList, FullListSortsWithoutLosingRows)
     EXPECT_EQ(list.itemPath(list.itemIndex()), selectedPath);
 }
 
+// Rows as the search writes them, in the system's national formats: a click
+// on a date column sorts them by their dates, one on the size column by
+// their sizes, whatever the texts' own order.
+TEST(QZMultiColumnList, RowsOfTheSearchSortByTheirDatesAndSizes)
+{
+    const struct {
+        QDate date;
+        std::uint64_t size;
+    } entries[] = {
+        {QDate(2004, 1, 2), 1000},
+        {QDate(2003, 12, 31), 9},
+        {QDate(2010, 2, 1), 1234567},
+        {QDate(2003, 1, 15), 10},
+    };
+    const search::NationalFormats formats = search::NationalFormats::system();
+    tQZMultiColumnList list;
+    for (const auto &e : entries) {
+        const platform::DateTime stamp = platform::DayNumber(e.date) + 0.5;
+        const QString path = QStringLiteral("/f") + e.date.toString(Qt::ISODate);
+        list.addItem(search::ResultRow(path, stamp, stamp, stamp, e.size, formats), path);
+    }
+    for (const int column : {1, 2, 3}) {
+        clickHeader(list, column);
+        EXPECT_EQ(
+            list.itemPaths(), (QStringList {"/f2003-01-15", "/f2003-12-31", "/f2004-01-02", "/f2010-02-01"}))
+            << column;
+        expectRowsMatchTheirPaths(list);
+    }
+    clickHeader(list, 4);
+    EXPECT_EQ(
+        list.itemPaths(), (QStringList {"/f2003-12-31", "/f2003-01-15", "/f2004-01-02", "/f2010-02-01"}));
+}
+
 TEST(QZMultiColumnList, DoubleClickAndHints)
 {
     tQZMultiColumnList list;
@@ -250,7 +284,8 @@ TEST(QZMultiColumnList, HostileNamesShowFiveColumns)
     ASSERT_EQ(model->rowCount(), h.paths.size());
     for (int r = 0; r < model->rowCount(); ++r) {
         const QString path = list.itemPath(r);
-        EXPECT_EQ(model->data(model->index(r, 0)).toString(), search::PathColumnText(path));
+        EXPECT_EQ(model->data(model->index(r, 0)).toString(),
+            "/T/" + ShownHostileName(platform::NativeName(path).mid(3)));
         EXPECT_EQ(model->data(model->index(r, 4)).toString(), h.rowOf.value(path).section('|', 4, 4));
         EXPECT_EQ(model->data(model->index(r, 5)).toString(), QString());
     }

@@ -477,7 +477,9 @@ TEST_F(SearchRunTest, HostileNamesKeepTheirPathsThroughTheSearchAndEverySort)
             const QString path = list->itemPath(i);
             EXPECT_EQ(NativeFileContent(path), platform::NativeName(path).mid(rootLength)) << column;
             EXPECT_EQ(list->item(i).count('|'), 4) << column;
-            EXPECT_EQ(list->item(i).section('|', 0, 0), search::PathColumnText(path)) << column;
+            EXPECT_EQ(list->item(i).section('|', 0, 0),
+                tree.root() + ShownHostileName(platform::NativeName(path).mid(rootLength)))
+                << column;
         }
     }
 }
