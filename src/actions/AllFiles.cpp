@@ -57,7 +57,8 @@ bool copyLooksCompleteAt(const platform::EntryAt &source, const platform::EntryA
     struct stat to;
     if (::fstatat(target.folder, target.name.constData(), &to, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
-    if (::fstatat(source.folder, source.name.constData(), &from, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(from.st_mode))
+    if (::fstatat(source.folder, source.name.constData(), &from, AT_SYMLINK_NOFOLLOW) != 0
+        || !S_ISREG(from.st_mode))
         return true;
     return S_ISREG(to.st_mode) && from.st_size == to.st_size;
 }

@@ -63,9 +63,10 @@ public:
 // trees, the three upper levels with progress texts. A move erases a source
 // file only after its copy succeeded; folders stay. The transfer never follows
 // a symbolic link into a folder, stays on each folder's own file system (so no
-// pseudo file system and no bind mount is entered), lists folders of any
-// depth, never copies a file onto itself and never recurses into a copy it is
-// making.
+// pseudo file system and no bind mount is entered), reaches every level of a
+// tree of any depth (each target folder is made and filled relative to its
+// held parent, and one that cannot be made is reported), never copies a file
+// onto itself and never recurses into a copy it is making.
 class ListTransfer {
 public:
     ListTransfer(RowList &rows, TransferSink &sink, bool moveMode);

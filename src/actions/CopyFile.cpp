@@ -158,7 +158,8 @@ unsigned CopyTargetFolders::openRoot(const QString &path)
     const platform::FolderPlace place = platform::PlaceOf(path);
     const QByteArray name = platform::NativeName(place.name);
     if (!place.parent.isOpen()
-        || !m_chain.openRootAt(place.parent.fd(), name.toStdString(), platform::NativeName(path).toStdString()))
+        || !m_chain.openRootAt(
+            place.parent.fd(), name.toStdString(), platform::NativeName(path).toStdString()))
         return platform::ERROR_PATH_NOT_FOUND;
     return platform::NO_ERROR;
 }

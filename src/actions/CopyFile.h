@@ -41,7 +41,8 @@ bool CopyOneFileWith(const QString &source, const QString &target, const CopySer
 bool CopyEntryWith(const CopyEnds &ends, const CopyServices &services);
 
 // Reports a folder of a tree copy that cannot be made or entered.
-void ReportFolderFailure(unsigned rc, const QString &source, const QString &target, const CopyServices &services);
+void ReportFolderFailure(
+    unsigned rc, const QString &source, const QString &target, const CopyServices &services);
 
 namespace actions {
 

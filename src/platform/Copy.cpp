@@ -411,7 +411,8 @@ unsigned DosCopy(
     return DosCopyAt(src.entry(), dst.entry(), option, cancel);
 }
 
-unsigned DosCopyAt(const EntryAt &source, const EntryAt &target, unsigned option, const std::atomic<bool> *cancel)
+unsigned DosCopyAt(
+    const EntryAt &source, const EntryAt &target, unsigned option, const std::atomic<bool> *cancel)
 {
     if (source.name.isEmpty() || target.name.isEmpty())
         return ERROR_INVALID_PARAMETER;
@@ -427,8 +428,9 @@ unsigned DosCopyAt(const EntryAt &source, const EntryAt &target, unsigned option
         return ERROR_INTERRUPT;
     const EntryAt made {temp.folder, temp.path};
     const int err = (option & DCPY_EXISTING)
-        ? (::renameat(made.folder, made.name.constData(), target.folder, target.name.constData()) == 0 ? 0
-                                                                                                      : errno)
+        ? (::renameat(made.folder, made.name.constData(), target.folder, target.name.constData()) == 0
+                ? 0
+                : errno)
         : renameNoReplace(made, target);
     if (err)
         return DosRcFromErrno(err, ErrSide::Target);

@@ -2,8 +2,8 @@
 
 #include "support/DeepTree.h"
 #include "support/ExtendedAttributes.h"
-#include "support/PrivateMounts.h"
 #include "support/NonRegularEntries.h"
+#include "support/PrivateMounts.h"
 #include "support/TempTree.h"
 
 #include <QDir>
@@ -250,7 +250,8 @@ TEST(DosCopy, NeverOntoTheFileASourceLinkResolvesTo)
         unsigned rc;
     } cases[] = {
         {"a relative link onto its file", link("../dst/g.txt", "tree/g.txt"), file, ERROR_SHARING_VIOLATION},
-        {"an absolute link", link(QFile::encodeName(file).constData(), "tree/abs"), file, ERROR_SHARING_VIOLATION},
+        {"an absolute link", link(QFile::encodeName(file).constData(), "tree/abs"), file,
+            ERROR_SHARING_VIOLATION},
         {"a link to a link to it", link("g.txt", "tree/g2"), file, ERROR_SHARING_VIOLATION},
         {"through a linked folder", link("via/g.txt", "tree/g3"), file, ERROR_SHARING_VIOLATION},
         {"onto the file under another spelling", t.path("tree/g.txt"), t.path("tree/via/g.txt"),

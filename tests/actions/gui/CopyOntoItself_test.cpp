@@ -12,9 +12,9 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
-#include <QTabWidget>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -198,7 +198,8 @@ TEST_F(LinkOntoItsTarget, TheSingleCopyRefusesItAndCopiesItElsewhereAsALink)
         EXPECT_EQ(linkText(m_link), "../dir/x.txt") << c.what;
         if (c.refused) {
             ASSERT_EQ(answers.texts().size(), 2) << c.what;
-            EXPECT_EQ(answers.texts().at(0), QStringLiteral("Bereits existierende Datei(en) überschreiben ?"));
+            EXPECT_EQ(
+                answers.texts().at(0), QStringLiteral("Bereits existierende Datei(en) überschreiben ?"));
             EXPECT_EQ(answers.texts().at(1), m_link + QStringLiteral("\nFreigabe-Verletzung.")) << c.what;
             EXPECT_EQ(w().Label_gefunden->text(), QStringLiteral("vorher")) << c.what;
         } else {

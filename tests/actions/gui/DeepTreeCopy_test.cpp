@@ -164,7 +164,8 @@ TEST_F(DeepTreeCopy, ALevelThatCannotBeMadeIsReportedAndWhatIsBelowItStays)
         const DeepTree blocker(target, c.blocked - 1, kLevel, c.blocked, kLevel);
         ASSERT_TRUE(blocker.ok());
 
-        const QStringList boxes = run(c.action, source, into, {MsgResult::Yes, MsgResult::Yes, MsgResult::Ok});
+        const QStringList boxes
+            = run(c.action, source, into, {MsgResult::Yes, MsgResult::Yes, MsgResult::Ok});
 
         const QString message = QStringLiteral("Pfad nicht gefunden.\n") + levelPath(source, c.blocked)
             + QLatin1Char('\n') + levelPath(target, c.blocked);
