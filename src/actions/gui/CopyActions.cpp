@@ -99,6 +99,17 @@ void prepareCopyDialog(TKestrune &w, const QString &source)
     d.AllFiles = false;
 }
 
+// One file of a folder copy, with the progress text before it. Kept out of
+// the recursion, whose levels stay small so that a deep tree fits the stack.
+[[gnu::noinline]] void copyTreeFile(TKestrune &w, int sourceFolder, int targetFolder, const QByteArray &name,
+    const QString &from, const QString &to, int count)
+{
+    w.Label_gefunden->setText(
+        platform::VisibleName(QString::number(count) + QLatin1Char('\n') + from + QLatin1Char('\n') + to));
+    w.Label_gefunden->repaint();
+    CopyOneFileAt(CopyEnds {{sourceFolder, name}, {targetFolder, name}, from, to});
+}
+
 // Copies the walk's current folder, whose path is source, into the held
 // target folder, whose path is target. copyRoot is the folder the copy
 // began to fill: met again inside the source (the target lies in the source
@@ -136,10 +147,7 @@ void copyTreeIn(TKestrune &w, platform::FolderChain &chain, actions::CopyTargetF
                     break;
             }
         } else {
-            w.Label_gefunden->setText(platform::VisibleName(
-                QString::number(count) + QLatin1Char('\n') + from + QLatin1Char('\n') + to));
-            w.Label_gefunden->repaint();
-            CopyOneFileAt(CopyEnds {{chain.fd(), bytes}, {targets.fd(), bytes}, from, to});
+            copyTreeFile(w, chain.fd(), targets.fd(), bytes, from, to, count);
             ++count;
         }
         platform::ProcessMessages();
