@@ -273,6 +273,32 @@ TEST(DosCopy, NeverOntoTheFileASourceLinkResolvesTo)
     EXPECT_EQ(QFile::symLinkTarget(t.path("other/g.txt")), file);
 }
 
+TEST(DosCopyAt, EntriesOfHeldFoldersNeverOntoTheFileALinkResolvesTo)
+{
+    TempTree t;
+    const QString file = t.file("dst/g.txt", "precious");
+    t.dir("tree");
+    t.dir("other");
+    ASSERT_EQ(::symlink("../dst/g.txt", QFile::encodeName(t.path("tree/g.txt")).constData()), 0);
+    const auto hold = [&](const char *dir) {
+        return ::open(QFile::encodeName(t.path(dir)).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    };
+    const int tree = hold("tree");
+    const int dst = hold("dst");
+    const int other = hold("other");
+    const EntryAt link {tree, "g.txt"};
+    EXPECT_EQ(DosCopyAt(link, EntryAt {dst, "g.txt"}, DCPY_EXISTING), ERROR_SHARING_VIOLATION);
+    EXPECT_FALSE(QFileInfo(file).isSymLink());
+    EXPECT_EQ(readAll(file), "precious");
+    EXPECT_EQ(entries(t.path("dst")), QStringList {QStringLiteral("g.txt")});
+    // Elsewhere the link is copied as a link, beside its new place.
+    EXPECT_EQ(DosCopyAt(link, EntryAt {other, "g.txt"}, DCPY_EXISTING), NO_ERROR);
+    EXPECT_EQ(QFile::symLinkTarget(t.path("other/g.txt")), file);
+    EXPECT_EQ(entries(t.path("other")), QStringList {QStringLiteral("g.txt")});
+    for (const int fd : {tree, dst, other})
+        ::close(fd);
+}
+
 TEST(DosCopy, PathsPastThePathLimitAreReachedThroughTheirFolders)
 {
     TempTree t;
