@@ -6,6 +6,9 @@
 #include "platform/FolderHandle.h"
 #include "platform/Names.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace actions {
 namespace {
 
@@ -45,6 +48,19 @@ bool copyLooksComplete(const QString &source, const QString &target)
     if (!platform::IsRegularFile(source))
         return true;
     return platform::IsRegularFile(target) && platform::EntrySize(source) == platform::EntrySize(target);
+}
+
+// The same for an entry of a held folder and its copy.
+bool copyLooksCompleteAt(const platform::EntryAt &source, const platform::EntryAt &target)
+{
+    struct stat from;
+    struct stat to;
+    if (::fstatat(target.folder, target.name.constData(), &to, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (::fstatat(source.folder, source.name.constData(), &from, AT_SYMLINK_NOFOLLOW) != 0
+        || !S_ISREG(from.st_mode))
+        return true;
+    return S_ISREG(to.st_mode) && from.st_size == to.st_size;
 }
 
 // The name of a listed entry as text (undecodable bytes ride along losslessly).
@@ -147,9 +163,25 @@ void ListTransfer::transferFolderRow(const QString &path, const QString &target)
     if (!chain.openRootAt(place.parent.fd(), platform::NativeName(place.name).toStdString(),
             platform::NativeName(path).toStdString()))
         return;
+    m_sink.processMessages();
+    if (m_sink.aborted())
+        return;
+    if (!platform::IsRealDirectory(target))
+        m_sink.createDirectoryPath(target);
+    // The target folder is held too, and never through a link at its place.
+    CopyTargetFolders targets;
+    if (const unsigned rc = targets.openRoot(target)) {
+        m_sink.folderFailed(rc, path, target);
+        return;
+    }
+    // Remember where this copy is made, so that a walk meeting it again passes it over.
+    m_copyRoots.append(targets.id());
     m_chain = &chain;
-    TransferTree(path, target);
+    m_targets = &targets;
+    if (!inCopyRoot())
+        TransferTree(path, target);
     m_chain = nullptr;
+    m_targets = nullptr;
 }
 
 bool ListTransfer::inCopyRoot() const
@@ -168,32 +200,35 @@ platform::FolderScan *ListTransfer::listCurrent(unsigned mask)
     return &scan;
 }
 
-bool ListTransfer::enterFolder(const QString &name)
+bool ListTransfer::enterFolder(const QString &name, const QString &from, const QString &to)
 {
     const QByteArray native = platform::NativeName(name);
     if (!m_chain->enter(std::string_view(native.constData(), std::size_t(native.size()))))
         return false;
-    if (!inCopyRoot())
-        return true;
-    m_chain->leave();
-    return false;
+    if (inCopyRoot()) {
+        m_chain->leave();
+        return false;
+    }
+    if (const unsigned rc = m_targets->enter(native)) {
+        m_sink.folderFailed(rc, from, to);
+        m_chain->leave();
+        return false;
+    }
+    return true;
+}
+
+bool ListTransfer::leaveFolder()
+{
+    const bool targetHeld = m_targets->leave();
+    return m_chain->leave() && targetHeld;
 }
 
 void ListTransfer::TransferTree(const QString &source, const QString &target)
 {
     m_sink.processMessages();
-    if (m_sink.aborted() || platform::IsSymLink(target))
+    if (m_sink.aborted())
         return;
-    if (!platform::IsRealDirectory(target))
-        m_sink.createDirectoryPath(target);
-    platform::CopyFolderAttributes(source, target);
-    if (m_depth == 1) {
-        // Remember where this copy is made, so that a walk meeting it again passes it over.
-        if (const auto id = platform::EntryIdOf(target))
-            m_copyRoots.append(*id);
-        if (inCopyRoot())
-            return;
-    }
+    platform::CopyFolderAttributesAt(m_chain->fd(), m_targets->fd());
     platform::FolderScan *scan = listCurrent(kUpperMask);
     for (std::size_t i = 0; scan && i < scan->count(); ++i) {
         if (!platform::FolderScan::passesMask(scan->entry(i), kUpperMask))
@@ -204,9 +239,8 @@ void ListTransfer::TransferTree(const QString &source, const QString &target)
         if (!(scan->entry(i).attr & platform::faDirectory)) {
             ++m_count;
             progress(from);
-            transferFile(from, to);
-        } else if (enterFolder(name)) {
-            m_sink.createDirectoryPath(to);
+            transferEntry(name, from, to);
+        } else if (enterFolder(name, from, to)) {
             ++m_depth;
             progress(from + QStringLiteral("/..."));
             if (m_depth < kDeepLevel)
@@ -215,7 +249,7 @@ void ListTransfer::TransferTree(const QString &source, const QString &target)
                 CopyTreeDeep(from, to);
             --m_depth;
             // A folder moved away meanwhile cannot be walked on.
-            if (!m_chain->leave())
+            if (!leaveFolder())
                 break;
         }
         m_sink.processMessages();
@@ -233,11 +267,7 @@ void ListTransfer::CopyTreeDeep(const QString &source, const QString &target)
         m_sink.setCopyAbort();
         return;
     }
-    if (platform::IsSymLink(target))
-        return;
-    if (!platform::IsRealDirectory(target))
-        m_sink.createDirectoryPath(target);
-    platform::CopyFolderAttributes(source, target);
+    platform::CopyFolderAttributesAt(m_chain->fd(), m_targets->fd());
     platform::FolderScan *scan = listCurrent(kDeepMask);
     for (std::size_t i = 0; scan && i < scan->count(); ++i) {
         if (!platform::FolderScan::passesMask(scan->entry(i), kDeepMask))
@@ -247,11 +277,10 @@ void ListTransfer::CopyTreeDeep(const QString &source, const QString &target)
         const QString to = target + QLatin1Char('/') + name;
         if (!(scan->entry(i).attr & platform::faDirectory)) {
             ++m_count;
-            transferFile(from, to);
-        } else if (enterFolder(name)) {
-            m_sink.createDirectoryPath(to);
+            transferEntry(name, from, to);
+        } else if (enterFolder(name, from, to)) {
             CopyTreeDeep(from, to);
-            if (!m_chain->leave())
+            if (!leaveFolder())
                 break;
         }
         m_sink.processMessages();
@@ -270,6 +299,16 @@ void ListTransfer::transferFile(const QString &source, const QString &target)
         return;
     if (m_moveMode && !m_sink.copyAbort() && copyLooksComplete(source, target))
         platform::FileErase(source);
+}
+
+void ListTransfer::transferEntry(const QString &name, const QString &source, const QString &target)
+{
+    const QByteArray native = platform::NativeName(name);
+    const CopyEnds ends {{m_chain->fd(), native}, {m_targets->fd(), native}, source, target};
+    if (!m_sink.copyFileAt(ends))
+        return;
+    if (m_moveMode && !m_sink.copyAbort() && copyLooksCompleteAt(ends.source, ends.target))
+        platform::EraseEntryAt(m_chain->fd(), name);
 }
 
 } // namespace actions

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actions/CopyFile.h"
 #include "platform/FileOps.h"
 #include "platform/FolderScan.h"
 #include "platform/FolderWalk.h"
@@ -47,6 +48,11 @@ public:
     virtual bool aborted() = 0;
     // The copy engine: true only when the file was copied.
     virtual bool copyFile(const QString &source, const QString &target) = 0;
+    // The same for a file inside a transferred tree, whose folders the
+    // transfer holds; by their paths unless the sink copies held entries.
+    virtual bool copyFileAt(const CopyEnds &ends) { return copyFile(ends.sourcePath, ends.targetPath); }
+    // A folder of a transferred tree that cannot be made or entered.
+    virtual void folderFailed(unsigned /*rc*/, const QString & /*source*/, const QString & /*target*/) { }
     virtual void createDirectoryPath(const QString &path) = 0;
     // Ends the wait of a copy in progress; a copy given up this way is no success.
     virtual void setCopyAbort() = 0;
@@ -57,9 +63,10 @@ public:
 // trees, the three upper levels with progress texts. A move erases a source
 // file only after its copy succeeded; folders stay. The transfer never follows
 // a symbolic link into a folder, stays on each folder's own file system (so no
-// pseudo file system and no bind mount is entered), lists folders of any
-// depth, never copies a file onto itself and never recurses into a copy it is
-// making.
+// pseudo file system and no bind mount is entered), reaches every level of a
+// tree of any depth (each target folder is made and filled relative to its
+// held parent, and one that cannot be made is reported), never copies a file
+// onto itself and never recurses into a copy it is making.
 class ListTransfer {
 public:
     ListTransfer(RowList &rows, TransferSink &sink, bool moveMode);
@@ -70,15 +77,20 @@ public:
 
 private:
     void transferFolderRow(const QString &path, const QString &target);
-    // Both work on the walk's current folder, whose path is source.
+    // Both work on the walk's current folder, whose path is source, and the
+    // held target folder, whose path is target.
     void TransferTree(const QString &source, const QString &target);
     void CopyTreeDeep(const QString &source, const QString &target);
-    // Enters a sub-folder of the current one, unless it is a copy being made.
-    bool enterFolder(const QString &name);
+    // Enters a sub-folder of the current one and its target folder (made when
+    // missing), unless it is a copy being made; one that cannot be made is
+    // reported.
+    bool enterFolder(const QString &name, const QString &from, const QString &to);
+    bool leaveFolder();
     bool inCopyRoot() const;
     // The entries of the current folder, or nullptr when it cannot be read.
     platform::FolderScan *listCurrent(unsigned mask);
     void transferFile(const QString &source, const QString &target);
+    void transferEntry(const QString &name, const QString &source, const QString &target);
     void progress(const QString &text);
 
     RowList &m_rows;
@@ -91,6 +103,8 @@ private:
     // to its parent: never through a link, never into a pseudo file system
     // or another file system mounted below the row.
     platform::FolderChain *m_chain = nullptr;
+    // The target's folders, made and held level by level beside m_chain.
+    CopyTargetFolders *m_targets = nullptr;
     std::vector<std::unique_ptr<platform::FolderScan>> m_scans;
 };
 

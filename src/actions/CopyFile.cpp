@@ -3,6 +3,8 @@
 #include "actions/DirectoryTools.h"
 #include "platform/Attributes.h"
 #include "platform/FileOps.h"
+#include "platform/FolderHandle.h"
+#include "platform/Names.h"
 
 #include <algorithm>
 #include <iterator>
@@ -58,6 +60,21 @@ void clearMark(const QString &path, unsigned mark)
         platform::FileSetAttr(path, unsigned(attr) & ~mark);
 }
 
+// A short spelling of an entry of a held folder, for the calls that take a path.
+QString heldPath(const platform::EntryAt &entry)
+{
+    if (entry.folder == AT_FDCWD)
+        return platform::NameText(entry.name);
+    return platform::NameText("/proc/self/fd/" + QByteArray::number(entry.folder) + '/' + entry.name);
+}
+
+void clearMarkAt(const platform::EntryAt &entry, unsigned mark)
+{
+    const int attr = platform::FileGetAttr(heldPath(entry));
+    if (attr >= 0 && (unsigned(attr) & mark))
+        platform::SetEntryAttrAt(entry.folder, platform::NameText(entry.name), unsigned(attr) & ~mark);
+}
+
 // A file the copy call was refused: the outside program's copy, recorded in
 // the copy log.
 void copyLockedFile(const QString &source, const QString &target, const CopyServices &s)
@@ -70,6 +87,18 @@ void copyLockedFile(const QString &source, const QString &target, const CopyServ
     s.log(actions::FormatOne(s.err(kErrLockedNotCopied), source, true));
     s.errorBox(actions::FormatOne(s.err(kErrAccessDenied), QString::number(result.terminationCode)) + kNewLine
         + source);
+}
+
+// Reports what the copy call returned; true only for success.
+bool reportCopy(unsigned rc, const QString &source, const QString &target, const CopyServices &s)
+{
+    if (rc == platform::NO_ERROR)
+        return true;
+    if (rc == platform::ERROR_ACCESS_DENIED)
+        copyLockedFile(source, target, s);
+    else
+        s.errorBox(actions::CopyErrorText(rc, source, target, s.err));
+    return false;
 }
 
 } // namespace
@@ -115,15 +144,45 @@ QString CopyErrorText(
     return text;
 }
 
+QString FolderErrorText(
+    unsigned rc, const QString &source, const QString &target, const std::function<QString(int)> &err)
+{
+    const unsigned shown = rc == platform::ERROR_ACCESS_DENIED ? platform::ERROR_PATH_NOT_FOUND : rc;
+    return CopyErrorText(shown, source, target, err);
+}
+
+unsigned CopyTargetFolders::openRoot(const QString &path)
+{
+    if (!IsDirectoryPath(path))
+        CreateDirectoryPath(path); // a failure shows when the folder cannot be held
+    const platform::FolderPlace place = platform::PlaceOf(path);
+    const QByteArray name = platform::NativeName(place.name);
+    if (!place.parent.isOpen()
+        || !m_chain.openRootAt(
+            place.parent.fd(), name.toStdString(), platform::NativeName(path).toStdString()))
+        return platform::ERROR_PATH_NOT_FOUND;
+    return platform::NO_ERROR;
+}
+
+unsigned CopyTargetFolders::enter(const QByteArray &name)
+{
+    const unsigned made = platform::DirCreateAt(platform::EntryAt {m_chain.fd(), name});
+    if (made != platform::NO_ERROR && made != platform::ERROR_FILE_EXISTS)
+        return made;
+    // Something else of that name (a file, a link) is no folder of this copy.
+    if (!m_chain.enter(std::string_view(name.constData(), std::size_t(name.size()))))
+        return platform::ERROR_PATH_NOT_FOUND;
+    return platform::NO_ERROR;
+}
+
 } // namespace actions
 
 bool CopyOneFileWith(const QString &source, const QString &targetIn, const CopyServices &s)
 {
     const QString target = actions::UndoubleDelimiter(targetIn);
-    // A file named as its own target keeps its marks: the copy call refuses it.
-    const auto sourceId = platform::EntryIdOf(source);
-    const auto targetId = platform::EntryIdOf(target);
-    if (!sourceId || !targetId || *sourceId != *targetId) {
+    // A file named as its own target, or as the file its link resolves to,
+    // keeps its marks: the copy call refuses it.
+    if (!platform::CopiesOntoItself(source, target)) {
         // The old copy would not replace a read-only or system file.
         clearMark(target, platform::faReadOnly);
         clearMark(target, platform::faSysFile);
@@ -131,12 +190,21 @@ bool CopyOneFileWith(const QString &source, const QString &targetIn, const CopyS
         if (!folder.isEmpty() && !IsDirectoryPath(folder))
             CreateDirectoryPath(folder); // a failure shows as "path not found" below
     }
-    const unsigned rc = s.copy(source, target, platform::DCPY_EXISTING);
-    if (rc == platform::NO_ERROR)
-        return true;
-    if (rc == platform::ERROR_ACCESS_DENIED)
-        copyLockedFile(source, target, s);
-    else
-        s.errorBox(actions::CopyErrorText(rc, source, target, s.err));
-    return false;
+    return reportCopy(s.copy(source, target, platform::DCPY_EXISTING), source, target, s);
+}
+
+bool CopyEntryWith(const CopyEnds &ends, const CopyServices &s)
+{
+    if (!platform::CopiesOntoItselfAt(ends.source, ends.target)) {
+        clearMarkAt(ends.target, platform::faReadOnly);
+        clearMarkAt(ends.target, platform::faSysFile);
+    }
+    const unsigned rc = s.copyAt ? s.copyAt(ends, platform::DCPY_EXISTING)
+                                 : s.copy(ends.sourcePath, ends.targetPath, platform::DCPY_EXISTING);
+    return reportCopy(rc, ends.sourcePath, ends.targetPath, s);
+}
+
+void ReportFolderFailure(unsigned rc, const QString &source, const QString &target, const CopyServices &s)
+{
+    s.errorBox(actions::FolderErrorText(rc, source, target, s.err));
 }

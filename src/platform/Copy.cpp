@@ -1,5 +1,6 @@
 #include "platform/Copy.h"
 
+#include "platform/FolderWalk.h"
 #include "platform/Names.h"
 #include "platform/Process.h"
 #include "platform/RegularFile.h"
@@ -65,11 +66,12 @@ QByteArray native(const QString &path)
     return NativeName(path);
 }
 
-// A fresh name in the target's folder; hidden, so file lists ignore it.
+// A fresh name beside the target, in its folder; hidden, so file lists
+// ignore it.
 QByteArray tempNameBeside(const QByteArray &target)
 {
     static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray name = FolderOfPath(target) + "/.qzcopy-";
+    QByteArray name = target.left(target.lastIndexOf('/') + 1) + ".qzcopy-";
     for (int i = 0; i < 10; ++i)
         name += kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))];
     return name;
@@ -91,14 +93,16 @@ struct Fd {
     }
 };
 
-// The temporary file, removed unless it became the target.
+// The temporary file (in the folder of the target), removed unless it
+// became the target.
 struct TempPath {
+    int folder = AT_FDCWD;
     QByteArray path;
     bool kept = false;
     ~TempPath()
     {
         if (!path.isEmpty() && !kept)
-            ::unlink(path.constData());
+            ::unlinkat(folder, path.constData(), 0);
     }
 };
 
@@ -223,12 +227,13 @@ unsigned copyUserAttributes(int in, int out)
 }
 
 // Creates the temporary file beside the target; 0 or the return code.
-unsigned createTemp(const QByteArray &target, TempPath &temp, Fd &out)
+unsigned createTemp(const EntryAt &target, TempPath &temp, Fd &out)
 {
     for (int i = 0; i < kTempTries; ++i) {
-        const QByteArray name = tempNameBeside(target);
-        out.fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const QByteArray name = tempNameBeside(target.name);
+        out.fd = ::openat(target.folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (out.fd >= 0) {
+            temp.folder = target.folder;
             temp.path = name;
             return NO_ERROR;
         }
@@ -238,14 +243,19 @@ unsigned createTemp(const QByteArray &target, TempPath &temp, Fd &out)
     return ERROR_ACCESS_DENIED;
 }
 
+unsigned createTemp(const QByteArray &target, TempPath &temp, Fd &out)
+{
+    return createTemp(EntryAt {AT_FDCWD, target}, temp, out);
+}
+
 unsigned copyRegular(
-    const QByteArray &source, const QByteArray &target, TempPath &temp, const std::atomic<bool> *cancel)
+    const EntryAt &source, const EntryAt &target, TempPath &temp, const std::atomic<bool> *cancel)
 {
     Fd in;
     int err = 0;
     // A source swapped for a pipe or a device since it was looked at is
     // refused here and never waited for.
-    in.fd = OpenRegularFile(source, LinkMode::NoFollow, &err);
+    in.fd = OpenRegularFileAt(source.folder, source.name.constData(), LinkMode::NoFollow, &err);
     if (in.fd < 0)
         return err == ENOTREGULAR ? ERROR_INVALID_PARAMETER : DosRcFromErrno(err, ErrSide::Source);
     struct stat st;
@@ -270,22 +280,23 @@ unsigned copyRegular(
     return NO_ERROR;
 }
 
-unsigned copyLink(const QByteArray &source, const QByteArray &target, TempPath &temp)
+unsigned copyLink(const EntryAt &source, const EntryAt &target, TempPath &temp)
 {
     struct stat st;
-    if (::lstat(source.constData(), &st) != 0)
+    if (::fstatat(source.folder, source.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return DosRcFromErrno(errno, ErrSide::Source);
     QByteArray text(qsizetype(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
-    const ssize_t n = ::readlink(source.constData(), text.data(), size_t(text.size()));
+    const ssize_t n = ::readlinkat(source.folder, source.name.constData(), text.data(), size_t(text.size()));
     if (n < 0)
         return DosRcFromErrno(errno, ErrSide::Source);
     text.truncate(n);
     for (int i = 0; i < kTempTries; ++i) {
-        const QByteArray name = tempNameBeside(target);
-        if (::symlink(text.constData(), name.constData()) == 0) {
+        const QByteArray name = tempNameBeside(target.name);
+        if (::symlinkat(text.constData(), target.folder, name.constData()) == 0) {
+            temp.folder = target.folder;
             temp.path = name;
             const struct timespec times[2] = {st.st_atim, st.st_mtim};
-            (void)::utimensat(AT_FDCWD, name.constData(), times, AT_SYMLINK_NOFOLLOW);
+            (void)::utimensat(target.folder, name.constData(), times, AT_SYMLINK_NOFOLLOW);
             return NO_ERROR;
         }
         if (errno != EEXIST)
@@ -296,30 +307,49 @@ unsigned copyLink(const QByteArray &source, const QByteArray &target, TempPath &
 
 // 0 or errno. Where the file system lacks the no-replace flag, a hard link
 // is just as atomic for a file; a folder is tested first.
-int renameNoReplace(const char *from, const char *to)
+int renameNoReplace(const EntryAt &from, const EntryAt &to)
 {
-    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+    const char *f = from.name.constData();
+    const char *t = to.name.constData();
+    if (::renameat2(from.folder, f, to.folder, t, RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
     struct stat st;
-    if (::lstat(from, &st) != 0)
+    if (::fstatat(from.folder, f, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno;
     if (!S_ISDIR(st.st_mode)) {
-        if (::link(from, to) != 0)
+        if (::linkat(from.folder, f, to.folder, t, 0) != 0)
             return errno;
-        ::unlink(from);
+        ::unlinkat(from.folder, f, 0);
         return 0;
     }
-    if (::lstat(to, &st) == 0)
+    if (::fstatat(to.folder, t, &st, AT_SYMLINK_NOFOLLOW) == 0)
         return EEXIST;
-    return ::rename(from, to) == 0 ? 0 : errno;
+    return ::renameat(from.folder, f, to.folder, t) == 0 ? 0 : errno;
+}
+
+bool sameEntry(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Replacing the target by a copy of the source would lose the source: the
+// target is the source entry under another spelling, or the file that a
+// source link resolves to (the copy would be a link to itself).
+bool ontoItself(const EntryAt &source, const struct stat &src, const struct stat &dst)
+{
+    if (sameEntry(src, dst))
+        return true;
+    struct stat resolved;
+    return S_ISLNK(src.st_mode) && ::fstatat(source.folder, source.name.constData(), &resolved, 0) == 0
+        && sameEntry(resolved, dst);
 }
 
 // The tests made before any byte is copied.
-unsigned checkEnds(const QByteArray &source, const QByteArray &target, unsigned option, struct stat &src)
+unsigned checkEnds(const EntryAt &source, const EntryAt &target, unsigned option, struct stat &src)
 {
-    if (::lstat(source.constData(), &src) != 0)
+    if (::fstatat(source.folder, source.name.constData(), &src, AT_SYMLINK_NOFOLLOW) != 0)
         return DosRcFromErrno(errno, ErrSide::Source);
     if (S_ISDIR(src.st_mode))
         return ERROR_DIRECTORY;
@@ -327,11 +357,10 @@ unsigned checkEnds(const QByteArray &source, const QByteArray &target, unsigned 
     if (!S_ISREG(src.st_mode) && !S_ISLNK(src.st_mode))
         return ERROR_INVALID_PARAMETER;
     struct stat dst;
-    if (::lstat(target.constData(), &dst) != 0)
+    if (::fstatat(target.folder, target.name.constData(), &dst, AT_SYMLINK_NOFOLLOW) != 0)
         return NO_ERROR;
-    // The same entry under another spelling: replacing it by its own copy
-    // could only lose it, so the file is in use by the copy itself.
-    if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino)
+    // The file is in use by the copy itself.
+    if (ontoItself(source, src, dst))
         return ERROR_SHARING_VIOLATION;
     if (!(option & DCPY_EXISTING))
         return ERROR_FILE_EXISTS;
@@ -341,6 +370,21 @@ unsigned checkEnds(const QByteArray &source, const QByteArray &target, unsigned 
         return ERROR_ACCESS_DENIED;
     return NO_ERROR;
 }
+
+// A path as an entry of its folder, so that a path longer than the system
+// takes at once is reached too.
+struct PlacedPath {
+    explicit PlacedPath(const QString &path)
+        : native(NativeName(path))
+        , place(std::string(native.constData(), std::size_t(native.size())))
+    {
+    }
+    bool ok() const { return !native.isEmpty() && place.ok(); }
+    EntryAt entry() const { return EntryAt {place.folder(), QByteArray(place.name())}; }
+
+    QByteArray native;
+    PathPlace place;
+};
 
 } // namespace
 
@@ -356,26 +400,58 @@ unsigned DosRcFromErrno(int err, ErrSide side)
 unsigned DosCopy(
     const QString &source, const QString &target, unsigned option, const std::atomic<bool> *cancel)
 {
-    const QByteArray src = native(source);
-    const QByteArray dst = native(target);
-    if (src.isEmpty() || dst.isEmpty())
+    const PlacedPath src(source);
+    const PlacedPath dst(target);
+    if (src.native.isEmpty() || dst.native.isEmpty())
+        return ERROR_INVALID_PARAMETER;
+    if (!src.ok())
+        return ERROR_PATH_NOT_FOUND;
+    if (!dst.ok())
+        return ERROR_PATH_NOT_FOUND;
+    return DosCopyAt(src.entry(), dst.entry(), option, cancel);
+}
+
+unsigned DosCopyAt(
+    const EntryAt &source, const EntryAt &target, unsigned option, const std::atomic<bool> *cancel)
+{
+    if (source.name.isEmpty() || target.name.isEmpty())
         return ERROR_INVALID_PARAMETER;
     struct stat st;
-    if (const unsigned rc = checkEnds(src, dst, option, st))
+    if (const unsigned rc = checkEnds(source, target, option, st))
         return rc;
     TempPath temp;
-    const unsigned rc = S_ISLNK(st.st_mode) ? copyLink(src, dst, temp) : copyRegular(src, dst, temp, cancel);
+    const unsigned rc
+        = S_ISLNK(st.st_mode) ? copyLink(source, target, temp) : copyRegular(source, target, temp, cancel);
     if (rc)
         return rc;
     if (cancel && cancel->load())
         return ERROR_INTERRUPT;
+    const EntryAt made {temp.folder, temp.path};
     const int err = (option & DCPY_EXISTING)
-        ? (::rename(temp.path.constData(), dst.constData()) == 0 ? 0 : errno)
-        : renameNoReplace(temp.path.constData(), dst.constData());
+        ? (::renameat(made.folder, made.name.constData(), target.folder, target.name.constData()) == 0
+                ? 0
+                : errno)
+        : renameNoReplace(made, target);
     if (err)
         return DosRcFromErrno(err, ErrSide::Target);
     temp.kept = true;
     return NO_ERROR;
+}
+
+bool CopiesOntoItself(const QString &source, const QString &target)
+{
+    const PlacedPath src(source);
+    const PlacedPath dst(target);
+    return src.ok() && dst.ok() && CopiesOntoItselfAt(src.entry(), dst.entry());
+}
+
+bool CopiesOntoItselfAt(const EntryAt &source, const EntryAt &target)
+{
+    struct stat src;
+    struct stat dst;
+    return ::fstatat(source.folder, source.name.constData(), &src, AT_SYMLINK_NOFOLLOW) == 0
+        && ::fstatat(target.folder, target.name.constData(), &dst, AT_SYMLINK_NOFOLLOW) == 0
+        && ontoItself(source, src, dst);
 }
 
 unsigned CopyFolderAttributes(const QString &source, const QString &target)
@@ -392,12 +468,34 @@ unsigned CopyFolderAttributes(const QString &source, const QString &target)
     return copyUserAttributes(in.fd, out.fd);
 }
 
+unsigned CopyFolderAttributesAt(int sourceFolder, int targetFolder)
+{
+    // The held folders may be path handles, which carry no attributes.
+    const int flags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC;
+    Fd in;
+    in.fd = ::openat(sourceFolder, ".", flags);
+    if (in.fd < 0)
+        return DosRcFromErrno(errno, ErrSide::Source);
+    Fd out;
+    out.fd = ::openat(targetFolder, ".", flags);
+    if (out.fd < 0)
+        return DosRcFromErrno(errno, ErrSide::Target);
+    return copyUserAttributes(in.fd, out.fd);
+}
+
 unsigned DirCreate(const QString &path)
 {
     const QByteArray p = native(path);
     if (p.isEmpty())
         return ERROR_PATH_NOT_FOUND;
-    if (::mkdir(p.constData(), 0777) == 0)
+    return DirCreateAt(EntryAt {AT_FDCWD, p});
+}
+
+unsigned DirCreateAt(const EntryAt &dir)
+{
+    if (dir.name.isEmpty())
+        return ERROR_PATH_NOT_FOUND;
+    if (::mkdirat(dir.folder, dir.name.constData(), 0777) == 0)
         return NO_ERROR;
     return DosRcFromErrno(errno, ErrSide::Target);
 }
@@ -411,7 +509,7 @@ unsigned DosMove(const QString &oldPath, const QString &newPath)
     struct stat st;
     if (from == to)
         return ::lstat(from.constData(), &st) == 0 ? NO_ERROR : DosRcFromErrno(errno, ErrSide::Source);
-    const int err = renameNoReplace(from.constData(), to.constData());
+    const int err = renameNoReplace(EntryAt {AT_FDCWD, from}, EntryAt {AT_FDCWD, to});
     return err ? DosRcFromErrno(err, ErrSide::Source) : NO_ERROR;
 }
 

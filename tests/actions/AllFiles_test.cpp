@@ -336,8 +336,9 @@ TEST(ListTransfer, EveryFileOfATreeDeeperThanThePathLimitIsHandedToTheCopy)
     FakeTransfer sink;
     ListTransfer run(rows, sink, true);
     run.run(t.path("to"), false, "stop");
-    // The copy gets each file's full path and answers for it, also where the
-    // path is too long for the system (the copy then fails with its message).
+    // The copy gets each file, with its full path for the messages, also
+    // where the path is too long for the system (this stand-in copies by
+    // path, so there it fails and a move keeps the source).
     QStringList expected;
     QString path = t.path("src/A");
     for (int level = 1; level <= 600; ++level) {

@@ -1,8 +1,9 @@
 #include "platform/Copy.h"
 
+#include "support/DeepTree.h"
 #include "support/ExtendedAttributes.h"
-#include "support/PrivateMounts.h"
 #include "support/NonRegularEntries.h"
+#include "support/PrivateMounts.h"
 #include "support/TempTree.h"
 
 #include <QDir>
@@ -227,6 +228,96 @@ TEST(DosCopy, NeverOntoItselfUnderAnySpelling)
             EXPECT_EQ(entries(t.path("dir")), before) << c.what;
         }
     }
+}
+
+TEST(DosCopy, NeverOntoTheFileASourceLinkResolvesTo)
+{
+    TempTree t;
+    const QString file = t.file("dst/g.txt", "precious");
+    t.dir("tree");
+    t.dir("other");
+    const struct timespec times[2] = {{1000000, 0}, {2000000, 0}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0);
+    const auto link = [&](const char *text, const char *at) {
+        EXPECT_EQ(::symlink(text, QFile::encodeName(t.path(at)).constData()), 0) << at;
+        return t.path(at);
+    };
+    link("../dst", "tree/via");
+    const struct {
+        const char *what;
+        QString source;
+        QString target;
+        unsigned rc;
+    } cases[] = {
+        {"a relative link onto its file", link("../dst/g.txt", "tree/g.txt"), file, ERROR_SHARING_VIOLATION},
+        {"an absolute link", link(QFile::encodeName(file).constData(), "tree/abs"), file,
+            ERROR_SHARING_VIOLATION},
+        {"a link to a link to it", link("g.txt", "tree/g2"), file, ERROR_SHARING_VIOLATION},
+        {"through a linked folder", link("via/g.txt", "tree/g3"), file, ERROR_SHARING_VIOLATION},
+        {"onto the file under another spelling", t.path("tree/g.txt"), t.path("tree/via/g.txt"),
+            ERROR_SHARING_VIOLATION},
+        {"elsewhere: copied as a link", t.path("tree/g.txt"), t.path("other/g.txt"), NO_ERROR},
+    };
+    for (const auto &c : cases) {
+        for (const unsigned option : {DCPY_EXISTING, 0u}) {
+            QFile::remove(t.path("other/g.txt"));
+            EXPECT_EQ(CopiesOntoItself(c.source, c.target), c.rc != NO_ERROR) << c.what;
+            EXPECT_EQ(DosCopy(c.source, c.target, option), c.rc) << c.what << " " << option;
+            EXPECT_FALSE(QFileInfo(file).isSymLink()) << c.what;
+            EXPECT_EQ(readAll(file), "precious") << c.what;
+            EXPECT_EQ(lstatOf(file).st_mtim.tv_sec, 2000000) << c.what;
+            EXPECT_EQ(entries(t.path("dst")), QStringList {QStringLiteral("g.txt")}) << c.what;
+        }
+    }
+    EXPECT_TRUE(QFileInfo(t.path("other/g.txt")).isSymLink());
+    EXPECT_EQ(QFile::symLinkTarget(t.path("other/g.txt")), file);
+}
+
+TEST(DosCopyAt, EntriesOfHeldFoldersNeverOntoTheFileALinkResolvesTo)
+{
+    TempTree t;
+    const QString file = t.file("dst/g.txt", "precious");
+    t.dir("tree");
+    t.dir("other");
+    ASSERT_EQ(::symlink("../dst/g.txt", QFile::encodeName(t.path("tree/g.txt")).constData()), 0);
+    const auto hold = [&](const char *dir) {
+        return ::open(QFile::encodeName(t.path(dir)).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    };
+    const int tree = hold("tree");
+    const int dst = hold("dst");
+    const int other = hold("other");
+    const EntryAt link {tree, "g.txt"};
+    EXPECT_EQ(DosCopyAt(link, EntryAt {dst, "g.txt"}, DCPY_EXISTING), ERROR_SHARING_VIOLATION);
+    EXPECT_FALSE(QFileInfo(file).isSymLink());
+    EXPECT_EQ(readAll(file), "precious");
+    EXPECT_EQ(entries(t.path("dst")), QStringList {QStringLiteral("g.txt")});
+    // Elsewhere the link is copied as a link, beside its new place.
+    EXPECT_EQ(DosCopyAt(link, EntryAt {other, "g.txt"}, DCPY_EXISTING), NO_ERROR);
+    EXPECT_EQ(QFile::symLinkTarget(t.path("other/g.txt")), file);
+    EXPECT_EQ(entries(t.path("other")), QStringList {QStringLiteral("g.txt")});
+    for (const int fd : {tree, dst, other})
+        ::close(fd);
+}
+
+TEST(DosCopy, PathsPastThePathLimitAreReachedThroughTheirFolders)
+{
+    TempTree t;
+    t.dir("a");
+    t.dir("b");
+    const DeepTree from(t.path("a"), 500, "level_dir", 500, "f.txt");
+    const DeepTree to(t.path("b"), 500, "level_dir", 1000, "f.txt");
+    ASSERT_TRUE(from.ok());
+    QString deep;
+    for (int i = 0; i < 500; ++i)
+        deep += QStringLiteral("/level_dir");
+    const QString source = t.path("a") + deep + QStringLiteral("/f.txt");
+    const QString target = t.path("b") + deep + QStringLiteral("/f.txt");
+    ASSERT_GT(target.size(), 4096);
+    EXPECT_EQ(DosCopy(source, target, DCPY_EXISTING), NO_ERROR);
+    EXPECT_EQ(to.levelsWithFile("f.txt"), std::vector<int> {500});
+    EXPECT_TRUE(CopiesOntoItself(source, source));
+    EXPECT_EQ(DosCopy(source, source, DCPY_EXISTING), ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(from.levelsWithFile("f.txt"), std::vector<int> {500});
 }
 
 TEST(DosCopy, CarriesEveryUserAttribute)

@@ -47,6 +47,13 @@ public:
             ::close(fd);
         m_ok = m_ok && m_made;
     }
+    // Takes over a chain of folders named `name` below `base` that something
+    // else made (a copy of one): makes nothing, and removes it at the end.
+    DeepTree(const QString &base, const char *name)
+        : m_base(QFile::encodeName(base))
+        , m_name(name)
+    {
+    }
     ~DeepTree() { remove(); }
     DeepTree(const DeepTree &) = delete;
     DeepTree &operator=(const DeepTree &) = delete;
@@ -66,6 +73,29 @@ public:
                 ++count;
         }
         return count;
+    }
+
+    // The levels whose file `fileName` holds its level's number, from the top.
+    std::vector<int> levelsWithFile(const char *fileName) const
+    {
+        std::vector<int> levels;
+        int fd = ::open(m_base.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        for (int level = 1; fd >= 0; ++level) {
+            const int sub = ::openat(fd, m_name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            ::close(fd);
+            fd = sub;
+            if (fd < 0)
+                break;
+            const int file = ::openat(fd, fileName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            if (file < 0)
+                continue;
+            char text[32] = {};
+            const ssize_t n = ::read(file, text, sizeof text - 1);
+            ::close(file);
+            if (n > 0 && std::string(text, std::size_t(n)) == std::to_string(level))
+                levels.push_back(level);
+        }
+        return levels;
     }
 
     // Removes what is left, deepest first, one level's descriptor at a time.

@@ -99,45 +99,55 @@ void prepareCopyDialog(TKestrune &w, const QString &source)
     d.AllFiles = false;
 }
 
-// Copies the walk's current folder, whose path is source, into target.
-// copyRoot is the folder the copy began to fill: met again inside the source
-// (the target lies in the source under another name, a bind mount) it is
-// passed over, so the copy never copies itself.
-void copyTreeIn(TKestrune &w, platform::FolderChain &chain, const QString &source, const QString &target,
-    std::optional<platform::EntryId> &copyRoot, int &count)
+// One file of a folder copy, with the progress text before it. Kept out of
+// the recursion, whose levels stay small so that a deep tree fits the stack.
+[[gnu::noinline]] void copyTreeFile(TKestrune &w, int sourceFolder, int targetFolder, const QByteArray &name,
+    const QString &from, const QString &to, int count)
 {
-    if (!IsDirectoryPath(target))
-        CreateDirectoryPath(target);
-    if (!copyRoot)
-        copyRoot = platform::EntryIdOf(target);
-    platform::CopyFolderAttributes(source, target);
+    w.Label_gefunden->setText(
+        platform::VisibleName(QString::number(count) + QLatin1Char('\n') + from + QLatin1Char('\n') + to));
+    w.Label_gefunden->repaint();
+    CopyOneFileAt(CopyEnds {{sourceFolder, name}, {targetFolder, name}, from, to});
+}
+
+// Copies the walk's current folder, whose path is source, into the held
+// target folder, whose path is target. copyRoot is the folder the copy
+// began to fill: met again inside the source (the target lies in the source
+// under another name, a bind mount) it is passed over, so the copy never
+// copies itself.
+void copyTreeIn(TKestrune &w, platform::FolderChain &chain, actions::CopyTargetFolders &targets,
+    const QString &source, const QString &target, const platform::EntryId &copyRoot, int &count)
+{
+    platform::CopyFolderAttributesAt(chain.fd(), targets.fd());
     platform::FolderScan scan;
     if (scan.read(chain.fd()) != 0)
         return;
     // Every entry; links come as files and are copied as links, never followed.
     for (std::size_t i = 0; i < scan.count(); ++i) {
         const std::string_view native = scan.name(i);
-        const QString name = platform::NameText(QByteArray(native.data(), qsizetype(native.size())));
+        const QByteArray bytes(native.data(), qsizetype(native.size()));
+        const QString name = platform::NameText(bytes);
         const QString from = JoinPath(source, name);
         const QString to = JoinPath(target, name);
         if (scan.entry(i).attr & platform::faDirectory) {
             if (chain.enter(native)) {
-                const bool ownCopy
-                    = copyRoot && *copyRoot == platform::EntryId {chain.device(), chain.inode()};
-                if (!ownCopy)
-                    CreateDirectoryPath(to);
+                const bool ownCopy = copyRoot == platform::EntryId {chain.device(), chain.inode()};
+                const unsigned rc = ownCopy ? platform::NO_ERROR : targets.enter(bytes);
+                if (rc != platform::NO_ERROR)
+                    ShowFolderFailure(rc, from, to);
                 platform::ProcessMessages();
-                if (!w.Abort && !ownCopy)
-                    copyTreeIn(w, chain, from, to, copyRoot, count);
+                bool held = true;
+                if (!ownCopy && rc == platform::NO_ERROR) {
+                    if (!w.Abort)
+                        copyTreeIn(w, chain, targets, from, to, copyRoot, count);
+                    held = targets.leave();
+                }
                 // A folder moved away meanwhile cannot be walked on.
-                if (!chain.leave())
+                if (!chain.leave() || !held)
                     break;
             }
         } else {
-            w.Label_gefunden->setText(platform::VisibleName(
-                QString::number(count) + QLatin1Char('\n') + from + QLatin1Char('\n') + to));
-            w.Label_gefunden->repaint();
-            CopyOneFile(from, to);
+            copyTreeFile(w, chain.fd(), targets.fd(), bytes, from, to, count);
             ++count;
         }
         platform::ProcessMessages();
@@ -178,11 +188,18 @@ void CopyTree(TKestrune &w, const QString &source, const QString &target, int &c
     if (w.Abort || !IsDirectoryPath(source))
         return;
     // Each folder is opened relative to its parent: never through a link,
-    // never into a pseudo file system or a bind mount of a folder above.
+    // never into a pseudo file system or a bind mount of a folder above. The
+    // target's folders are made and held the same way, so every level of a
+    // tree of any depth is copied.
     platform::FolderChain chain(platform::WalkScope::CrossMounts);
-    std::optional<platform::EntryId> copyRoot;
-    if (chain.openRoot(platform::NativeName(source).toStdString()))
-        copyTreeIn(w, chain, source, target, copyRoot, count);
+    if (!chain.openRoot(platform::NativeName(source).toStdString()))
+        return;
+    actions::CopyTargetFolders targets;
+    if (const unsigned rc = targets.openRoot(target)) {
+        ShowFolderFailure(rc, source, target);
+        return;
+    }
+    copyTreeIn(w, chain, targets, source, target, targets.id(), count);
 }
 
 bool RenameRow(TKestrune &w, int index, const QString &newPath)

@@ -52,8 +52,12 @@ void tThreadDosCopy::RunBody()
 {
     try {
         const CopyCall &call = copyCall();
-        ReturnCode = call ? call(Source, Target, Option, &m_cancel)
-                          : platform::DosCopy(Source, Target, Option, &m_cancel);
+        if (call)
+            ReturnCode = call(Source, Target, Option, &m_cancel);
+        else if (ByEntry)
+            ReturnCode = platform::DosCopyAt(SourceAt, TargetAt, Option, &m_cancel);
+        else
+            ReturnCode = platform::DosCopy(Source, Target, Option, &m_cancel);
         m_returned = true;
     } catch (...) {
         // The copy is reported as not returned.
@@ -69,7 +73,9 @@ void tThreadDosCopy::run()
         QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
 }
 
-unsigned ThreadDosCopy(const QString &source, const QString &target, unsigned option)
+namespace {
+
+unsigned runCopy(const QString &source, const QString &target, const CopyEnds *ends, unsigned option)
 {
     if (source.isEmpty() || target.isEmpty())
         return platform::NO_ERROR;
@@ -80,6 +86,11 @@ unsigned ThreadDosCopy(const QString &source, const QString &target, unsigned op
     CopyThread->Source = source;
     CopyThread->Target = target;
     CopyThread->Option = option;
+    if (ends) {
+        CopyThread->ByEntry = true;
+        CopyThread->SourceAt = ends->source;
+        CopyThread->TargetAt = ends->target;
+    }
     CopyThread->start(QThread::HighPriority);
     bool gaveUp = false;
     while (!CopyThread->Finished) {
@@ -97,11 +108,24 @@ unsigned ThreadDosCopy(const QString &source, const QString &target, unsigned op
     return CopyThread->ReturnCode;
 }
 
+} // namespace
+
+unsigned ThreadDosCopy(const QString &source, const QString &target, unsigned option)
+{
+    return runCopy(source, target, nullptr, option);
+}
+
+unsigned ThreadDosCopyAt(const CopyEnds &ends, unsigned option)
+{
+    return runCopy(ends.sourcePath, ends.targetPath, &ends, option);
+}
+
 CopyServices WindowCopyServices()
 {
     CopyServices s;
     s.err = [](int n) { return MainForm ? MainForm->Err[n] : QString(); };
     s.copy = ThreadDosCopy;
+    s.copyAt = ThreadDosCopyAt;
     s.programCopy = platform::CopyThroughProgram;
     s.log = [](const QString &line) {
         if (Dialog_Info && Dialog_Info->Memo)
@@ -114,4 +138,14 @@ CopyServices WindowCopyServices()
 bool CopyOneFile(const QString &source, const QString &target)
 {
     return CopyOneFileWith(source, target, WindowCopyServices());
+}
+
+bool CopyOneFileAt(const CopyEnds &ends)
+{
+    return CopyEntryWith(ends, WindowCopyServices());
+}
+
+void ShowFolderFailure(unsigned rc, const QString &source, const QString &target)
+{
+    ReportFolderFailure(rc, source, target, WindowCopyServices());
 }

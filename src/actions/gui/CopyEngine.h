@@ -23,6 +23,11 @@ public:
     QString Source;
     QString Target;
     unsigned Option = 0;
+    // A copy of two entries of held folders (a tree copy) names them here;
+    // Source and Target are then their paths.
+    bool ByEntry = false;
+    platform::EntryAt SourceAt;
+    platform::EntryAt TargetAt;
     std::atomic<unsigned> ReturnCode {0};
     std::atomic<bool> Finished {false};
 
@@ -51,16 +56,22 @@ extern tThreadDosCopy *CopyThread;
 // asked for while another one waits gives ERROR_BUSY, a wait given up
 // through CopyAbort ERROR_INTERRUPT: neither is ever taken for success.
 unsigned ThreadDosCopy(const QString &source, const QString &target, unsigned option);
+// The same for two entries of held folders.
+unsigned ThreadDosCopyAt(const CopyEnds &ends, unsigned option);
 
 // Copies one file for the copy actions (see CopyOneFileWith), with the main
 // window's messages, the copy log in the report dialog's memo and the error box.
 bool CopyOneFile(const QString &source, const QString &target);
+// The same for one file of a tree copy (see CopyEntryWith).
+bool CopyOneFileAt(const CopyEnds &ends);
+// The error box for a folder of a tree copy that cannot be made or entered.
+void ShowFolderFailure(unsigned rc, const QString &source, const QString &target);
 
 // The services CopyOneFile uses.
 CopyServices WindowCopyServices();
 
-// The copy call the worker makes (platform::DosCopy); tests replace it to
-// hold a copy in progress. An empty function puts the real one back.
+// The copy call the worker makes (platform::DosCopy or DosCopyAt); tests
+// replace it, given the paths, to hold a copy in progress. An empty function puts the real one back.
 using CopyCall = std::function<unsigned(
     const QString &source, const QString &target, unsigned option, const std::atomic<bool> *cancel)>;
 void setCopyCallForTests(CopyCall call);

@@ -230,6 +230,11 @@ public:
     {
         return CopyOneFile(source, target);
     }
+    bool copyFileAt(const CopyEnds &ends) override { return CopyOneFileAt(ends); }
+    void folderFailed(unsigned rc, const QString &source, const QString &target) override
+    {
+        ShowFolderFailure(rc, source, target);
+    }
     void createDirectoryPath(const QString &path) override { CreateDirectoryPath(path); }
     void setCopyAbort() override { CopyAbort = true; }
     bool copyAbort() override { return CopyAbort; }

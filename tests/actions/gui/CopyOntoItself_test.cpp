@@ -9,10 +9,12 @@
 #include "support/TempTree.h"
 #include "support/WindowFixture.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -130,5 +132,118 @@ TEST_F(CopyOntoItself, TheWholeListCopyAndMoveRefuseEachFileAndKeepIt)
         EXPECT_TRUE(answers.texts().contains(m_file + QStringLiteral("\nFreigabe-Verletzung.")))
             << c.what << ": " << answers.texts().join(QStringLiteral(" / ")).toStdString();
         expectUntouched(c.what);
+    }
+}
+
+namespace {
+
+// A window whose row is a link to a file in another folder: copied into that
+// folder, the copy would replace the file by a link to itself.
+class LinkOntoItsTarget : public CopyOntoItself {
+protected:
+    void SetUp() override
+    {
+        CopyOntoItself::SetUp();
+        m_tree.dir("tree");
+        m_tree.dir("other");
+        m_link = m_tree.path("tree/x.txt");
+        ASSERT_EQ(::symlink("../dir/x.txt", QFile::encodeName(m_link).constData()), 0);
+        // The search that follows a move looks into an empty folder only.
+        w().TabbedNotebook_Laufwerk->setCurrentIndex(0);
+        w().Label_Pfad->setText(m_tree.dir("empty"));
+        w().Edit_Filter->setText(QStringLiteral("*.none"));
+        w().CB_inSubDirs->setChecked(false);
+        listTheLink();
+    }
+
+    void listTheLink()
+    {
+        w().NEWMULTICOLUMNLIST->clear();
+        w().NEWMULTICOLUMNLIST->addItem(m_link + QStringLiteral("| | | | "), m_link);
+        w().NEWMULTICOLUMNLIST->setItemIndex(0);
+    }
+
+    static QByteArray linkText(const QString &path)
+    {
+        char text[256] = {};
+        const ssize_t n = ::readlink(QFile::encodeName(path).constData(), text, sizeof text - 1);
+        return n < 0 ? QByteArray("<no link>") : QByteArray(text, int(n));
+    }
+
+    QString m_link;
+};
+
+} // namespace
+
+TEST_F(LinkOntoItsTarget, TheSingleCopyRefusesItAndCopiesItElsewhereAsALink)
+{
+    const struct {
+        const char *what;
+        const char *folder;
+        bool refused;
+    } cases[] = {
+        {"into the folder of the file it points to", "dir", true},
+        {"into another folder", "other", false},
+    };
+    for (const auto &c : cases) {
+        w().Label_gefunden->setText(QStringLiteral("vorher"));
+        QTimer::singleShot(0, [&] {
+            Dialog_speichern->DirectoryListBox->setDirectory(m_tree.path(c.folder));
+            Dialog_speichern->Button_ok1->click();
+        });
+        ScriptedAnswers answers({MsgResult::Yes, MsgResult::Ok});
+        w().Menu_kopieren->trigger();
+
+        expectUntouched(c.what);
+        EXPECT_EQ(linkText(m_link), "../dir/x.txt") << c.what;
+        if (c.refused) {
+            ASSERT_EQ(answers.texts().size(), 2) << c.what;
+            EXPECT_EQ(
+                answers.texts().at(0), QStringLiteral("Bereits existierende Datei(en) überschreiben ?"));
+            EXPECT_EQ(answers.texts().at(1), m_link + QStringLiteral("\nFreigabe-Verletzung.")) << c.what;
+            EXPECT_EQ(w().Label_gefunden->text(), QStringLiteral("vorher")) << c.what;
+        } else {
+            EXPECT_TRUE(answers.texts().isEmpty()) << c.what;
+            EXPECT_EQ(linkText(m_tree.path("other/x.txt")), "../dir/x.txt") << c.what;
+            EXPECT_EQ(w().Label_gefunden->text(), QStringLiteral("Datei erfolgreich kopiert.")) << c.what;
+        }
+    }
+}
+
+TEST_F(LinkOntoItsTarget, TheWholeListCopyAndMoveRefuseItAndMoveItElsewhereAsALink)
+{
+    const struct {
+        const char *what;
+        bool move;
+        const char *folder;
+        bool refused;
+    } cases[] = {
+        {"copy into the file's folder", false, "dir", true},
+        {"move into the file's folder", true, "dir", true},
+        {"move into another folder", true, "other", false},
+    };
+    for (const auto &c : cases) {
+        listTheLink();
+        QTimer::singleShot(0, [&] {
+            Dialog_speichern->LastDir = m_tree.path(c.folder);
+            Dialog_speichern->accept();
+        });
+        ScriptedAnswers answers({MsgResult::Yes, MsgResult::Yes, MsgResult::Ok});
+        if (c.move)
+            w().Menu_alle_verschieben_OnClick();
+        else
+            w().Menu_alle_kopieren_OnClick();
+
+        expectUntouched(c.what);
+        const QString shown = answers.texts().join(QStringLiteral(" / "));
+        if (c.refused) {
+            EXPECT_TRUE(answers.texts().contains(m_link + QStringLiteral("\nFreigabe-Verletzung.")))
+                << c.what << ": " << shown.toStdString();
+            EXPECT_EQ(linkText(m_link), "../dir/x.txt") << c.what;
+        } else {
+            EXPECT_FALSE(shown.contains(QStringLiteral("Freigabe-Verletzung."))) << c.what;
+            EXPECT_EQ(linkText(m_tree.path("other/x.txt")), "../dir/x.txt") << c.what;
+            EXPECT_EQ(linkText(m_link), "<no link>") << c.what;
+        }
     }
 }
