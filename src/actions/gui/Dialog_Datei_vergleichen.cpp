@@ -4,8 +4,8 @@
 #include "app/Forms.h"
 #include "app/Kestrune.h"
 #include "lang/Language.h"
-#include "platform/Attributes.h"
 #include "platform/Geometry.h"
+#include "platform/LongPaths.h"
 #include "platform/NamedFiles.h"
 #include "platform/System.h"
 #include "platform/gui/MessageBox.h"
@@ -235,12 +235,12 @@ void TDialog_Datei_vergleichen::Button1OnClick()
 // The files exist, differ, and the user wants them compared line by line.
 bool TDialog_Datei_vergleichen::checkFilesBeforeComparing()
 {
-    if (!platform::PathExists(File1)) {
+    if (!platform::DeepPathExists(File1)) {
         Memo1->AddString(framed(CompareText(42)));
         return false;
     }
     File2 = Edit_Datei->text();
-    if (!platform::PathExists(File2)) {
+    if (!platform::DeepPathExists(File2)) {
         Memo2->AddString(framed(CompareText(42)));
         return false;
     }

@@ -1,6 +1,7 @@
 #include "search/gui/DriveWidgets.h"
 
 #include "platform/Drives.h"
+#include "platform/LongPaths.h"
 #include "platform/NamedFiles.h"
 #include "platform/Names.h"
 #include "platform/System.h"
@@ -23,10 +24,12 @@ QString plainPath(const QString &path)
     return clean.isEmpty() ? QStringLiteral("/") : clean;
 }
 
+// A folder deeper than a path the system takes at once is entered as well:
+// it is checked from the folder that holds it.
 bool enterable(const QString &dir)
 {
-    return platform::QueryAttachment(dir, kEnterTimeoutMs) == platform::kDriveAttached
-        && platform::DirExists(dir);
+    return platform::QueryDeepAttachment(dir, kEnterTimeoutMs) == platform::kDriveAttached
+        && platform::DeepDirExists(dir);
 }
 
 QString childPath(const QString &dir, const QString &name)

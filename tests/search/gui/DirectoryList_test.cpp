@@ -5,14 +5,18 @@
 #include "platform/Names.h"
 #include "search/gui/DriveWidgets.h"
 #include "search/gui/QZMultiColumnList.h"
+#include "support/DeepTree.h"
 #include "support/WindowFixture.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -153,4 +157,63 @@ TEST_F(DirectoryList, FolderWhoseNameIsNotUtf8IsShownReadablyAndCanBeEnteredAndS
     QTest::keyClick(w().Edit_Filter, Qt::Key_Return);
     ASSERT_EQ(w().NEWMULTICOLUMNLIST->count(), 1);
     EXPECT_EQ(platform::NativeName(w().NEWMULTICOLUMNLIST->itemPath(0)), file);
+}
+
+namespace {
+
+// The folder `levels` steps down a chain of "level_dir" folders below root,
+// and how many steps down a path is (-1 when it is no such folder), so that a
+// failure reads as a number rather than as thousands of letters.
+QString levelPath(const QString &root, int levels)
+{
+    QString p = root;
+    for (int i = 0; i < levels; ++i)
+        p += QStringLiteral("/level_dir");
+    return p;
+}
+
+int levelOf(const QString &root, const QString &path)
+{
+    const QString below = path.mid(root.size());
+    const int n = int(below.size() / 10);
+    return path.startsWith(root) && below == QStringLiteral("/level_dir").repeated(n) ? n : -1;
+}
+
+} // namespace
+
+TEST_F(DirectoryList, FolderPastThePathLimitIsOpenedAndSearched)
+{
+    const int depth = 600;
+    const DeepTree deep(root(), depth, "level_dir", depth, "f.txt");
+    ASSERT_TRUE(deep.ok());
+    // The last level whose path the system takes at once; the ones below it
+    // are past the limit.
+    int near = 0;
+    while (platform::NativeName(levelPath(root(), near + 1)).size() < PATH_MAX)
+        ++near;
+    const auto shownLevel = [&] { return levelOf(root(), list().directory()); };
+    list().setDirectory(levelPath(root(), near));
+    ASSERT_EQ(shownLevel(), near);
+
+    doubleClick(levelPath(root(), near + 1));
+    EXPECT_EQ(shownLevel(), near + 1);
+    EXPECT_EQ(levelOf(root(), w().Label_Pfad->text().chopped(1)), near + 1);
+    EXPECT_EQ(levelOf(root(), selectedPath()), near + 1);
+    doubleClick(levelPath(root(), near + 2));
+    EXPECT_EQ(shownLevel(), near + 2);
+    EXPECT_EQ(levelOf(root(), list().pathAt(list().count() - 1)), near + 3);
+
+    // The search starts from there.
+    w().CB_inSubDirs->setChecked(true);
+    w().Edit_Filter->setText(QStringLiteral("f.txt"));
+    w().Edit_Filter->setFocus();
+    QTest::keyClick(w().Edit_Filter, Qt::Key_Return);
+    const QStringList rows = w().NEWMULTICOLUMNLIST->itemPaths();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows.first().endsWith(QStringLiteral("/f.txt")));
+    EXPECT_EQ(levelOf(root(), rows.first().chopped(6)), depth);
+
+    // And back up by a double click on a level above.
+    doubleClick(levelPath(root(), near));
+    EXPECT_EQ(shownLevel(), near);
 }
