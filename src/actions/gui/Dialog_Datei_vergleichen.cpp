@@ -193,6 +193,8 @@ void TDialog_Datei_vergleichen::Dialog_vergleichenOnActivate()
     SetCaption(Button6, CompareText(55));
     Label_Datei1->setText(CompareText(37) + QStringLiteral(" 1 :  "));
     Label_Datei2->setText(CompareText(37) + QStringLiteral(" 2 :  "));
+    // The user's first step is typing the second file's path.
+    Edit_Datei->setFocus(Qt::OtherFocusReason);
 }
 
 void TDialog_Datei_vergleichen::done(int result)

@@ -14,7 +14,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <climits>
@@ -547,5 +549,37 @@ TEST_F(CompareDialogTest, FilesPastThePathLimitAreCompared)
         if (c.errorBox) {
             EXPECT_TRUE(answers.texts().last().endsWith(QStringLiteral("(Verzeichnis)")));
         }
+    }
+}
+
+// Whatever was pressed in the dialog before, it opens with the focus in the
+// field for the second file, ready for its path.
+TEST_F(CompareDialogTest, EveryOpeningPutsTheFocusInTheSecondFilesField)
+{
+    const QString one = m.tree().file("eins.txt", "a");
+    const QString two = m.tree().file("zwei.txt", "a");
+    for (int opening = 1; opening <= 3; ++opening) {
+        SCOPED_TRACE(opening);
+        ScriptedAnswers answers;
+        QWidget *focused = nullptr;
+        QString typed;
+        QTimer::singleShot(0, [&] {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog()));
+            focused = QApplication::focusWidget();
+            if (!focused) {
+                dialog().reject();
+                return;
+            }
+            // Typed as a person types, into whatever has the focus.
+            QTest::keyClicks(QApplication::focusWidget(), two);
+            typed = dialog().Edit_Datei->text();
+            dialog().Button_start->setFocus();
+            dialog().Button_start->click();
+            dialog().Button_zurueck->click();
+        });
+        ShowCompareDialog(m.window(), one);
+        EXPECT_EQ(focused ? focused->objectName() : QString(), QStringLiteral("Edit_Datei"));
+        EXPECT_EQ(typed, two);
+        EXPECT_EQ(dialog().Memo1->Lines(), QStringList {"*** Dateien sind identisch ***"});
     }
 }
