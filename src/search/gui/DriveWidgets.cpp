@@ -6,6 +6,7 @@
 #include "platform/Names.h"
 #include "platform/System.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -152,10 +153,13 @@ QString TDirectoryListBox::pathAt(int row) const
 
 void TDirectoryListBox::addFolder(const QString &name, const QString &path, int depth, bool open)
 {
+    const QString shown = platform::LineName(name);
     auto *entry
         = new QListWidgetItem(style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon),
-            QString(kIndent * depth, QLatin1Char(' ')) + platform::LineName(name), this);
+            QString(kIndent * depth, QLatin1Char(' ')) + shown, this);
     entry->setData(Qt::UserRole, path);
+    // The indent only shows the level; the folder is called by its name.
+    entry->setData(Qt::AccessibleTextRole, shown);
 }
 
 void TDirectoryListBox::moveTo(const QString &dir)
@@ -172,6 +176,30 @@ void TDirectoryListBox::openItem(QListWidgetItem *item)
 {
     if (item)
         setDirectory(item->data(Qt::UserRole).toString());
+}
+
+void TDirectoryListBox::keyboardSearch(const QString &search)
+{
+    // An empty text starts afresh, as in every item view.
+    const bool goesOn = !search.isEmpty() && m_typedAt.isValid()
+        && m_typedAt.elapsed() <= QApplication::keyboardInputInterval();
+    m_typedAt.start();
+    m_typed = goesOn ? m_typed + search : search;
+    if (m_typed.isEmpty() || count() == 0)
+        return;
+    const bool sameLetter = m_typed.count(m_typed.front()) == m_typed.size();
+    const QString wanted = sameLetter ? m_typed.left(1) : m_typed;
+    // A new text and the same letter again look from the next folder on; a
+    // longer text may still be the current folder's name.
+    const int here = currentRow();
+    const int from = here < 0 ? 0 : (goesOn && !sameLetter ? here : here + 1);
+    for (int i = 0; i < count(); ++i) {
+        const int row = (from + i) % count();
+        if (item(row)->data(Qt::AccessibleTextRole).toString().startsWith(wanted, Qt::CaseInsensitive)) {
+            setCurrentRow(row);
+            return;
+        }
+    }
 }
 
 void TDirectoryListBox::keyPressEvent(QKeyEvent *e)

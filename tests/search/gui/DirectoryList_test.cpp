@@ -8,6 +8,8 @@
 #include "support/DeepTree.h"
 #include "support/WindowFixture.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -216,4 +218,61 @@ TEST_F(DirectoryList, FolderPastThePathLimitIsOpenedAndSearched)
     // And back up by a double click on a level above.
     doubleClick(levelPath(root(), near));
     EXPECT_EQ(shownLevel(), near);
+}
+
+// Typed letters find folders by their names, whatever indent shows their
+// level; letters typed in quick succession make one name.
+TEST_F(DirectoryList, TypedLettersFindFoldersByTheirNames)
+{
+    for (const char *name : {"var", "Vol", "usr/vdeep"})
+        m_window.tree().dir(QString::fromLatin1(name));
+    list().Rebuild();
+    const int interval = QApplication::keyboardInputInterval();
+    // Nothing in this test waits between keys, so every key of a case counts
+    // as typed in one go; each case starts afresh.
+    QApplication::setKeyboardInputInterval(60000);
+    const struct {
+        const char *from; // the folder selected first
+        const char *typed;
+        const char *found; // nullptr: the selection stays
+    } cases[] = {
+        {"bin", "u", "usr"},
+        {"bin", "US", "usr"},
+        {"bin", "v", "var"},
+        {"var", "v", "Vol"},
+        {"bin", "vv", "Vol"},
+        {"Vol", "v", "var"},
+        {"bin", "vo", "Vol"},
+        // "vdeep" is no entry of this list; "v" has found "var" already.
+        {"bin", "vd", "var"},
+        {"usr", "x", nullptr},
+        {"usr", "b", "bin"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " + " + c.typed);
+        click(at(c.from));
+        list().keyboardSearch(QString());
+        QTest::keyClicks(&list(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(selectedPath(), at(c.found ? c.found : c.from));
+        EXPECT_EQ(list().directory(), root());
+    }
+    QApplication::setKeyboardInputInterval(interval);
+}
+
+TEST_F(DirectoryList, ScreenReadersHearFolderNamesWithoutTheIndent)
+{
+    list().setDirectory(at("usr"));
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(&list());
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->childCount(), list().count());
+    // The drive's root by its path, every other folder by its name alone.
+    for (int row = 0; row < list().count(); ++row) {
+        const QString path = list().pathAt(row);
+        const QString name = row == 0 ? path : path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+        EXPECT_EQ(view->child(row)->text(QAccessible::Name), name);
+    }
+    EXPECT_EQ(view->child(list().count() - 1)->text(QAccessible::Name), QStringLiteral("local"));
+    // What the list shows keeps its indent.
+    EXPECT_TRUE(list().item(list().count() - 1)->text().startsWith(QStringLiteral("   ")));
+    EXPECT_EQ(list().item(list().count() - 1)->text().trimmed(), QStringLiteral("local"));
 }
