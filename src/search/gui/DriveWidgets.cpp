@@ -61,7 +61,12 @@ QChar TDriveComboBox::Drive() const
 void TDriveComboBox::SelectDrive(QChar letter)
 {
     const QString mountPoint = platform::RunDrives().mountPoint(letter);
-    const int i = mountPoint.isEmpty() ? -1 : findData(mountPoint);
+    if (mountPoint.isEmpty())
+        return;
+    // A drive mounted since the box was filled is added first.
+    if (findData(mountPoint) < 0)
+        Refresh();
+    const int i = findData(mountPoint);
     if (i >= 0)
         setCurrentIndex(i);
 }
@@ -166,6 +171,9 @@ void TDirectoryListBox::moveTo(const QString &dir)
 {
     const bool changed = dir != m_directory;
     m_directory = dir;
+    // A file system mounted here while the program runs becomes a drive of
+    // its own, so that the drive it is mounted on keeps its own folder.
+    platform::RefreshDrivesFor(dir);
     platform::SetDirCurrentOf(DriveLetter(), dir);
     Rebuild();
     if (changed)
