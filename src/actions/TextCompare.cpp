@@ -39,9 +39,9 @@ bool openForReading(QFile &file, const QString &path, QString *error)
     if (error) {
         // A socket refuses the open itself (ENXIO); it is no file either.
         const bool noFile = code == platform::ENOTREGULAR || code == ENXIO;
-        const QString reason = !noFile  ? QString::fromLocal8Bit(std::strerror(code))
+        const QString reason = !noFile      ? QString::fromLocal8Bit(std::strerror(code))
             : platform::DeepDirExists(path) ? QStringLiteral("Verzeichnis")
-                                        : QStringLiteral("keine Datei");
+                                            : QStringLiteral("keine Datei");
         *error = QStringLiteral("Datei %1 kann nicht geöffnet werden (%2)")
                      .arg(platform::VisibleName(path), reason);
     }

@@ -8,13 +8,13 @@
 #include "search/gui/QZMultiColumnList.h"
 #include "support/DeepTree.h"
 #include "support/NativeFiles.h"
-#include "support/ScriptedAnswers.h"
 #include "support/NonRegularEntries.h"
+#include "support/ScriptedAnswers.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -521,8 +521,8 @@ TEST_F(CompareDialogTest, FilesPastThePathLimitAreCompared)
         {"deep against short", deep600, same, {"*** Dateien sind identisch ***"}, {}, false},
         {"short against deep", same, deep600, {"*** Dateien sind identisch ***"}, {}, false},
         {"deep against deep, line by line", deep600, deep450, {"", stopped}, {"", stopped}, false},
-        {"a deep file that is missing", deep600, level(450) + "fehlt.txt", {}, {"*** Datei nicht gefunden ***"},
-            false},
+        {"a deep file that is missing", deep600, level(450) + "fehlt.txt", {},
+            {"*** Datei nicht gefunden ***"}, false},
         {"a deep folder", deep600, level(450).chopped(1), {}, {}, true},
     };
     for (const auto &c : cases) {
@@ -544,7 +544,8 @@ TEST_F(CompareDialogTest, FilesPastThePathLimitAreCompared)
         m.window().Datei_vergleichenOnClick();
         EXPECT_EQ(memo1, c.memo1);
         EXPECT_EQ(memo2, c.memo2);
-        const bool boxShown = !answers.asked().isEmpty() && answers.asked().last().kind == platform::MsgKind::Error;
+        const bool boxShown
+            = !answers.asked().isEmpty() && answers.asked().last().kind == platform::MsgKind::Error;
         EXPECT_EQ(boxShown, c.errorBox);
         if (c.errorBox) {
             EXPECT_TRUE(answers.texts().last().endsWith(QStringLiteral("(Verzeichnis)")));

@@ -128,7 +128,7 @@ TEST_F(MountsDuringRun, DriveBoxFollowsIntoTheNewMountAndEachDriveKeepsItsFolder
     Place places[] = {
         {"search page", [&]() -> TDriveComboBox & { return *w.DriveComboBox; },
             [&]() -> TDirectoryListBox & { return *w.DirectoryListBox; }, [] {}, [] {}},
-        {"copy-target dialog", [] () -> TDriveComboBox & { return *Dialog_speichern->DriveComboBox; },
+        {"copy-target dialog", []() -> TDriveComboBox & { return *Dialog_speichern->DriveComboBox; },
             []() -> TDirectoryListBox & { return *Dialog_speichern->DirectoryListBox; },
             [&] {
                 Dialog_speichern->SourcePath = m_source;
