@@ -166,6 +166,8 @@ void TDialog_Datei_vergleichen::buildForm()
         connect(b, &QPushButton::clicked, this, s.handler);
     }
 
+    // Enter in the field for the second file starts the comparison.
+    Button_start->setDefault(true);
     connect(Button_start, &QPushButton::clicked, this, &TDialog_Datei_vergleichen::Button1OnClick);
     connect(Button_zurueck, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -554,7 +554,7 @@ TEST_F(CompareDialogTest, FilesPastThePathLimitAreCompared)
 }
 
 // Whatever was pressed in the dialog before, it opens with the focus in the
-// field for the second file, ready for its path.
+// field for the second file, ready for its path; Enter there starts.
 TEST_F(CompareDialogTest, EveryOpeningPutsTheFocusInTheSecondFilesField)
 {
     const QString one = m.tree().file("eins.txt", "a");
@@ -564,6 +564,7 @@ TEST_F(CompareDialogTest, EveryOpeningPutsTheFocusInTheSecondFilesField)
         ScriptedAnswers answers;
         QWidget *focused = nullptr;
         QString typed;
+        QStringList memo1;
         QTimer::singleShot(0, [&] {
             EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog()));
             focused = QApplication::focusWidget();
@@ -572,15 +573,18 @@ TEST_F(CompareDialogTest, EveryOpeningPutsTheFocusInTheSecondFilesField)
                 return;
             }
             // Typed as a person types, into whatever has the focus.
-            QTest::keyClicks(QApplication::focusWidget(), two);
+            QTest::keyClicks(focused, two);
+            QTest::keyClick(focused, Qt::Key_Return);
             typed = dialog().Edit_Datei->text();
-            dialog().Button_start->setFocus();
-            dialog().Button_start->click();
+            memo1 = dialog().Memo1->Lines();
+            // A click takes the focus to the start button.
+            QTest::mouseClick(dialog().Button_start, Qt::LeftButton);
             dialog().Button_zurueck->click();
         });
         ShowCompareDialog(m.window(), one);
         EXPECT_EQ(focused ? focused->objectName() : QString(), QStringLiteral("Edit_Datei"));
         EXPECT_EQ(typed, two);
-        EXPECT_EQ(dialog().Memo1->Lines(), QStringList {"*** Dateien sind identisch ***"});
+        EXPECT_EQ(memo1, QStringList {"*** Dateien sind identisch ***"});
+        EXPECT_TRUE(answers.asked().isEmpty());
     }
 }
