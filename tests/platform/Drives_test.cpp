@@ -391,8 +391,11 @@ TEST(Drives, AFolderOnAFileSystemMountedDuringTheRunBringsTheSlotsUpToDate)
     TempTree tree;
     const QString here = QDir::cleanPath(tree.dir(QStringLiteral("here")));
     const QString stick = QDir::cleanPath(tree.dir(QStringLiteral("here/stick")));
+    UseMountTable(QString());
+    // C to Z: a machine with that many mounts has no letter left for one more.
+    if (RunDrives().letters().size() >= 24)
+        GTEST_SKIP() << "no drive letter left for a new mount";
     const auto outcome = privatemounts::Run([&] {
-        UseMountTable(QString());
         QMap<QChar, QString> before;
         for (QChar letter : RunDrives().letters())
             before.insert(letter, RunDrives().mountPoint(letter));

@@ -124,6 +124,9 @@ TEST_F(MountsDuringRun, DriveBoxFollowsIntoTheNewMountAndEachDriveKeepsItsFolder
 {
     platform::UseMountTable(QString());
     m_driveOfHere = platform::RunDrives().mountPoint(platform::DriveOfPath(m_here));
+    // C to Z: a machine with that many mounts has no letter left for one more.
+    if (platform::RunDrives().letters().size() >= 24)
+        GTEST_SKIP() << "no drive letter left for a new mount";
     TKestrune &w = m_window.window();
     Place places[] = {
         {"search page", [&]() -> TDriveComboBox & { return *w.DriveComboBox; },
