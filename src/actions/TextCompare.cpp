@@ -1,9 +1,10 @@
 #include "actions/TextCompare.h"
 
 #include "lang/Language.h"
+#include "platform/LongPaths.h"
 #include "platform/NamedFiles.h"
+#include "platform/Names.h"
 #include "platform/RegularFile.h"
-#include "platform/System.h"
 
 #include <cerrno>
 #include <cstring>
@@ -30,18 +31,19 @@ int followersOf(unsigned char b)
 }
 
 // Only regular files are compared: reading a pipe or a device may block or
-// never end, and a folder has no lines.
+// never end, and a folder has no lines. A file of a deep folder is opened
+// from that folder.
 bool openForReading(QFile &file, const QString &path, QString *error)
 {
     int code = 0;
-    if (platform::OpenRegularFile(file, path, platform::LinkMode::Follow, &code))
+    if (platform::OpenDeepRegularFile(file, path, platform::LinkMode::Follow, &code))
         return true;
     if (error) {
         // A socket refuses the open itself (ENXIO); it is no file either.
         const bool noFile = code == platform::ENOTREGULAR || code == ENXIO;
-        const QString reason = !noFile  ? QString::fromLocal8Bit(std::strerror(code))
-            : platform::DirExists(path) ? QStringLiteral("Verzeichnis")
-                                        : QStringLiteral("keine Datei");
+        const QString reason = !noFile      ? QString::fromLocal8Bit(std::strerror(code))
+            : platform::DeepDirExists(path) ? QStringLiteral("Verzeichnis")
+                                            : QStringLiteral("keine Datei");
         *error = QStringLiteral("Datei %1 kann nicht geöffnet werden (%2)")
                      .arg(platform::LineName(path), reason);
     }

@@ -541,4 +541,40 @@ int tcDisc::DriveAttachment(QChar letter) const
     return i < 0 ? kInvalidDrive : m_attachment[i];
 }
 
+namespace {
+
+// The file system a folder of any depth lies on.
+bool folderDevice(const QString &path, dev_t &device)
+{
+    const QByteArray native = NativeName(path);
+    const int fd
+        = native.isEmpty() ? -1 : OpenFolderPath(std::string(native.constData(), std::size_t(native.size())));
+    if (fd < 0)
+        return false;
+    struct stat st;
+    const bool ok = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (ok)
+        device = st.st_dev;
+    return ok;
+}
+
+} // namespace
+
+bool RefreshDrivesFor(const QString &folder)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    dev_t own = 0;
+    if (!folderDevice(clean, own))
+        return false;
+    // The drive the slots give the folder is the one it lies on, unless a
+    // file system has been mounted on the way since they were read.
+    const QChar letter = RunDrives().driveOf(clean);
+    dev_t drive = 0;
+    if (!letter.isNull() && folderDevice(RunDrives().mountPoint(letter), drive) && drive == own)
+        return false;
+    RefreshDrives();
+    return true;
+}
+
 } // namespace platform

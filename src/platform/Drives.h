@@ -152,4 +152,10 @@ private:
     std::array<int, 26> m_attachment;
 };
 
+// Brings the run's slots up to date when the folder lies on a file system
+// that they do not know (one mounted while the program runs), so that it has
+// a drive of its own; slots given out before keep their file systems. True
+// when the mount table was read again.
+bool RefreshDrivesFor(const QString &folder);
+
 } // namespace platform

@@ -1,6 +1,6 @@
 #include "search/CommandLineRequest.h"
 
-#include "platform/System.h"
+#include "platform/LongPaths.h"
 
 #include <QDir>
 
@@ -81,7 +81,7 @@ CommandLineRequest ParseCommandLine(const QStringList &parameters, const QString
     if (!d.isEmpty()) {
         r.givenDirectory = d;
         r.directory = absoluteFrom(here, d);
-        if (!platform::DirExists(r.directory))
+        if (!platform::DeepDirExists(r.directory))
             return stopped(r, CommandLineRequest::DirectoryMissing);
     }
 
@@ -89,7 +89,7 @@ CommandLineRequest ParseCommandLine(const QStringList &parameters, const QString
     if (r.filter.isEmpty())
         return stopped(
             r, d.isEmpty() ? CommandLineRequest::InvalidFilter : CommandLineRequest::DirectoryOnly);
-    if (platform::DirExists(absoluteFrom(here, p))) {
+    if (platform::DeepDirExists(absoluteFrom(here, p))) {
         r.ownDirectory = absoluteFrom(here, p);
         r.filter = QStringLiteral("*.*");
     }

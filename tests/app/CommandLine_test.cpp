@@ -2,6 +2,8 @@
 
 #include "platform/Names.h"
 #include "search/gui/DriveWidgets.h"
+#include "search/gui/QZMultiColumnList.h"
+#include "support/DeepTree.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempTree.h"
 #include "support/WindowFixture.h"
@@ -12,6 +14,13 @@
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
+
+#include <climits>
+
+void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -109,5 +118,78 @@ TEST_F(CommandLine, EachKindOfRequestReachesTheWindow)
         EXPECT_EQ(w().CB_gr_kl_beachten->isChecked(), c.caseSensitive) << c.what;
         EXPECT_EQ(w().isVisible(), c.shown) << c.what;
         EXPECT_EQ(w().Label_Msg->text(), c.message) << c.what;
+    }
+}
+
+namespace {
+
+// The folder `levels` steps down a chain of "level_dir" folders below root,
+// and how many steps down a path is (-1 when it is no such folder), so that a
+// failure reads as a number rather than as thousands of letters.
+QString levelPath(const QString &root, int levels)
+{
+    QString p = root;
+    for (int i = 0; i < levels; ++i)
+        p += QStringLiteral("/level_dir");
+    return p;
+}
+
+int levelOf(const QString &root, const QString &path)
+{
+    const QString below = path.mid(root.size());
+    const int n = int(below.size() / 10);
+    return path.startsWith(root) && below == QStringLiteral("/level_dir").repeated(n) ? n : -1;
+}
+
+} // namespace
+
+TEST_F(CommandLine, AFolderPastThePathLimitIsTakenAndSearched)
+{
+    const int depth = 600;
+    const DeepTree deep(m_work, depth, "level_dir", depth, "f.txt");
+    ASSERT_TRUE(deep.ok());
+    int past = 0;
+    while (platform::NativeName(levelPath(m_work, past)).size() < PATH_MAX)
+        ++past;
+    const QString folder = levelPath(m_work, past);
+    const struct Case {
+        const char *what;
+        QStringList parameters;
+        int level; // of the directory list; -1: it stays where it was
+        QString filter;
+        bool subDirs;
+        int rows; // found by the search that starts; -1: none starts
+        int rowLevel; // the first row: the folder of that level, or the file in it
+        QString rowFile;
+        QString message;
+    } cases[] = {
+        {"the folder itself", {folder}, past, "*.*", false, -1, 0, "", ""},
+        {"a filter in it, searched at once", {folder + "/f.txt", "-S", "-R"}, past, "f.txt", true, 1, depth,
+            "/f.txt", ""},
+        {"the folder, searched at once", {folder, "-R"}, past, "*.*", false, 1, past + 1, "", ""},
+        {"a missing folder in it", {folder + "/nope/*.c", "-R"}, -1, "*.old", true, -1, 0, "",
+            "Fehler im 1.Parameter: Verzeichnis : " + platform::VisibleName(folder) + "/nope nicht gefunden"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        restoreInputs();
+        w().NEWMULTICOLUMNLIST->clear();
+        run(c.parameters);
+        const QString listed = w().DirectoryListBox->directory();
+        if (c.level < 0)
+            EXPECT_EQ(listed, QDir::cleanPath(m_tree.root()));
+        else
+            EXPECT_EQ(levelOf(m_work, listed), c.level);
+        EXPECT_EQ(w().Edit_Filter->text(), c.filter);
+        EXPECT_EQ(w().CB_inSubDirs->isChecked(), c.subDirs);
+        EXPECT_EQ(w().isVisible(), c.rows >= 0);
+        if (c.rows >= 0) {
+            ASSERT_EQ(w().NEWMULTICOLUMNLIST->count(), c.rows);
+            const QString row = w().NEWMULTICOLUMNLIST->itemPath(0);
+            EXPECT_TRUE(row.endsWith(c.rowFile));
+            EXPECT_EQ(levelOf(m_work, row.chopped(c.rowFile.size())), c.rowLevel);
+        }
+        // Compared as a whole, but not printed: it names the whole path.
+        EXPECT_TRUE(w().Label_Msg->text() == c.message) << w().Label_Msg->text().size();
     }
 }

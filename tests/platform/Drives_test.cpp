@@ -1,12 +1,16 @@
 #include "platform/Drives.h"
 
 #include "support/DeepTree.h"
+#include "support/PrivateMounts.h"
 #include "support/TempTree.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 
 #include <gtest/gtest.h>
+
+#include <sys/mount.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -378,4 +382,46 @@ TEST(Drives, SubDirectoriesOfAFolderDeeperThanThePathLimit)
         folder += QStringLiteral("level_dir/");
     ASSERT_GT(folder.size(), 4096);
     EXPECT_EQ(SubDirectories(folder), QStringList {QStringLiteral("level_dir")});
+}
+
+// A file system mounted while the program runs: a folder on it brings the
+// slots up to date, it takes a free letter, and every drive keeps its own.
+TEST(Drives, AFolderOnAFileSystemMountedDuringTheRunBringsTheSlotsUpToDate)
+{
+    TempTree tree;
+    const QString here = QDir::cleanPath(tree.dir(QStringLiteral("here")));
+    const QString stick = QDir::cleanPath(tree.dir(QStringLiteral("here/stick")));
+    UseMountTable(QString());
+    // C to Z: a machine with that many mounts has no letter left for one more.
+    if (RunDrives().letters().size() >= 24)
+        GTEST_SKIP() << "no drive letter left for a new mount";
+    const auto outcome = privatemounts::Run([&] {
+        QMap<QChar, QString> before;
+        for (QChar letter : RunDrives().letters())
+            before.insert(letter, RunDrives().mountPoint(letter));
+        if (::mount("tmpfs", QFile::encodeName(stick).constData(), "tmpfs", 0, "size=1m") != 0)
+            return std::string("mount failed");
+        if (!QDir().mkpath(stick + QStringLiteral("/inner")))
+            return std::string("mkdir failed");
+        std::string out;
+        const auto step = [&](const QString &folder) { out += RefreshDrivesFor(folder) ? "read " : "kept "; };
+        step(here);
+        const QChar unknown = DriveOfPath(stick);
+        step(stick + QStringLiteral("/inner"));
+        const QChar own = DriveOfPath(stick);
+        out += own != unknown && RunDrives().mountPoint(own) == stick && RunDrives().kind(own) == DriveRamDisk
+            ? "own "
+            : "none ";
+        out += before.contains(own) ? "reused " : "new ";
+        bool kept = true;
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            kept = kept && RunDrives().mountPoint(it.key()) == it.value() && RunDrives().present(it.key());
+        out += kept ? "stable " : "moved ";
+        step(stick);
+        step(here);
+        return out;
+    });
+    if (!outcome)
+        GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(*outcome, "kept read own new stable kept kept ");
 }

@@ -4,8 +4,8 @@
 #include "app/Forms.h"
 #include "app/Kestrune.h"
 #include "lang/Language.h"
-#include "platform/Attributes.h"
 #include "platform/Geometry.h"
+#include "platform/LongPaths.h"
 #include "platform/NamedFiles.h"
 #include "platform/System.h"
 #include "platform/gui/MessageBox.h"
@@ -166,6 +166,8 @@ void TDialog_Datei_vergleichen::buildForm()
         connect(b, &QPushButton::clicked, this, s.handler);
     }
 
+    // Enter in the field for the second file starts the comparison.
+    Button_start->setDefault(true);
     connect(Button_start, &QPushButton::clicked, this, &TDialog_Datei_vergleichen::Button1OnClick);
     connect(Button_zurueck, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -193,6 +195,8 @@ void TDialog_Datei_vergleichen::Dialog_vergleichenOnActivate()
     SetCaption(Button6, CompareText(55));
     Label_Datei1->setText(CompareText(37) + QStringLiteral(" 1 :  "));
     Label_Datei2->setText(CompareText(37) + QStringLiteral(" 2 :  "));
+    // The user's first step is typing the second file's path.
+    Edit_Datei->setFocus(Qt::OtherFocusReason);
 }
 
 void TDialog_Datei_vergleichen::done(int result)
@@ -235,12 +239,12 @@ void TDialog_Datei_vergleichen::Button1OnClick()
 // The files exist, differ, and the user wants them compared line by line.
 bool TDialog_Datei_vergleichen::checkFilesBeforeComparing()
 {
-    if (!platform::PathExists(File1)) {
+    if (!platform::DeepPathExists(File1)) {
         Memo1->AddString(framed(CompareText(42)));
         return false;
     }
     File2 = Edit_Datei->text();
-    if (!platform::PathExists(File2)) {
+    if (!platform::DeepPathExists(File2)) {
         Memo2->AddString(framed(CompareText(42)));
         return false;
     }

@@ -1,9 +1,11 @@
 #include "search/gui/DriveWidgets.h"
 
 #include "platform/Drives.h"
+#include "platform/LongPaths.h"
 #include "platform/NamedFiles.h"
 #include "platform/System.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -22,10 +24,12 @@ QString plainPath(const QString &path)
     return clean.isEmpty() ? QStringLiteral("/") : clean;
 }
 
+// A folder deeper than a path the system takes at once is entered as well:
+// it is checked from the folder that holds it.
 bool enterable(const QString &dir)
 {
-    return platform::QueryAttachment(dir, kEnterTimeoutMs) == platform::kDriveAttached
-        && platform::DirExists(dir);
+    return platform::QueryDeepAttachment(dir, kEnterTimeoutMs) == platform::kDriveAttached
+        && platform::DeepDirExists(dir);
 }
 
 QString childPath(const QString &dir, const QString &name)
@@ -56,7 +60,12 @@ QChar TDriveComboBox::Drive() const
 void TDriveComboBox::SelectDrive(QChar letter)
 {
     const QString mountPoint = platform::RunDrives().mountPoint(letter);
-    const int i = mountPoint.isEmpty() ? -1 : findData(mountPoint);
+    if (mountPoint.isEmpty())
+        return;
+    // A drive mounted since the box was filled is added first.
+    if (findData(mountPoint) < 0)
+        Refresh();
+    const int i = findData(mountPoint);
     if (i >= 0)
         setCurrentIndex(i);
 }
@@ -148,16 +157,22 @@ QString TDirectoryListBox::pathAt(int row) const
 
 void TDirectoryListBox::addFolder(const QString &name, const QString &path, int depth, bool open)
 {
+    const QString shown = platform::LineName(name);
     auto *entry
         = new QListWidgetItem(style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon),
-            QString(kIndent * depth, QLatin1Char(' ')) + platform::LineName(name), this);
+            QString(kIndent * depth, QLatin1Char(' ')) + shown, this);
     entry->setData(Qt::UserRole, path);
+    // The indent only shows the level; the folder is called by its name.
+    entry->setData(Qt::AccessibleTextRole, shown);
 }
 
 void TDirectoryListBox::moveTo(const QString &dir)
 {
     const bool changed = dir != m_directory;
     m_directory = dir;
+    // A file system mounted here while the program runs becomes a drive of
+    // its own, so that the drive it is mounted on keeps its own folder.
+    platform::RefreshDrivesFor(dir);
     platform::SetDirCurrentOf(DriveLetter(), dir);
     Rebuild();
     if (changed)
@@ -168,6 +183,30 @@ void TDirectoryListBox::openItem(QListWidgetItem *item)
 {
     if (item)
         setDirectory(item->data(Qt::UserRole).toString());
+}
+
+void TDirectoryListBox::keyboardSearch(const QString &search)
+{
+    // An empty text starts afresh, as in every item view.
+    const bool goesOn = !search.isEmpty() && m_typedAt.isValid()
+        && m_typedAt.elapsed() <= QApplication::keyboardInputInterval();
+    m_typedAt.start();
+    m_typed = goesOn ? m_typed + search : search;
+    if (m_typed.isEmpty() || count() == 0)
+        return;
+    const bool sameLetter = m_typed.count(m_typed.front()) == m_typed.size();
+    const QString wanted = sameLetter ? m_typed.left(1) : m_typed;
+    // A new text and the same letter again look from the next folder on; a
+    // longer text may still be the current folder's name.
+    const int here = currentRow();
+    const int from = here < 0 ? 0 : (goesOn && !sameLetter ? here : here + 1);
+    for (int i = 0; i < count(); ++i) {
+        const int row = (from + i) % count();
+        if (item(row)->data(Qt::AccessibleTextRole).toString().startsWith(wanted, Qt::CaseInsensitive)) {
+            setCurrentRow(row);
+            return;
+        }
+    }
 }
 
 void TDirectoryListBox::keyPressEvent(QKeyEvent *e)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QListWidget>
 
 // The drive box: one entry per present drive in letter order, shown by its
@@ -26,7 +27,8 @@ protected:
 // down to the current directory, then its sub-folders. Each entry shows the
 // folder's name as a person reads it, indented by its level, and holds its
 // full path without loss. A click selects an entry; a double click or Enter
-// moves there.
+// moves there. Typed letters find a folder by its name, and a screen reader
+// is given the name without the indent.
 class TDirectoryListBox : public QListWidget {
     Q_OBJECT
 
@@ -48,6 +50,11 @@ public:
     // The full path of an entry, empty beyond the last.
     QString pathAt(int row) const;
 
+    // Makes the next folder whose name begins with the typed text the
+    // current one; letters typed in quick succession make one text, and the
+    // same letter again steps on to the next folder that begins with it.
+    void keyboardSearch(const QString &search) override;
+
 signals:
     void directoryChanged();
 
@@ -60,4 +67,6 @@ private:
     void openItem(QListWidgetItem *item);
 
     QString m_directory;
+    QString m_typed;
+    QElapsedTimer m_typedAt;
 };

@@ -6,16 +6,20 @@
 #include "platform/NamedFiles.h"
 #include "platform/Names.h"
 #include "search/gui/QZMultiColumnList.h"
+#include "support/DeepTree.h"
 #include "support/NativeFiles.h"
-#include "support/ScriptedAnswers.h"
 #include "support/NonRegularEntries.h"
+#include "support/ScriptedAnswers.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
+#include <climits>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -490,4 +494,101 @@ TEST_F(CompareDialogTest, TheMenuComparesTheSelectedRow)
     EXPECT_EQ(shown, path);
     EXPECT_EQ(dialog().File1, path);
     EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+// Files deeper than a path the system takes at once are found and read from
+// their folders; only what is really missing is reported as missing.
+TEST_F(CompareDialogTest, FilesPastThePathLimitAreCompared)
+{
+    const int depth = 600;
+    const DeepTree deep(m.tree().root(), depth, "level_dir", 150, "f.txt");
+    ASSERT_TRUE(deep.ok());
+    const auto level = [&](int n) {
+        QString p = m.tree().root();
+        for (int i = 0; i < n; ++i)
+            p += QStringLiteral("level_dir/");
+        return p;
+    };
+    ASSERT_GT(platform::NativeName(level(450)).size(), PATH_MAX);
+    const QString deep600 = level(depth) + QStringLiteral("f.txt");
+    const QString deep450 = level(450) + QStringLiteral("f.txt");
+    const QString same = m.tree().file("gleich.txt", "600");
+    const QString stopped = "*** Abbruch nach 1 Zeilen ***";
+    const struct {
+        const char *what;
+        QString file1;
+        QString file2;
+        QStringList memo1;
+        QStringList memo2;
+        bool errorBox;
+    } cases[] = {
+        {"deep against short", deep600, same, {"*** Dateien sind identisch ***"}, {}, false},
+        {"short against deep", same, deep600, {"*** Dateien sind identisch ***"}, {}, false},
+        {"deep against deep, line by line", deep600, deep450, {"", stopped}, {"", stopped}, false},
+        {"a deep file that is missing", deep600, level(450) + "fehlt.txt", {},
+            {"*** Datei nicht gefunden ***"}, false},
+        {"a deep folder", deep600, level(450).chopped(1), {}, {}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedAnswers answers({MsgResult::Yes});
+        PauseScript script(dialog(), {});
+        m.window().NEWMULTICOLUMNLIST->clear();
+        m.window().NEWMULTICOLUMNLIST->addItem(c.file1 + "| | | | ", c.file1);
+        m.window().NEWMULTICOLUMNLIST->setItemIndex(0);
+        QStringList memo1;
+        QStringList memo2;
+        QTimer::singleShot(0, [&] {
+            dialog().Edit_Datei->setText(c.file2);
+            dialog().Button_start->click();
+            memo1 = dialog().Memo1->Lines();
+            memo2 = dialog().Memo2->Lines();
+            dialog().reject();
+        });
+        m.window().Datei_vergleichenOnClick();
+        EXPECT_EQ(memo1, c.memo1);
+        EXPECT_EQ(memo2, c.memo2);
+        const bool boxShown
+            = !answers.asked().isEmpty() && answers.asked().last().kind == platform::MsgKind::Error;
+        EXPECT_EQ(boxShown, c.errorBox);
+        if (c.errorBox) {
+            EXPECT_TRUE(answers.texts().last().endsWith(QStringLiteral("(Verzeichnis)")));
+        }
+    }
+}
+
+// Whatever was pressed in the dialog before, it opens with the focus in the
+// field for the second file, ready for its path; Enter there starts.
+TEST_F(CompareDialogTest, EveryOpeningPutsTheFocusInTheSecondFilesField)
+{
+    const QString one = m.tree().file("eins.txt", "a");
+    const QString two = m.tree().file("zwei.txt", "a");
+    for (int opening = 1; opening <= 3; ++opening) {
+        SCOPED_TRACE(opening);
+        ScriptedAnswers answers;
+        QWidget *focused = nullptr;
+        QString typed;
+        QStringList memo1;
+        QTimer::singleShot(0, [&] {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog()));
+            focused = QApplication::focusWidget();
+            if (!focused) {
+                dialog().reject();
+                return;
+            }
+            // Typed as a person types, into whatever has the focus.
+            QTest::keyClicks(focused, two);
+            QTest::keyClick(focused, Qt::Key_Return);
+            typed = dialog().Edit_Datei->text();
+            memo1 = dialog().Memo1->Lines();
+            // A click takes the focus to the start button.
+            QTest::mouseClick(dialog().Button_start, Qt::LeftButton);
+            dialog().Button_zurueck->click();
+        });
+        ShowCompareDialog(m.window(), one);
+        EXPECT_EQ(focused ? focused->objectName() : QString(), QStringLiteral("Edit_Datei"));
+        EXPECT_EQ(typed, two);
+        EXPECT_EQ(memo1, QStringList {"*** Dateien sind identisch ***"});
+        EXPECT_TRUE(answers.asked().isEmpty());
+    }
 }

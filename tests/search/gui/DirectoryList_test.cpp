@@ -5,14 +5,20 @@
 #include "platform/Names.h"
 #include "search/gui/DriveWidgets.h"
 #include "search/gui/QZMultiColumnList.h"
+#include "support/DeepTree.h"
 #include "support/WindowFixture.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -153,4 +159,120 @@ TEST_F(DirectoryList, FolderWhoseNameIsNotUtf8IsShownReadablyAndCanBeEnteredAndS
     QTest::keyClick(w().Edit_Filter, Qt::Key_Return);
     ASSERT_EQ(w().NEWMULTICOLUMNLIST->count(), 1);
     EXPECT_EQ(platform::NativeName(w().NEWMULTICOLUMNLIST->itemPath(0)), file);
+}
+
+namespace {
+
+// The folder `levels` steps down a chain of "level_dir" folders below root,
+// and how many steps down a path is (-1 when it is no such folder), so that a
+// failure reads as a number rather than as thousands of letters.
+QString levelPath(const QString &root, int levels)
+{
+    QString p = root;
+    for (int i = 0; i < levels; ++i)
+        p += QStringLiteral("/level_dir");
+    return p;
+}
+
+int levelOf(const QString &root, const QString &path)
+{
+    const QString below = path.mid(root.size());
+    const int n = int(below.size() / 10);
+    return path.startsWith(root) && below == QStringLiteral("/level_dir").repeated(n) ? n : -1;
+}
+
+} // namespace
+
+TEST_F(DirectoryList, FolderPastThePathLimitIsOpenedAndSearched)
+{
+    const int depth = 600;
+    const DeepTree deep(root(), depth, "level_dir", depth, "f.txt");
+    ASSERT_TRUE(deep.ok());
+    // The last level whose path the system takes at once; the ones below it
+    // are past the limit.
+    int near = 0;
+    while (platform::NativeName(levelPath(root(), near + 1)).size() < PATH_MAX)
+        ++near;
+    const auto shownLevel = [&] { return levelOf(root(), list().directory()); };
+    list().setDirectory(levelPath(root(), near));
+    ASSERT_EQ(shownLevel(), near);
+
+    doubleClick(levelPath(root(), near + 1));
+    EXPECT_EQ(shownLevel(), near + 1);
+    EXPECT_EQ(levelOf(root(), w().Label_Pfad->text().chopped(1)), near + 1);
+    EXPECT_EQ(levelOf(root(), selectedPath()), near + 1);
+    doubleClick(levelPath(root(), near + 2));
+    EXPECT_EQ(shownLevel(), near + 2);
+    EXPECT_EQ(levelOf(root(), list().pathAt(list().count() - 1)), near + 3);
+
+    // The search starts from there.
+    w().CB_inSubDirs->setChecked(true);
+    w().Edit_Filter->setText(QStringLiteral("f.txt"));
+    w().Edit_Filter->setFocus();
+    QTest::keyClick(w().Edit_Filter, Qt::Key_Return);
+    const QStringList rows = w().NEWMULTICOLUMNLIST->itemPaths();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows.first().endsWith(QStringLiteral("/f.txt")));
+    EXPECT_EQ(levelOf(root(), rows.first().chopped(6)), depth);
+
+    // And back up by a double click on a level above.
+    doubleClick(levelPath(root(), near));
+    EXPECT_EQ(shownLevel(), near);
+}
+
+// Typed letters find folders by their names, whatever indent shows their
+// level; letters typed in quick succession make one name.
+TEST_F(DirectoryList, TypedLettersFindFoldersByTheirNames)
+{
+    for (const char *name : {"var", "Vol", "usr/vdeep"})
+        m_window.tree().dir(QString::fromLatin1(name));
+    list().Rebuild();
+    const int interval = QApplication::keyboardInputInterval();
+    // Nothing in this test waits between keys, so every key of a case counts
+    // as typed in one go; each case starts afresh.
+    QApplication::setKeyboardInputInterval(60000);
+    const struct {
+        const char *from; // the folder selected first
+        const char *typed;
+        const char *found; // nullptr: the selection stays
+    } cases[] = {
+        {"bin", "u", "usr"},
+        {"bin", "US", "usr"},
+        {"bin", "v", "var"},
+        {"var", "v", "Vol"},
+        {"bin", "vv", "Vol"},
+        {"Vol", "v", "var"},
+        {"bin", "vo", "Vol"},
+        // "vdeep" is no entry of this list; "v" has found "var" already.
+        {"bin", "vd", "var"},
+        {"usr", "x", nullptr},
+        {"usr", "b", "bin"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " + " + c.typed);
+        click(at(c.from));
+        list().keyboardSearch(QString());
+        QTest::keyClicks(&list(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(selectedPath(), at(c.found ? c.found : c.from));
+        EXPECT_EQ(list().directory(), root());
+    }
+    QApplication::setKeyboardInputInterval(interval);
+}
+
+TEST_F(DirectoryList, ScreenReadersHearFolderNamesWithoutTheIndent)
+{
+    list().setDirectory(at("usr"));
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(&list());
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->childCount(), list().count());
+    // The drive's root by its path, every other folder by its name alone.
+    for (int row = 0; row < list().count(); ++row) {
+        const QString path = list().pathAt(row);
+        const QString name = row == 0 ? path : path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+        EXPECT_EQ(view->child(row)->text(QAccessible::Name), name);
+    }
+    EXPECT_EQ(view->child(list().count() - 1)->text(QAccessible::Name), QStringLiteral("local"));
+    // What the list shows keeps its indent.
+    EXPECT_TRUE(list().item(list().count() - 1)->text().startsWith(QStringLiteral("   ")));
+    EXPECT_EQ(list().item(list().count() - 1)->text().trimmed(), QStringLiteral("local"));
 }
