@@ -70,10 +70,10 @@ struct WaitLimitGuard {
 };
 
 // Every file the copy call is asked for is refused with access denied, so
-// each goes to the outside program's copy: a cp that stalls. It notes its
-// start and the child it starts, then waits for that child, reading and
-// writing nothing.
-class StalledCopy : public ::testing::Test {
+// each goes to the outside program's copy: by default a cp that stalls. It
+// notes its start and the child it starts, then waits for that child,
+// reading and writing nothing.
+class OutsideCopy : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -144,9 +144,9 @@ const Request kStopButton {
 
 } // namespace
 
-TEST_F(StalledCopy, ACloseDuringTheCopyOfOneFileEndsCpAndThenTheProgram)
+TEST_F(OutsideCopy, ACloseDuringTheCopyOfOneFileEndsCpAndThenTheProgram)
 {
-    // Keeps a failure short: without the mend each cp would hold the window this long.
+    // Keeps a failure short: a cp that outlives the request holds the window this long.
     const WaitLimitGuard limit(10000);
     for (const Request &r : {kSigterm, kDesktopClose}) {
         SCOPED_TRACE(r.what);
@@ -174,7 +174,7 @@ TEST_F(StalledCopy, ACloseDuringTheCopyOfOneFileEndsCpAndThenTheProgram)
     }
 }
 
-TEST_F(StalledCopy, ACloseOrTheStopDuringAWholeListCopyEndsCpAndTheRun)
+TEST_F(OutsideCopy, ACloseOrTheStopDuringAWholeListCopyEndsCpAndTheRun)
 {
     const WaitLimitGuard limit(10000);
     for (const Request &r : {kSigterm, kDesktopClose, kStopButton}) {
@@ -221,7 +221,7 @@ TEST_F(StalledCopy, ACloseOrTheStopDuringAWholeListCopyEndsCpAndTheRun)
     }
 }
 
-TEST_F(StalledCopy, TheStopDuringAFolderCopyEndsCpAndTheCopy)
+TEST_F(OutsideCopy, TheStopDuringAFolderCopyEndsCpAndTheCopy)
 {
     const WaitLimitGuard limit(10000);
     WindowFixture f;
@@ -246,7 +246,7 @@ TEST_F(StalledCopy, TheStopDuringAFolderCopyEndsCpAndTheCopy)
 
 // A closed window is ending the program: the new search that follows a move
 // of the whole list is not started.
-TEST_F(StalledCopy, AMoveOfTheWholeListClosedDuringCpStartsNoSearch)
+TEST_F(OutsideCopy, AMoveOfTheWholeListClosedDuringCpStartsNoSearch)
 {
     const WaitLimitGuard limit(10000);
     WindowFixture f;
@@ -279,9 +279,33 @@ TEST_F(StalledCopy, AMoveOfTheWholeListClosedDuringCpStartsNoSearch)
         EXPECT_TRUE(QFile::exists(p));
 }
 
+TEST_F(OutsideCopy, ACpThatCopiesThroughAChildOfItsOwnIsWaitedForWhileItWorks)
+{
+    // The child writes a line every 50 ms, for many times the limit; cp itself only waits.
+    m_tree.file("bin/cp",
+        "#!/bin/sh\nPATH=/usr/bin:/bin\neval dst=\\${$#}\n"
+        "perl -e 'for (1..60) { syswrite(STDOUT, \"x\\n\"); select(undef, undef, undef, 0.05) }' > "
+        "\"$dst\"\n");
+    const WaitLimitGuard limit(300);
+    WindowFixture f;
+    f.activate();
+    const QString source = m_tree.file("data/a.txt", "locked");
+    const QString target = m_tree.path("target/a.txt");
+    ScriptedAnswers answers;
+    {
+        const ScopedEnvironment path("PATH", QFile::encodeName(m_tree.dir("bin")));
+        copyactions::CopyEntry(f.window(), source, target);
+    }
+    EXPECT_TRUE(answers.asked().isEmpty());
+    QFile copy(target);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll().count('\n'), 60);
+    EXPECT_EQ(Dialog_Info->Memo->toPlainText(), "gesperrte Datei " + source + " kopiert.");
+}
+
 // The copy call itself runs on its worker while the window waits: a close
 // then is refused as ever, and the settings are written all the same.
-TEST_F(StalledCopy, ACloseWhileTheCopyCallWorksIsRefusedButWritesTheSettings)
+TEST_F(OutsideCopy, ACloseWhileTheCopyCallWorksIsRefusedButWritesTheSettings)
 {
     WindowFixture f;
     f.activate();
