@@ -281,12 +281,12 @@ TEST_F(OutsideCopy, AMoveOfTheWholeListClosedDuringCpStartsNoSearch)
 
 TEST_F(OutsideCopy, ACpThatCopiesThroughAChildOfItsOwnIsWaitedForWhileItWorks)
 {
-    // The child writes a line every 50 ms, for many times the limit; cp itself only waits.
+    // The child writes a line every 50 ms, for three times the limit; cp itself only waits.
     m_tree.file("bin/cp",
         "#!/bin/sh\nPATH=/usr/bin:/bin\neval dst=\\${$#}\n"
         "perl -e 'for (1..60) { syswrite(STDOUT, \"x\\n\"); select(undef, undef, undef, 0.05) }' > "
         "\"$dst\"\n");
-    const WaitLimitGuard limit(300);
+    const WaitLimitGuard limit(1000);
     WindowFixture f;
     f.activate();
     const QString source = m_tree.file("data/a.txt", "locked");

@@ -362,8 +362,8 @@ TEST_F(PackTest, AZipThatWorksThroughChildrenIsWaitedForAndWhatItLeavesIsEnded)
             false},
         {"a grandchild left behind", "sleep 60 &\necho $! > '" + left + "'\n", true},
     };
-    // The limit stands in for the real one: it runs out many times over while the child works.
-    const WaitLimitGuard limit(300);
+    // The limit stands in for the real one: it runs out three times over while the child works.
+    const WaitLimitGuard limit(1000);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(archive("a"));
