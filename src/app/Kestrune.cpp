@@ -191,8 +191,10 @@ void TKestrune::RequestClose()
 bool TKestrune::KestruneOnClose()
 {
     // Every long operation runs inside this window's message processing; the
-    // window must not go while one of them still works on its controls.
-    const bool refuse = Searching || CopyRunning || !Idle;
+    // window must not go while one of them still works on its controls. A
+    // wait for an outside program is the exception: the close ends the
+    // program, and the action that waited for it stops (see closeEvent).
+    const bool refuse = !platform::WaitingForProgram() && (Searching || CopyRunning || !Idle);
     WriteSettings();
     return !refuse;
 }
@@ -231,7 +233,9 @@ void TKestrune::closeEvent(QCloseEvent *e)
     e->ignore();
     if (KestruneOnClose()) {
         e->accept();
-        // An outside program the window waits for ends with it.
+        // An outside program the window waits for ends with it, and a long
+        // action stops after its entry in progress, as after the stop button.
+        Abort = true;
         platform::EndProgramWaits();
     }
 }

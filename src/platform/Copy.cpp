@@ -532,7 +532,8 @@ ProgramCopy CopyThroughProgram(const QString &source, const QString &target)
     ::close(out.release());
     // Each path is one argument; "--" keeps a name from reading as an option.
     // A large file takes as long as it takes: only a copy that stops moving
-    // data is ended.
+    // data is ended, and one that the program's close or the user's stop
+    // interrupts (the temporary file then goes, the target stays as it was).
     const int rc = RunProgram(cp.program,
         cp.arguments
             + QStringList {QStringLiteral("-P"), QStringLiteral("--preserve=mode,timestamps"),

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QThread>
 #include <QTimer>
 
@@ -14,10 +13,13 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <map>
 #include <optional>
 #include <thread>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -214,100 +216,255 @@ int &waitLimitMs()
 // Counts EndProgramWaits calls; a wait ends its child when the count changes.
 std::atomic<unsigned> g_endWaitsCount {0};
 
-// The bytes the child has read and written so far, from the system's record
-// of its input and output; nothing when the system does not tell.
-std::optional<unsigned long long> ioCount(pid_t pid)
+// The waits in progress, and the innermost stop scope of the GUI thread.
+std::atomic<int> g_waitsRunning {0};
+WaitStop *g_stop = nullptr;
+
+// How often a working child's group is looked at; the look reads every
+// process's status, so not at every poll.
+constexpr int kIoLookMs = 200;
+// How long the members of an ended group may take to clean up before they
+// are killed (zip removes its temporary file).
+constexpr int kGraceMs = 2000;
+constexpr int kStepMs = 10;
+
+// The whole text of a small system file; empty when it cannot be read.
+QByteArray readSmallFile(const QByteArray &path)
 {
-    QFile file(QStringLiteral("/proc/%1/io").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    unsigned long long total = 0;
-    bool any = false;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.startsWith("rchar:") || line.startsWith("wchar:")) {
-            total += line.mid(6).trimmed().toULongLong();
-            any = true;
-        }
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return {};
+    QByteArray text;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(buf, qsizetype(n));
     }
-    return any ? std::optional<unsigned long long>(total) : std::nullopt;
+    ::close(fd);
+    return text;
 }
 
-// True once the child has ended; its status then in *status.
-bool reaped(pid_t pid, int *status)
+// A member of a process group, and whether it still runs (a zombie has ended).
+struct Member {
+    pid_t pid;
+    bool living;
+};
+
+// The processes whose group is group, from the system's process list.
+std::vector<Member> groupMembers(pid_t group)
 {
-    pid_t r;
-    do
-        r = ::waitpid(pid, status, WNOHANG);
-    while (r < 0 && errno == EINTR);
-    return r == pid || (r < 0 && errno == ECHILD);
+    std::vector<Member> members;
+    DIR *proc = ::opendir("/proc");
+    if (!proc)
+        return members;
+    while (const dirent *entry = ::readdir(proc)) {
+        char *end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0')
+            continue;
+        const QByteArray stat = readSmallFile("/proc/" + QByteArray::number(qlonglong(pid)) + "/stat");
+        // "pid (name) state parent group ...": the name may hold blanks and ")".
+        const qsizetype close = stat.lastIndexOf(')');
+        if (close < 0)
+            continue;
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (fields.size() < 3 || fields[2].toLong() != long(group))
+            continue;
+        members.push_back({pid_t(pid), fields[0] != "Z" && fields[0] != "X"});
+    }
+    ::closedir(proc);
+    return members;
 }
 
-// Ends the child and what it started: a request to end first, so that it can
-// clean up (zip removes its temporary file), then a kill.
-void endChild(pid_t pid)
+bool anyLiving(pid_t group)
+{
+    const std::vector<Member> members = groupMembers(group);
+    return std::any_of(members.begin(), members.end(), [](const Member &m) { return m.living; });
+}
+
+// The bytes each member of the group has read and written so far, from the
+// system's record of their input and output; empty when it tells nothing.
+using GroupIo = std::map<pid_t, unsigned long long>;
+
+GroupIo groupIo(pid_t group)
+{
+    GroupIo io;
+    for (const Member &m : groupMembers(group)) {
+        const QByteArray text = readSmallFile("/proc/" + QByteArray::number(m.pid) + "/io");
+        unsigned long long total = 0;
+        bool any = false;
+        for (const QByteArray &line : text.split('\n')) {
+            if (line.startsWith("rchar:") || line.startsWith("wchar:")) {
+                total += line.mid(6).trimmed().toULongLong();
+                any = true;
+            }
+        }
+        if (any)
+            io[m.pid] = total;
+    }
+    return io;
+}
+
+// True when a member has read or written since the last look, or a new
+// member has come; a member that ended did no work.
+bool groupWorked(const GroupIo &before, const GroupIo &now)
+{
+    return std::any_of(now.begin(), now.end(), [&](const GroupIo::value_type &m) {
+        const auto was = before.find(m.first);
+        return was == before.end() || was->second != m.second;
+    });
+}
+
+// True once the child has ended. It is left unreaped, so that its process id,
+// which names its group, is not given to another process meanwhile.
+bool childEnded(pid_t pid)
+{
+    siginfo_t info {};
+    int r;
+    do
+        r = ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+    while (r < 0 && errno == EINTR);
+    return (r == 0 && info.si_pid == pid) || (r < 0 && errno == ECHILD);
+}
+
+// Collects the ended child and gives its status; one that someone else
+// collected has no status and reads as crashed.
+int reap(pid_t pid)
 {
     int status = 0;
-    ::kill(-pid, SIGTERM);
-    for (int i = 0; i < 200; ++i) {
-        if (reaped(pid, &status)) {
-            ::kill(-pid, SIGKILL);
+    pid_t r;
+    do
+        r = ::waitpid(pid, &status, 0);
+    while (r < 0 && errno == EINTR);
+    return r == pid ? status : -1;
+}
+
+// Ends the group: a request to end first, so that its members can clean up,
+// then, after the grace time or once nothing runs any more, a kill.
+void endGroup(pid_t group)
+{
+    if (!anyLiving(group))
+        return;
+    ::kill(-group, SIGTERM);
+    for (int waited = 0; waited < kGraceMs && anyLiving(group); waited += kStepMs)
+        ::usleep(kStepMs * 1000);
+    ::kill(-group, SIGKILL);
+}
+
+// Ends the child and what it started. A child that does not end even when
+// killed (it waits on a device that does not answer) is collected later by a
+// thread of its own, so the window is not held.
+void endChild(pid_t pid)
+{
+    endGroup(pid);
+    for (int waited = 0; waited < kGraceMs; waited += kStepMs) {
+        if (childEnded(pid)) {
+            reap(pid);
             return;
         }
-        ::usleep(10000);
+        ::usleep(kStepMs * 1000);
     }
-    ::kill(-pid, SIGKILL);
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+    std::thread([pid] { reap(pid); }).detach();
 }
 
 // Why a wait for a child stopped.
-enum class WaitEnd { Exited, TimedOut, Closing };
+enum class WaitEnd { Exited, TimedOut, Stopped, Closing };
 
-// Watches the child: its end, its limit and the program's close.
+// Watches the child: its end, its limit, the user's stop and the program's close.
 class ChildWatch {
 public:
     ChildWatch(pid_t pid, WaitLimit limit)
         : m_pid(pid)
         , m_limit(limit)
         , m_endCount(g_endWaitsCount.load())
-        , m_lastIo(ioCount(pid))
     {
+        if (m_limit == WaitLimit::WhileWorking)
+            m_lastIo = groupIo(pid);
         m_sinceWork.start();
+        m_sinceLook.start();
     }
 
     // Nothing yet while the child runs within its limit.
     std::optional<WaitEnd> check()
     {
-        if (reaped(m_pid, &m_status))
+        if (childEnded(m_pid))
             return WaitEnd::Exited;
         if (g_endWaitsCount.load() != m_endCount)
             return WaitEnd::Closing;
-        if (m_limit == WaitLimit::WhileWorking) {
-            const std::optional<unsigned long long> io = ioCount(m_pid);
+        if (g_stop && g_stop->requested())
+            return WaitEnd::Stopped;
+        if (m_limit == WaitLimit::WhileWorking && m_sinceLook.elapsed() >= lookEveryMs()) {
+            m_sinceLook.restart();
+            GroupIo io = groupIo(m_pid);
             // Without the system's count there is no telling idle from busy.
-            if (!io || io != m_lastIo)
+            if (io.empty() || groupWorked(m_lastIo, io))
                 m_sinceWork.restart();
-            m_lastIo = io;
+            m_lastIo = std::move(io);
         }
         if (m_sinceWork.elapsed() > waitLimitMs())
             return WaitEnd::TimedOut;
         return std::nullopt;
     }
 
-    int status() const { return m_status; }
-
 private:
+    // Well within the limit, so that work is always seen before it runs out.
+    static qint64 lookEveryMs() { return std::min(kIoLookMs, waitLimitMs() / 4); }
+
     pid_t m_pid;
     WaitLimit m_limit;
     unsigned m_endCount;
-    std::optional<unsigned long long> m_lastIo;
+    GroupIo m_lastIo;
     QElapsedTimer m_sinceWork;
-    int m_status = 0;
+    QElapsedTimer m_sinceLook;
 };
 
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// True when receiver is the control or lies inside it.
+bool within(const QObject *receiver, const QObject *control)
+{
+    for (const QObject *o = receiver; o; o = o->parent())
+        if (o == control)
+            return true;
+    return false;
+}
+
 // Keeps the user's clicks and keys from the windows while a child is waited
-// for, so that no second action starts meanwhile. Everything else goes on:
-// painting, timers, the signals' close request and the desktop's, which
-// Qt counts among the input a plain "exclude user input" would hold back.
+// for, so that no second action starts meanwhile; only a stop control in
+// scope gets its own. Everything else goes on: painting, timers, the signals'
+// close request and the desktop's, which Qt counts among the input a plain
+// "exclude user input" would hold back.
 class InputBlocker : public QObject {
 public:
     InputBlocker()
@@ -326,54 +483,46 @@ public:
     InputBlocker &operator=(const InputBlocker &) = delete;
 
 protected:
-    bool eventFilter(QObject *, QEvent *e) override
+    bool eventFilter(QObject *receiver, QEvent *e) override
     {
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TouchCancel:
-        case QEvent::TabletPress:
-        case QEvent::TabletMove:
-        case QEvent::TabletRelease:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-            return true;
-        default:
+        if (!isUserInput(e->type()))
             return false;
-        }
+        const QObject *control = g_stop ? g_stop->control() : nullptr;
+        if (!control)
+            return true;
+        // A window hands its input on to the control under the mouse or with
+        // the focus, where it is looked at again.
+        return !receiver->isWindowType() && !within(receiver, control);
     }
 
 private:
     bool m_active = false;
 };
 
+// Counts a wait as running for as long as it is in scope.
+struct RunningWait {
+    RunningWait() { ++g_waitsRunning; }
+    ~RunningWait() { --g_waitsRunning; }
+    RunningWait(const RunningWait &) = delete;
+    RunningWait &operator=(const RunningWait &) = delete;
+};
+
 // Waits in an event loop of its own, the user's input kept off; without an
 // application object there are no events to answer and it just waits.
 WaitEnd waitForChild(ChildWatch &watch)
 {
+    const RunningWait running;
     if (!QCoreApplication::instance()) {
         for (;;) {
             if (const std::optional<WaitEnd> end = watch.check())
                 return *end;
-            ::usleep(10000);
+            ::usleep(kStepMs * 1000);
         }
     }
     QEventLoop loop;
     std::optional<WaitEnd> end;
     QTimer poll;
-    poll.setInterval(10);
+    poll.setInterval(kStepMs);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         end = watch.check();
         if (end)
@@ -407,7 +556,9 @@ int runChild(const QString &program, const QStringList &arguments, const QString
         endChild(pid);
         return RunCrashed;
     }
-    const int status = watch.status();
+    // What the child left behind in its group goes with it.
+    endGroup(pid);
+    const int status = reap(pid);
     if (!WIFEXITED(status))
         return RunCrashed;
     return WEXITSTATUS(status);
@@ -478,6 +629,24 @@ int RunProgram(const QString &program, const QStringList &arguments, RunMode mod
 void EndProgramWaits()
 {
     ++g_endWaitsCount;
+}
+
+bool WaitingForProgram()
+{
+    return g_waitsRunning.load() > 0;
+}
+
+WaitStop::WaitStop(QObject *control, std::function<bool()> requested)
+    : m_control(control)
+    , m_requested(std::move(requested))
+    , m_outer(g_stop)
+{
+    g_stop = this;
+}
+
+WaitStop::~WaitStop()
+{
+    g_stop = m_outer;
 }
 
 void setWaitLimitMs(int ms)

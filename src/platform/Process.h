@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -59,16 +61,43 @@ constexpr int kWaitLimitMs = 30000;
 // when not. Wait: the child's exit code, RunStartFailed or RunCrashed. With
 // an output file the child's standard output replaces that file's contents.
 //
-// While a child is waited for, the window keeps answering: pending events are
-// processed, but the user's clicks and keys are dropped. A child past its limit, or
-// running when the program is closing (the application leaves its event
-// loop, or EndProgramWaits is called), is ended and gives RunCrashed.
+// A waited child runs in a process group of its own. While it is waited for,
+// the window keeps answering: pending events are processed, but the user's
+// clicks and keys are dropped (see WaitStop). A child past its limit, stopped
+// by the user, or running when the program is closing (the application leaves
+// its event loop, or EndProgramWaits is called), is ended with its whole group
+// and gives RunCrashed. WhileWorking counts the reads and writes of the whole
+// group, so a program that works through children of its own is not cut off.
+// When the child has ended, whatever it left running in its group is ended too.
 int RunProgram(const QString &program, const QStringList &arguments, RunMode mode,
     const QString &outputFile = QString(), WaitLimit limit = WaitLimit::Total);
 
 // Ends every child that is being waited for now; called when the main window
 // accepts its close. Later starts run as usual.
 void EndProgramWaits();
+
+// True while a child is being waited for on this thread's event processing.
+bool WaitingForProgram();
+
+// The user's stop for the waits of a long action: while one is in scope, the
+// clicks and keys meant for control (the stop button, and what it holds) reach
+// it during every wait, and a child is ended, taken as failed, as soon as
+// requested() answers true. Scopes nest; the innermost holds.
+class WaitStop {
+public:
+    WaitStop(QObject *control, std::function<bool()> requested);
+    ~WaitStop();
+    WaitStop(const WaitStop &) = delete;
+    WaitStop &operator=(const WaitStop &) = delete;
+
+    QObject *control() const { return m_control; }
+    bool requested() const { return m_requested && m_requested(); }
+
+private:
+    QPointer<QObject> m_control;
+    std::function<bool()> m_requested;
+    WaitStop *m_outer;
+};
 
 // Replaces kWaitLimitMs (tests use a short limit); 0 puts it back.
 void setWaitLimitMs(int ms);

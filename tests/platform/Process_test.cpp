@@ -198,6 +198,11 @@ TEST(RunProgram, AChildPastItsLimitIsEnded)
     // Works, writing a line every 50 ms, for well over the limit.
     const QByteArray busy = "i=0\nwhile [ $i -lt 40 ]; do echo x >> '" + QFile::encodeName(t.path("log"))
         + "'; sleep 0.05; i=$((i+1)); done\nexit 7\n";
+    // The same work done by one child of its own, which starts nothing
+    // meanwhile: the shell itself only waits.
+    const QByteArray throughChild
+        = "perl -e 'for (1..40) { syswrite(STDOUT, \"x\\n\"); select(undef, undef, undef, 0.05) }' >> '"
+        + QFile::encodeName(t.path("log")) + "'\nexit 7\n";
     const struct {
         const char *what;
         QByteArray script;
@@ -209,6 +214,10 @@ TEST(RunProgram, AChildPastItsLimitIsEnded)
             platform::RunCrashed},
         {"working, total limit", record + busy, platform::WaitLimit::Total, platform::RunCrashed},
         {"working, while working", record + busy, platform::WaitLimit::WhileWorking, 7},
+        {"working through a child, total limit", record + throughChild, platform::WaitLimit::Total,
+            platform::RunCrashed},
+        {"working through a child, while working", record + throughChild, platform::WaitLimit::WhileWorking,
+            7},
     };
     WaitLimitGuard limit(500);
     for (const auto &c : cases) {
@@ -252,4 +261,28 @@ TEST(RunProgram, EndingTheWaitsEndsTheChildAndWhatItStarted)
 
     // The next child runs as usual.
     EXPECT_EQ(RunProgram(standIn(t, "bin/quick", "#!/bin/sh\nexit 4\n"), {}, RunMode::Wait), 4);
+}
+
+TEST(RunProgram, WhatAnEndedChildLeavesInItsGroupIsEnded)
+{
+    TempTree t;
+    const QString leftPid = t.path("left");
+    const QByteArray record = "echo $! > '" + QFile::encodeName(leftPid) + "'\nexit 5\n";
+    const struct {
+        const char *what;
+        QByteArray script;
+    } cases[] = {
+        {"a sleeper", "sleep 60 &\n" + record},
+        {"one that ignores the request to end", "(trap '' TERM; exec sleep 60) &\n" + record},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(leftPid);
+        const QString tool = standIn(t, "bin/tool", "#!/bin/sh\n" + c.script);
+        EXPECT_EQ(RunProgram(tool, {}, RunMode::Wait, t.path("out")), 5) << c.what;
+        const qint64 left = NumberIn(leftPid);
+        ASSERT_GT(left, 0) << c.what;
+        for (int i = 0; i < 500 && Running(left); ++i)
+            QThread::msleep(10);
+        EXPECT_FALSE(Running(left)) << c.what;
+    }
 }

@@ -17,6 +17,7 @@
 #include "platform/FolderWalk.h"
 #include "platform/NamedFiles.h"
 #include "platform/Names.h"
+#include "platform/Process.h"
 #include "platform/System.h"
 #include "platform/gui/Desktop.h"
 #include "search/SearchTexts.h"
@@ -58,8 +59,12 @@ void copyFolder(TKestrune &w, const QString &source, const QString &target)
     w.Label_Msg->setText(w.Text[16] + QStringLiteral("..."));
     int count = 0;
     w.LockControls();
-    if (!actions::IsSameOrBelow(source, target))
-        copyactions::CopyTree(w, source, target, count);
+    {
+        // The stop button is answered during an outside program's copy too.
+        const platform::WaitStop stop(w.Button_abbrechen, [&w] { return w.Abort; });
+        if (!actions::IsSameOrBelow(source, target))
+            copyactions::CopyTree(w, source, target, count);
+    }
     w.UnlockControls();
     w.Label_Msg->setText(w.Abort ? w.Err[9] : QString());
     w.Label_gefunden->setText(QString::number(count) + QLatin1Char(' ') + w.Text[15]);

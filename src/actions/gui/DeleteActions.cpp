@@ -16,6 +16,7 @@
 #include "platform/FileOps.h"
 #include "platform/IniFile.h"
 #include "platform/Names.h"
+#include "platform/Process.h"
 #include "platform/System.h"
 #include "search/SearchTexts.h"
 #include "search/gui/DriveWidgets.h"
@@ -285,8 +286,12 @@ void CopyAllRows(TKestrune &w, actions::RowList &rows, int confirmIndex)
     const std::uint32_t t0 = platform::MsCount();
     WindowTransferSink sink(w);
     actions::ListTransfer transfer(rows, sink, w.MoveMode);
-    transfer.run(
-        target, overwriteAll, w.Text[69] + QStringLiteral("   ") + w.Text[6] + QStringLiteral("..."));
+    {
+        // The stop button is answered during an outside program's copy too.
+        const platform::WaitStop stop(w.Button_abbrechen, [&w] { return w.Abort; });
+        transfer.run(
+            target, overwriteAll, w.Text[69] + QStringLiteral("   ") + w.Text[6] + QStringLiteral("..."));
+    }
     w.Timer->stop();
     w.UnlockControls();
     const std::uint32_t t1 = platform::MsCount();
@@ -345,9 +350,14 @@ void TKestrune::Menu_alle_verschieben_OnClick()
     // An empty list starts no new search either.
     if (!Idle || NEWMULTICOLUMNLIST->count() == 0)
         return;
+    const bool shown = isVisible();
     MoveMode = true;
     Menu_alle_kopieren_OnClick();
     MoveMode = false;
+    // A window closed meanwhile (a close ends the wait for an outside copy)
+    // is ending the program: no new search.
+    if (shown && !isVisible())
+        return;
     Button_suchen_OnClick();
 }
 

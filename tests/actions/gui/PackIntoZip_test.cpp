@@ -2,11 +2,12 @@
 
 #include "CompareWindow.h"
 #include "app/ErrorFrames.h"
+#include "platform/Process.h"
 #include "platform/gui/Desktop.h"
 #include "search/gui/QZMultiColumnList.h"
+#include "support/NonRegularEntries.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScriptedAnswers.h"
-#include "support/NonRegularEntries.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -294,18 +295,17 @@ TEST_F(PackTest, TheSelectedArchiveItselfIsKeptWhenNotUpdated)
 TEST_F(PackTest, SigtermWhileZipRunsEndsItAndWritesTheSettings)
 {
     const QString pidFile = m.tree().path("zip.pid");
-    const QString bin = hangingZip(pidFile);
-    const QByteArray savedPath = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin));
+    const ScopedEnvironment path("PATH", QFile::encodeName(hangingZip(pidFile)));
 
     window().KestruneOnActivate();
     ASSERT_TRUE(window().Activated);
+    // The activation takes the program's own folder; the pack stays in the test's.
+    window().ProgramDir = m.tree().path("prog/deep/");
     const QString profile = m.tree().path("qz_vx.INI");
     QFile::remove(profile);
     InstallCloseSignals(&window());
     // SIGTERM once zip is up; the wait answers it like the desktop's close.
     const bool sent = packWhileZipRuns(pidFile, [] { ::kill(::getpid(), SIGTERM); });
-    qputenv("PATH", savedPath);
 
     ASSERT_TRUE(sent);
     ASSERT_NO_FATAL_FAILURE(expectEnded(pidFile));
@@ -319,9 +319,7 @@ TEST_F(PackTest, SigtermWhileZipRunsEndsItAndWritesTheSettings)
 TEST_F(PackTest, TheDesktopsCloseWhileZipRunsEndsItAndKeysWait)
 {
     const QString pidFile = m.tree().path("zip.pid");
-    const QString bin = hangingZip(pidFile);
-    const QByteArray savedPath = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin));
+    const ScopedEnvironment path("PATH", QFile::encodeName(hangingZip(pidFile)));
     window().Edit_Filter->setText("*.txt");
 
     // Once zip is up: a key for the filter field, then the desktop's close.
@@ -330,10 +328,61 @@ TEST_F(PackTest, TheDesktopsCloseWhileZipRunsEndsItAndKeysWait)
         QCoreApplication::sendEvent(window().Edit_Filter, &key);
         QCoreApplication::postEvent(&window(), new QCloseEvent);
     });
-    qputenv("PATH", savedPath);
 
     ASSERT_TRUE(sent);
     EXPECT_EQ(window().Edit_Filter->text(), "*.txt");
     ASSERT_NO_FATAL_FAILURE(expectEnded(pidFile));
     EXPECT_FALSE(QFileInfo::exists(archive("a")));
+}
+
+namespace {
+
+// Puts the wait limit back when the test ends.
+struct WaitLimitGuard {
+    explicit WaitLimitGuard(int ms) { platform::setWaitLimitMs(ms); }
+    ~WaitLimitGuard() { platform::setWaitLimitMs(0); }
+};
+
+} // namespace
+
+// zip stand-ins that do their work, or part of it, through children of their
+// own, then pack with the real zip.
+TEST_F(PackTest, AZipThatWorksThroughChildrenIsWaitedForAndWhatItLeavesIsEnded)
+{
+    const QByteArray left = QFile::encodeName(m.tree().path("left.pid"));
+    const struct {
+        const char *what;
+        QByteArray before;
+        bool leaves;
+    } cases[] = {
+        // A child writes for several times the limit while zip itself waits.
+        {"a child that writes",
+            "perl -e 'for (1..60) { syswrite(STDOUT, \"x\\n\"); select(undef, undef, undef, 0.05) }' > '"
+                + QFile::encodeName(m.tree().path("work.log")) + "'\n",
+            false},
+        {"a grandchild left behind", "sleep 60 &\necho $! > '" + left + "'\n", true},
+    };
+    // The limit stands in for the real one: it runs out three times over while the child works.
+    const WaitLimitGuard limit(1000);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(archive("a"));
+        QFile::remove(QFile::decodeName(left));
+        const QString zip
+            = file("bin/zip", "#!/bin/sh\nPATH=/usr/bin:/bin\n" + c.before + "exec /usr/bin/zip \"$@\"\n");
+        QFile::setPermissions(zip, QFile::permissions(zip) | QFileDevice::ExeOwner);
+        ScriptedAnswers answers;
+        {
+            const ScopedEnvironment path("PATH", QFile::encodeName(m.tree().dir("bin")));
+            PackIntoZip(window(), file("data/a.txt"));
+        }
+        EXPECT_TRUE(answers.asked().isEmpty());
+        EXPECT_EQ(archiveNames(archive("a")), QStringList {"a.txt"});
+        if (c.leaves) {
+            QFile pid(QFile::decodeName(left));
+            ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+            ASSERT_GT(pid.readAll().trimmed().toLongLong(), 0);
+            ASSERT_NO_FATAL_FAILURE(expectEnded(pid.fileName()));
+        }
+    }
 }
