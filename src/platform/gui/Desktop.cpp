@@ -3,6 +3,7 @@
 #include "platform/Copy.h"
 #include "platform/Descriptors.h"
 #include "platform/FolderHandle.h"
+#include "platform/LongPaths.h"
 #include "platform/NamedFiles.h"
 #include "platform/Names.h"
 #include "platform/Process.h"
@@ -88,9 +89,11 @@ void showItemProperties(const QString &path)
     bus.send(call);
 }
 
+// A folder past the system's path limit exists too: the desktop gets its
+// address and decides for itself whether it can show it.
 bool entryExists(const QString &path)
 {
-    return EntryExists(path);
+    return EntryExists(path) || DeepPathExists(path);
 }
 
 QString dataHome()

@@ -1,6 +1,7 @@
 #include "platform/gui/Desktop.h"
 
 #include "platform/Process.h"
+#include "support/DeepTree.h"
 #include "support/FailingDisk.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempTree.h"
@@ -100,6 +101,23 @@ TEST_F(DesktopTest, PathObjectsExistWithTheirPath)
     EXPECT_EQ(m_opened, QList<QUrl> {QUrl::fromLocalFile(file)});
     EXPECT_EQ(m_properties, QStringList {file});
     EXPECT_FALSE(WinOpenObject(0, OpenDefault, true));
+}
+
+TEST_F(DesktopTest, AFolderPastThePathLimitIsHandedToTheDesktop)
+{
+    // 600 levels of "level_" reach far past what a path may hold at once.
+    DeepTree deep(m_tree.dir("deep"), 600, "level_", 1000, "f.txt");
+    ASSERT_TRUE(deep.ok());
+    QString folder = m_tree.path("deep");
+    for (int level = 0; level < 600; ++level)
+        folder += QStringLiteral("/level_");
+    ASSERT_GT(QFile::encodeName(folder).size(), 4096);
+
+    const ObjectHandle handle = WinQueryObject(folder);
+    ASSERT_NE(handle, 0u);
+    EXPECT_TRUE(WinOpenObject(handle, OpenDefault, true));
+    EXPECT_EQ(m_opened, QList<QUrl> {QUrl::fromLocalFile(folder)});
+    EXPECT_EQ(WinQueryObject(folder + QStringLiteral("/gone")), 0u);
 }
 
 TEST_F(DesktopTest, RepeatedRequestOpensOneView)
