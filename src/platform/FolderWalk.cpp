@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <poll.h>
+#include <time.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
@@ -22,6 +23,10 @@
 namespace platform {
 
 std::size_t FolderChain::heldLevels = 64;
+
+namespace {
+constexpr long long kTableLookMs = 5;
+} // namespace
 
 namespace {
 
@@ -237,6 +242,14 @@ void FolderChain::followMountTable()
 {
     if (m_tableWatch < 0)
         return;
+    // A look every few milliseconds is enough: a mount that came later is
+    // still found by its device, and asked before it is entered.
+    struct timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    const long long ms = static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    if (ms - m_tableLookMs < kTableLookMs && m_tableLookMs != 0)
+        return;
+    m_tableLookMs = ms;
     // The system marks its mount table when a mount comes or goes.
     struct pollfd watch = {m_tableWatch, POLLPRI, 0};
     if (::poll(&watch, 1, 0) <= 0 || !(watch.revents & (POLLPRI | POLLERR)))
@@ -260,8 +273,10 @@ bool FolderChain::mayExamine(std::string_view name)
 {
     if (m_levels.empty() || !m_mounts)
         return true;
-    followMountTable();
-    if (!m_mounts->at(m_key, name))
+    // The kernel's own file systems answer; asking an automount point would
+    // mount it.
+    const MountPoints::Mount *mount = m_mounts->at(m_key, name);
+    if (!mount || mount->pseudo)
         return true;
     std::string point = m_key;
     point += '/';

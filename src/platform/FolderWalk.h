@@ -167,6 +167,7 @@ private:
     WalkScope m_scope;
     std::shared_ptr<const MountPoints> m_mounts;
     int m_tableWatch = -1; // the system's mount table, polled for changes
+    long long m_tableLookMs = 0; // when it was last looked at
     std::function<bool()> m_keepWaiting;
     std::unordered_map<std::string, bool> m_answers;
     std::vector<Identity> m_rootAncestors;
