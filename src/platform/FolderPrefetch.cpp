@@ -114,7 +114,8 @@ bool FolderPrefetch::isSubFolder(const FolderScan::Entry &e) const
 }
 
 std::shared_ptr<FolderPrefetch::Batch> FolderPrefetch::makeBatch(int fd, unsigned long long device,
-    std::size_t depth, const FolderScan &scan, std::string tablePath, std::shared_ptr<const MountPoints> mounts)
+    std::size_t depth, const FolderScan &scan, std::string tablePath,
+    std::shared_ptr<const MountPoints> mounts)
 {
     auto batch
         = std::make_shared<Batch>(fd, device, depth, std::move(tablePath), std::move(mounts), m_openBatches);
@@ -265,7 +266,8 @@ void FolderPrefetch::work()
         // A mount point is not even opened: what lies beyond a mount is for
         // the walk alone, which asks the drive query first.
         const bool mountPoint = batch.mounts && batch.mounts->at(batch.tablePath, name);
-        int fd = mountPoint ? -1 : ::openat(batch.fd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int fd = mountPoint ? -1
+                            : ::openat(batch.fd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         // Only a folder of the same file system and no mount's root.
         if (fd >= 0 && folderIdentity(fd, device, inode, mountRoot) && device == batch.device && !mountRoot)
             ok = scan->read(fd) == 0;

@@ -14,10 +14,10 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <poll.h>
-#include <time.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace platform {
@@ -25,12 +25,10 @@ namespace platform {
 std::size_t FolderChain::heldLevels = 64;
 
 namespace {
-constexpr long long kTableLookMs = 5;
-} // namespace
-
-namespace {
 
 constexpr int kPathFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+// How often a walk looks whether a mount came or went.
+constexpr long long kTableLookMs = 5;
 
 struct FolderId {
     unsigned long long device = 0;

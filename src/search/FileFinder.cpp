@@ -191,8 +191,8 @@ void FileFinder::RFindFile(std::size_t folderLength, bool subFolders, std::size_
     // The helpers list the sub-folders while this folder's entries are
     // tested, unless they have started already.
     if (m_prefetch && subFolders && !batch)
-        batch = m_prefetch->readAhead(
-            m_chain->fd(), depth, scan, m_chain->tablePath(), m_chain->mountPoints());
+        batch
+            = m_prefetch->readAhead(m_chain->fd(), depth, scan, m_chain->tablePath(), m_chain->mountPoints());
     const ReadAheadGuard guard(m_prefetch.get(), std::move(batch));
 
     for (std::size_t i = 0; i < scan.count(); ++i) {
