@@ -3,6 +3,7 @@
 #include "platform/Drives.h"
 #include "platform/FolderHandle.h"
 #include "platform/Names.h"
+#include "platform/System.h"
 
 #include <QDir>
 
@@ -216,6 +217,10 @@ const MountPoints::Mount *MountPoints::holding(const std::string &path) const
 
 FolderChain::FolderChain(WalkScope scope)
     : m_scope(scope)
+    , m_keepWaiting([] {
+        ProcessMessages();
+        return true;
+    })
 {
 }
 

@@ -108,7 +108,9 @@ public:
 
     // Called every few milliseconds while the walk waits for a mount's
     // answer, so that the window keeps answering; returning false (a stop
-    // request) ends the wait and leaves the mount out.
+    // request) ends the wait and leaves the mount out. Unless set, the
+    // program's pending messages are processed and the wait goes on to the
+    // deadline.
     void setWaitTurn(std::function<bool()> keepWaiting) { m_keepWaiting = std::move(keepWaiting); }
 
     // Whether the entry `name` of the current folder may be examined: false

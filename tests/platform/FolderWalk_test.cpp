@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -216,6 +217,22 @@ TEST(FolderChain, AStopEndsTheWaitForAMountThatDoesNotAnswer)
     ASSERT_TRUE(chain.openRoot(native(t.root())));
     EXPECT_FALSE(chain.enter("slow"));
     EXPECT_EQ(turns, 3);
+}
+
+// A walk that was given no turn of its own (a copy, a delete) still lets
+// the program process its messages while it waits.
+TEST(FolderChain, TheProgramAnswersWhileAWalkWaitsForAMount)
+{
+    TempTree t;
+    t.dir("slow");
+    const StandInMounts mounts({{canonical(t.path("slow")), "nfs"}});
+    const SlowProbe probe;
+    // No deadline to end the wait: only the answer can, given by a timer.
+    const AttachmentWait longWait(600000);
+    FolderChain chain;
+    ASSERT_TRUE(chain.openRoot(native(t.root())));
+    QTimer::singleShot(0, [] { SlowProbe::release(); });
+    EXPECT_TRUE(chain.enter("slow"));
 }
 
 // A real FUSE mount whose server is stopped: what the walk does on the
