@@ -175,6 +175,8 @@ MountPoints MountPoints::read()
             continue;
         const QByteArray key = NativeName(QDir::cleanPath(m.mountPoint));
         std::string point(key.constData(), std::size_t(key.size()));
+        if (point != "/")
+            points.m_parents.insert(point.substr(0, point.rfind('/')));
         points.m_mounts[point] = Mount {point, IsPseudoFileSystem(m.fsType)};
         points.m_longest = std::max(points.m_longest, std::size_t(key.size()));
     }
@@ -200,6 +202,11 @@ const MountPoints::Mount *MountPoints::at(std::string_view folder, std::string_v
     path += '/';
     path.append(name);
     return at(path);
+}
+
+bool MountPoints::holdsMountPoints(const std::string &folder) const
+{
+    return folder.size() < m_longest && m_parents.count(folder) > 0;
 }
 
 const MountPoints::Mount *MountPoints::holding(const std::string &path) const
@@ -258,6 +265,7 @@ void FolderChain::followMountTable()
     if (::poll(&watch, 1, 0) <= 0 || !(watch.revents & (POLLPRI | POLLERR)))
         return;
     m_mounts = std::make_shared<const MountPoints>(MountPoints::read());
+    ++m_mountsReading;
     m_answers.clear();
 }
 
@@ -275,6 +283,13 @@ bool FolderChain::answers(const std::string &mountPoint)
 bool FolderChain::mayExamine(std::string_view name)
 {
     if (m_levels.empty() || !m_mounts)
+        return true;
+    Level &here = m_levels.back();
+    if (here.mountsReading != m_mountsReading) {
+        here.holdsMounts = m_mounts->holdsMountPoints(m_key);
+        here.mountsReading = m_mountsReading;
+    }
+    if (!here.holdsMounts)
         return true;
     // The kernel's own file systems answer; asking an automount point would
     // mount it.
@@ -314,6 +329,7 @@ bool FolderChain::holdRoot(int fd, const std::string &path)
     if (m_tableWatch < 0)
         m_tableWatch = ::open("/proc/self/mounts", O_RDONLY | O_CLOEXEC);
     m_mounts = std::make_shared<const MountPoints>(MountPoints::read());
+    ++m_mountsReading;
     m_answers.clear();
     FolderId id;
     if (!identityOf(fd, id)) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -68,10 +69,14 @@ public:
     // The mount that holds the path: the one whose mount point is its longest
     // prefix; nullptr when the table names none.
     const Mount *holding(const std::string &path) const;
+    // Whether a mount point lies directly in the folder (named as for at,
+    // "" for the root).
+    bool holdsMountPoints(const std::string &folder) const;
     bool empty() const { return m_mounts.empty(); }
 
 private:
     std::unordered_map<std::string, Mount> m_mounts;
+    std::unordered_set<std::string> m_parents; // "" for the root
     std::size_t m_longest = 0;
 };
 
@@ -114,7 +119,8 @@ public:
     void setWaitTurn(std::function<bool()> keepWaiting) { m_keepWaiting = std::move(keepWaiting); }
 
     // Whether the entry `name` of the current folder may be examined: false
-    // for a mount point whose file system does not answer in time.
+    // for a mount point (a folder or a file) whose file system does not
+    // answer in time.
     bool mayExamine(std::string_view name);
 
     // Enters the sub-folder `name` of the current folder. False when it is
@@ -151,6 +157,10 @@ private:
         unsigned long long inode = 0;
         std::string name;
         std::size_t keyLength = 0;
+        // Whether mount points lie directly in the folder, by the table of
+        // the given reading.
+        bool holdsMounts = false;
+        int mountsReading = -1;
     };
 
     using Identity = std::pair<unsigned long long, unsigned long long>; // device, inode
@@ -170,6 +180,7 @@ private:
     std::shared_ptr<const MountPoints> m_mounts;
     int m_tableWatch = -1; // the system's mount table, polled for changes
     long long m_tableLookMs = 0; // when it was last looked at
+    int m_mountsReading = 0; // counts the readings of the table
     std::function<bool()> m_keepWaiting;
     std::unordered_map<std::string, bool> m_answers;
     std::vector<Identity> m_rootAncestors;

@@ -199,7 +199,7 @@ void FileFinder::RFindFile(std::size_t folderLength, bool subFolders, std::size_
         if (!platform::FolderScan::passesMask(scan.entry(i), m_mask) || !m_pattern.matches(scan.name(i)))
             continue;
         // A mount point whose file system does not answer is left out whole.
-        if ((scan.entry(i).attr & platform::faDirectory) && !m_chain->mayExamine(scan.name(i)))
+        if (!m_chain->mayExamine(scan.name(i)))
             continue;
         m_path.append(scan.name(i));
         CheckEntry(m_chain->fd(), scan.name(i).data());

@@ -177,7 +177,7 @@ TEST(SearchWalk, BindLoopIsNotEnteredAndRealMountsFollowTheScope)
 }
 
 // A mount whose file system does not answer the drive query in time is left
-// out whole, its own row included, whether the walk lists folders itself or
+// out whole, its own row included (a folder's or a file's), whether the walk lists folders itself or
 // has them read ahead; nothing on it is touched, so the walk goes on.
 TEST(SearchWalk, AMountThatDoesNotAnswerIsLeftOutWhole)
 {
@@ -185,7 +185,10 @@ TEST(SearchWalk, AMountThatDoesNotAnswerIsLeftOutWhole)
     tree.file("top.txt", "needle");
     tree.file("slow/hidden.txt", "needle");
     tree.file("plain/p.txt", "needle");
-    const StandInMounts mounts({{realFolder(tree, "slow"), "nfs"}});
+    // A file can be a mount point too.
+    tree.file("plain/slow", "needle");
+    const StandInMounts mounts(
+        {{realFolder(tree, "slow"), "nfs"}, {QFileInfo(tree.path("plain/slow")).canonicalFilePath(), "nfs"}});
     const SlowProbe probe;
     struct Case {
         WalkScope scope;
