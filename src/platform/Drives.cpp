@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -205,9 +206,8 @@ int probeAttachment(const std::string &native)
 // The query of the path: the one still in flight, which a further caller
 // waits for too (so a hung file system holds one thread, not one per call),
 // or a new one once the last has answered.
-std::shared_ptr<PendingQuery> startQuery(const QString &path)
+std::shared_ptr<PendingQuery> startQuery(const std::string &native)
 {
-    const std::string native = NativeName(path).toStdString();
     QueriesInFlight &flight = inFlight();
     std::lock_guard<std::mutex> lock(flight.mutex);
     std::shared_ptr<PendingQuery> &slot = flight.byPath[native];
@@ -246,6 +246,11 @@ std::chrono::steady_clock::time_point deadlineAfter(int timeoutMs)
     return std::chrono::steady_clock::now() + std::chrono::milliseconds(wait);
 }
 
+std::shared_ptr<PendingQuery> startQuery(const QString &path)
+{
+    return startQuery(NativeName(path).toStdString());
+}
+
 int awaitQuery(const std::shared_ptr<PendingQuery> &query, std::chrono::steady_clock::time_point deadline)
 {
     if (!query)
@@ -253,6 +258,26 @@ int awaitQuery(const std::shared_ptr<PendingQuery> &query, std::chrono::steady_c
     std::unique_lock<std::mutex> lock(query->mutex);
     query->done.wait_until(lock, deadline, [&] { return query->finished; });
     return query->finished ? query->rc : kDriveNotReady;
+}
+
+// How often a waiting caller gets its turn to answer its window.
+constexpr std::chrono::milliseconds kWaitTurn(10);
+
+int awaitQueryInTurns(const std::shared_ptr<PendingQuery> &query,
+    std::chrono::steady_clock::time_point deadline, const std::function<bool()> &keepWaiting)
+{
+    if (!query)
+        return kDriveNotReady;
+    for (;;) {
+        const auto turnEnd = std::min(deadline, std::chrono::steady_clock::now() + kWaitTurn);
+        {
+            std::unique_lock<std::mutex> lock(query->mutex);
+            if (query->done.wait_until(lock, turnEnd, [&] { return query->finished; }))
+                return query->rc;
+        }
+        if (std::chrono::steady_clock::now() >= deadline || !keepWaiting())
+            return kDriveNotReady;
+    }
 }
 
 std::array<QString, 26> &currentDirs()
@@ -480,6 +505,14 @@ void SetDirCurrentOf(QChar letter, const QString &dir)
 int QueryAttachment(const QString &path, int timeoutMs)
 {
     return awaitQuery(startQuery(path), deadlineAfter(timeoutMs));
+}
+
+int AwaitAttachment(const std::string &nativePath, int timeoutMs, const std::function<bool()> &keepWaiting)
+{
+    const auto deadline = deadlineAfter(timeoutMs);
+    if (!keepWaiting)
+        return awaitQuery(startQuery(nativePath), deadline);
+    return awaitQueryInTurns(startQuery(nativePath), deadline, keepWaiting);
 }
 
 QStringList SubDirectories(const QString &dir)

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,16 @@ void SetDirCurrentOf(QChar letter, const QString &dir);
 // answer is in, the next query asks afresh.
 int QueryAttachment(const QString &path, int timeoutMs);
 
+// How long a walk or a drive box waits for a drive's answer.
+constexpr int kDriveQueryTimeoutMs = 400;
+
+// QueryAttachment of a path in the file system's encoding, for a caller that
+// keeps its window answering meanwhile: keepWaiting (when given) is called
+// every few milliseconds while the answer is out, and the wait ends at once,
+// as not ready, when it returns false.
+int AwaitAttachment(
+    const std::string &nativePath, int timeoutMs, const std::function<bool()> &keepWaiting = {});
+
 // For tests only: stands in for statvfs of a path (in the file system's
 // encoding) and answers kDriveAttached or kDriveNotReady; it may take its
 // time. The program never sets it.
@@ -142,7 +153,7 @@ QStringList SubDirectories(const QString &dir);
 // within one short deadline.
 class tcDisc {
 public:
-    explicit tcDisc(int timeoutMs = 400);
+    explicit tcDisc(int timeoutMs = kDriveQueryTimeoutMs);
 
     int DriveKind(QChar letter) const;
     // 0 when the drive's file system answers, else an error code.

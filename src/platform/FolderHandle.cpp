@@ -94,17 +94,6 @@ FolderHandle FolderHandle::open(const QString &path)
     return FolderHandle(OpenFolderPath(std::string(native.constData(), std::size_t(native.size()))));
 }
 
-FolderHandle FolderHandle::openSub(const QString &name) const
-{
-    const QByteArray native = NativeName(name);
-    if (m_fd < 0 || native.isEmpty())
-        return FolderHandle();
-    callHook(name);
-    // A path handle: the folder is held whether or not it may be read, as the
-    // old walk entered an unreadable folder and found it empty.
-    return FolderHandle(::openat(m_fd, native.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-}
-
 std::optional<unsigned long long> FolderHandle::device() const
 {
     struct stat st;
@@ -236,10 +225,11 @@ bool FolderEntries::next(FolderEntry &entry)
             continue;
         unsigned char type = e->d_type;
         if (type == DT_UNKNOWN) {
-            struct stat st;
-            if (!statAt(::dirfd(d->dir), QByteArray(n), st))
+            // The kind from what the system knows: a hung mount on the entry is not asked.
+            struct statx st;
+            if (::statx(::dirfd(d->dir), n, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_TYPE, &st) != 0)
                 continue;
-            type = S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+            type = S_ISDIR(st.stx_mode) ? DT_DIR : DT_REG;
         }
         entry.name = NameText(n);
         entry.isDirectory = type == DT_DIR;

@@ -28,10 +28,6 @@ public:
     // The descriptor, for the *At calls below and FolderChain::openRootAt.
     int fd() const { return m_fd; }
 
-    // The sub-folder `name`; not open when it is no folder, a symbolic link
-    // (never followed) or missing. Read permission is not needed to hold it.
-    FolderHandle openSub(const QString &name) const;
-
     // The file system the folder lies on.
     std::optional<unsigned long long> device() const;
 

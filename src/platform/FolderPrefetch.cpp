@@ -24,10 +24,13 @@ public:
         std::shared_ptr<Batch> subFolders;
     };
 
-    Batch(int fd, unsigned long long device, std::size_t depth, std::atomic<int> &open)
+    Batch(int fd, unsigned long long device, std::size_t depth, std::string tablePath,
+        std::shared_ptr<const MountPoints> mounts, std::atomic<int> &open)
         : fd(fd)
         , device(device)
         , depth(depth)
+        , tablePath(std::move(tablePath))
+        , mounts(std::move(mounts))
         , m_open(open)
     {
         ++m_open;
@@ -43,6 +46,9 @@ public:
     const int fd;
     const unsigned long long device;
     const std::size_t depth;
+    // The folder's path as the mount table names it, and that table.
+    const std::string tablePath;
+    const std::shared_ptr<const MountPoints> mounts;
     bool cancelled = false;
     std::vector<Place> places;
 
@@ -64,10 +70,11 @@ std::size_t listingBytes(const FolderScan &scan)
     return bytes;
 }
 
+// From what the system knows already: a hung file system is not asked.
 bool folderIdentity(int fd, unsigned long long &device, unsigned long long &inode, bool &mountRoot)
 {
     struct statx stx;
-    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_INO, &stx) != 0)
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_INO, &stx) != 0)
         return false;
     device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
     inode = stx.stx_ino;
@@ -106,10 +113,12 @@ bool FolderPrefetch::isSubFolder(const FolderScan::Entry &e) const
     return (e.attr & faDirectory) && FolderScan::passesMask(e, m_subFolderMask);
 }
 
-std::shared_ptr<FolderPrefetch::Batch> FolderPrefetch::makeBatch(
-    int fd, unsigned long long device, std::size_t depth, const FolderScan &scan)
+std::shared_ptr<FolderPrefetch::Batch> FolderPrefetch::makeBatch(int fd, unsigned long long device,
+    std::size_t depth, const FolderScan &scan, std::string tablePath,
+    std::shared_ptr<const MountPoints> mounts)
 {
-    auto batch = std::make_shared<Batch>(fd, device, depth, m_openBatches);
+    auto batch
+        = std::make_shared<Batch>(fd, device, depth, std::move(tablePath), std::move(mounts), m_openBatches);
     for (std::size_t i = 0; i < scan.count(); ++i) {
         if (isSubFolder(scan.entry(i))) {
             batch->places.emplace_back();
@@ -127,8 +136,8 @@ std::size_t FolderPrefetch::pushLocked(const std::shared_ptr<Batch> &batch)
     return std::min(batch->places.size(), m_idle);
 }
 
-std::shared_ptr<FolderPrefetch::Batch> FolderPrefetch::readAhead(
-    int folderFd, std::size_t depth, const FolderScan &scan)
+std::shared_ptr<FolderPrefetch::Batch> FolderPrefetch::readAhead(int folderFd, std::size_t depth,
+    const FolderScan &scan, const std::string &tablePath, std::shared_ptr<const MountPoints> mounts)
 {
     if (folderFd < 0 || m_threads.empty() || depth >= m_maxDepth || m_openBatches >= kMaxOpenBatches)
         return nullptr;
@@ -145,7 +154,7 @@ std::shared_ptr<FolderPrefetch::Batch> FolderPrefetch::readAhead(
     const int fd = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
     if (fd < 0)
         return nullptr;
-    auto batch = makeBatch(fd, device, depth, scan);
+    auto batch = makeBatch(fd, device, depth, scan, tablePath, std::move(mounts));
     std::size_t wake = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -254,14 +263,18 @@ void FolderPrefetch::work()
         bool ok = false;
         unsigned long long device = 0, inode = 0;
         bool mountRoot = false;
-        int fd = ::openat(batch.fd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        // Only a folder of the same file system and no mount's root: what
-        // lies beyond a mount is for the walk alone to open.
+        // A mount point is not even opened: what lies beyond a mount is for
+        // the walk alone, which asks the drive query first.
+        const bool mountPoint = batch.mounts && batch.mounts->at(batch.tablePath, name);
+        int fd = mountPoint ? -1
+                            : ::openat(batch.fd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        // Only a folder of the same file system and no mount's root.
         if (fd >= 0 && folderIdentity(fd, device, inode, mountRoot) && device == batch.device && !mountRoot)
             ok = scan->read(fd) == 0;
         std::shared_ptr<Batch> children;
         if (ok && batch.depth + 1 < m_maxDepth && m_openBatches < kMaxOpenBatches) {
-            children = makeBatch(fd, device, batch.depth + 1, *scan);
+            children
+                = makeBatch(fd, device, batch.depth + 1, *scan, batch.tablePath + '/' + name, batch.mounts);
             fd = -1;
             if (children->places.empty())
                 children.reset();

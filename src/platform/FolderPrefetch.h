@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/FolderScan.h"
+#include "platform/FolderWalk.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -17,7 +19,8 @@ namespace platform {
 // threads, so that reading folders does not hold the walk up. The walk hands
 // over the sub-folders of a folder it has listed; helpers open each one
 // relative to that folder (never through a link, never onto another file
-// system or a mount's root), read its entries and go on with its own
+// system or a mount's root, and never a mount point the mount table names,
+// which they do not touch at all), read its entries and go on with its own
 // sub-folders. When the walk has entered a sub-folder itself, it takes the
 // listing read ahead if it is that very folder (by device and inode), else it
 // reads the folder itself: the walk's own checks decide which folders are
@@ -41,10 +44,12 @@ public:
     bool isSubFolder(const FolderScan::Entry &e) const;
 
     // Reads ahead the sub-folders of the listing `scan` of the folder held by
-    // folderFd, at the given depth; the batch's places follow the
+    // folderFd, at the given depth; tablePath is that folder's path as the
+    // mount table `mounts` names it. The batch's places follow the
     // sub-folders' order in the listing. Null when there is nothing to read
     // or the folder cannot be held for the helpers.
-    std::shared_ptr<Batch> readAhead(int folderFd, std::size_t depth, const FolderScan &scan);
+    std::shared_ptr<Batch> readAhead(int folderFd, std::size_t depth, const FolderScan &scan,
+        const std::string &tablePath, std::shared_ptr<const MountPoints> mounts);
     // Moves place's listing into scan when it was read from the folder
     // (device, inode), with the batch of its sub-folders when the helpers
     // started one. False when there is none ready (not read yet, or another
@@ -60,8 +65,8 @@ private:
         std::size_t place;
     };
 
-    std::shared_ptr<Batch> makeBatch(
-        int fd, unsigned long long device, std::size_t depth, const FolderScan &scan);
+    std::shared_ptr<Batch> makeBatch(int fd, unsigned long long device, std::size_t depth,
+        const FolderScan &scan, std::string tablePath, std::shared_ptr<const MountPoints> mounts);
     // Pushes the batch's places; the number of idle helpers to wake.
     std::size_t pushLocked(const std::shared_ptr<Batch> &batch);
     void cancelLocked(Batch &batch);

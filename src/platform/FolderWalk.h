@@ -1,9 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -47,6 +51,7 @@ private:
 class MountPoints {
 public:
     struct Mount {
+        std::string point; // the mount point, "/" for the root
         bool pseudo = false;
     };
 
@@ -57,13 +62,21 @@ public:
     // encoding, no trailing "/"; "/" for the root); the last line of a mount
     // point is what is seen there.
     const Mount *at(const std::string &path) const;
+    // The same for the entry `name` of the folder `folder` (named as for
+    // at, "" for the root), without building the path where no mount point
+    // is that long.
+    const Mount *at(std::string_view folder, std::string_view name) const;
     // The mount that holds the path: the one whose mount point is its longest
     // prefix; nullptr when the table names none.
     const Mount *holding(const std::string &path) const;
+    // Whether a mount point lies directly in the folder (named as for at,
+    // "" for the root).
+    bool holdsMountPoints(const std::string &folder) const;
     bool empty() const { return m_mounts.empty(); }
 
 private:
     std::unordered_map<std::string, Mount> m_mounts;
+    std::unordered_set<std::string> m_parents; // "" for the root
     std::size_t m_longest = 0;
 };
 
@@ -72,11 +85,14 @@ private:
 // through a symbolic link, so the walk reaches any depth and works on exactly
 // the folders it examined. A folder is not entered when it is a pseudo file
 // system (by the mount's file-system type), when it repeats the device and
-// inode of one of its ancestors (a bind mount of a folder above it), and, for
-// OneFileSystem, when another file system is mounted on it. Only the upper
-// levels stay open while the walk is deeper; a lower level is opened again
-// through ".." of its child, checked by its device and inode, when the walk
-// comes back to it.
+// inode of one of its ancestors or of the root's own ancestors up to "/" (a
+// bind mount of a folder above it), and, for OneFileSystem, when another file
+// system is mounted on it. Before a mount point is touched at all, its file
+// system is asked through the drive query with its deadline; one that does
+// not answer in time is left out (a hung network or FUSE mount), so no walk
+// blocks on it. Only the upper levels stay open while the walk is deeper; a
+// lower level is opened again through ".." of its child, checked by its device
+// and inode, when the walk comes back to it.
 class FolderChain {
 public:
     explicit FolderChain(WalkScope scope = WalkScope::CrossMounts);
@@ -94,6 +110,18 @@ public:
 
     // Lets every folder go.
     void close() { closeAll(); }
+
+    // Called every few milliseconds while the walk waits for a mount's
+    // answer, so that the window keeps answering; returning false (a stop
+    // request) ends the wait and leaves the mount out. Unless set, the
+    // program's pending messages are processed and the wait goes on to the
+    // deadline.
+    void setWaitTurn(std::function<bool()> keepWaiting) { m_keepWaiting = std::move(keepWaiting); }
+
+    // Whether the entry `name` of the current folder may be examined: false
+    // for a mount point (a folder or a file) whose file system does not
+    // answer in time.
+    bool mayExamine(std::string_view name);
 
     // Enters the sub-folder `name` of the current folder. False when it is
     // missing, no folder, a link, or one the walk must not enter; the current
@@ -113,6 +141,11 @@ public:
     unsigned long long device() const { return m_levels.empty() ? 0 : m_levels.back().device; }
     unsigned long long inode() const { return m_levels.empty() ? 0 : m_levels.back().inode; }
 
+    // The current folder's path as the mount table names it ("" for "/"),
+    // and the mount table the walk goes by, for helpers that read ahead.
+    const std::string &tablePath() const { return m_key; }
+    std::shared_ptr<const MountPoints> mountPoints() const { return m_mounts; }
+
     // The number of levels held open at most; the deeper ones are opened
     // again on the way back. Tests lower it to reach that path in a small tree.
     static std::size_t heldLevels;
@@ -124,14 +157,33 @@ private:
         unsigned long long inode = 0;
         std::string name;
         std::size_t keyLength = 0;
+        // Whether mount points lie directly in the folder, by the table of
+        // the given reading.
+        bool holdsMounts = false;
+        int mountsReading = -1;
     };
 
+    using Identity = std::pair<unsigned long long, unsigned long long>; // device, inode
+
     bool holdRoot(int fd, const std::string &path);
+    void noteRootAncestors(int rootFd);
+    bool repeatsAFolderAbove(const Identity &id) const;
+    // Reads the mount table again when a mount came or went since.
+    void followMountTable();
+    // Whether the file system mounted at the path (as the table names it)
+    // answers the drive query in time; asked once per walk and mount.
+    bool answers(const std::string &mountPoint);
     bool reopen(std::size_t index, int childFd);
     void closeAll();
 
     WalkScope m_scope;
-    MountPoints m_mounts;
+    std::shared_ptr<const MountPoints> m_mounts;
+    int m_tableWatch = -1; // the system's mount table, polled for changes
+    long long m_tableLookMs = 0; // when it was last looked at
+    int m_mountsReading = 0; // counts the readings of the table
+    std::function<bool()> m_keepWaiting;
+    std::unordered_map<std::string, bool> m_answers;
+    std::vector<Identity> m_rootAncestors;
     std::vector<Level> m_levels;
     // The current folder's path as the mount table names it (the root made
     // absolute and free of links).

@@ -143,6 +143,11 @@ void FileFinder::FindFile(const QString &path, unsigned attributes, platform::Wa
     const QByteArray folder = platform::NativeName(path.left(slash + 1));
     m_path.assign(folder.constData(), std::size_t(folder.size()));
     m_chain = std::make_unique<platform::FolderChain>(scope);
+    // While a mount is asked whether it answers, the window answers too.
+    m_chain->setWaitTurn([this] {
+        m_sink.processMessages();
+        return !aborted();
+    });
     if (m_options.subDirs && !m_options.foldersOnWalkThread
         && !platform::FolderScan::maskNeedsStoredAttr(m_mask))
         m_prefetch = std::make_unique<platform::FolderPrefetch>(
@@ -185,11 +190,15 @@ void FileFinder::RFindFile(std::size_t folderLength, bool subFolders, std::size_
     // The helpers list the sub-folders while this folder's entries are
     // tested, unless they have started already.
     if (m_prefetch && subFolders && !batch)
-        batch = m_prefetch->readAhead(m_chain->fd(), depth, scan);
+        batch
+            = m_prefetch->readAhead(m_chain->fd(), depth, scan, m_chain->tablePath(), m_chain->mountPoints());
     const ReadAheadGuard guard(m_prefetch.get(), std::move(batch));
 
     for (std::size_t i = 0; i < scan.count(); ++i) {
         if (!platform::FolderScan::passesMask(scan.entry(i), m_mask) || !m_pattern.matches(scan.name(i)))
+            continue;
+        // A mount point whose file system does not answer is left out whole.
+        if (!m_chain->mayExamine(scan.name(i)))
             continue;
         m_path.append(scan.name(i));
         CheckEntry(m_chain->fd(), scan.name(i).data());

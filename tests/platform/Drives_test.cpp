@@ -1,7 +1,9 @@
 #include "platform/Drives.h"
+#include "platform/Names.h"
 
 #include "support/DeepTree.h"
 #include "support/PrivateMounts.h"
+#include "support/SlowAttachment.h"
 #include "support/TempTree.h"
 
 #include <QDir>
@@ -247,65 +249,6 @@ TEST(Drives, SubDirectoriesWithoutFilesOrLinks)
     EXPECT_TRUE(SubDirectories(tree.path(QStringLiteral("none"))).isEmpty());
 }
 
-namespace {
-
-// A file system that answers only when the test lets it: every statvfs of a
-// path ending in "/slow" waits for release() and counts its calls.
-class SlowProbe {
-public:
-    SlowProbe()
-    {
-        {
-            std::lock_guard<std::mutex> lock(state().mutex);
-            state().released = false;
-            state().calls = 0;
-        }
-        gAttachmentProbe = &probe;
-    }
-    ~SlowProbe()
-    {
-        release();
-        gAttachmentProbe = nullptr;
-    }
-    static void release()
-    {
-        {
-            std::lock_guard<std::mutex> lock(state().mutex);
-            state().released = true;
-        }
-        state().cv.notify_all();
-    }
-    static int slowCalls()
-    {
-        std::lock_guard<std::mutex> lock(state().mutex);
-        return state().calls;
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable cv;
-        bool released = false;
-        int calls = 0;
-    };
-    static State &state()
-    {
-        static State s;
-        return s;
-    }
-    static int probe(const std::string &path)
-    {
-        if (path.size() >= 5 && path.compare(path.size() - 5, 5, "/slow") == 0) {
-            std::unique_lock<std::mutex> lock(state().mutex);
-            ++state().calls;
-            state().cv.wait(lock, [] { return state().released; });
-        }
-        return kDriveAttached;
-    }
-};
-
-} // namespace
-
 TEST(Drives, EveryBackToBackAndConcurrentQueryIsAnswered)
 {
     TempTree tree;
@@ -424,4 +367,35 @@ TEST(Drives, AFolderOnAFileSystemMountedDuringTheRunBringsTheSlotsUpToDate)
     if (!outcome)
         GTEST_SKIP() << "no private mount namespace here";
     EXPECT_EQ(*outcome, "kept read own new stable kept kept ");
+}
+
+// A caller that keeps its window answering gets its turns while the answer
+// is out: an answer that comes meanwhile is taken, and a caller that stops
+// waiting (a stop request) ends the wait at once, long before the deadline.
+TEST(Drives, AWaitForAnAnswerGivesTurnsUntilTheAnswerOrTheCallersStop)
+{
+    const auto native = [](const QString &path) { return NativeName(path).toStdString(); };
+    {
+        TempTree tree;
+        const SlowProbe probe;
+        int turns = 0;
+        const int rc = AwaitAttachment(native(tree.dir(QStringLiteral("slow"))), 600000, [&] {
+            if (++turns == 3)
+                SlowProbe::release();
+            return true;
+        });
+        EXPECT_EQ(rc, kDriveAttached);
+        EXPECT_GE(turns, 3);
+    }
+    {
+        TempTree tree;
+        const SlowProbe probe;
+        int turns = 0;
+        const int rc
+            = AwaitAttachment(native(tree.dir(QStringLiteral("slow"))), 600000, [&] { return ++turns < 3; });
+        EXPECT_EQ(rc, kDriveNotReady);
+        EXPECT_EQ(turns, 3);
+    }
+    TempTree tree;
+    EXPECT_EQ(AwaitAttachment(native(tree.root()), 2000, [] { return true; }), kDriveAttached);
 }

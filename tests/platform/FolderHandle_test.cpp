@@ -1,6 +1,8 @@
 #include "platform/FolderHandle.h"
 
 #include "platform/Attributes.h"
+#include "platform/FolderWalk.h"
+#include "platform/Names.h"
 #include "support/TempTree.h"
 
 #include <QDir>
@@ -26,9 +28,16 @@ QMap<QString, bool> ListOf(const FolderHandle &folder)
     return found;
 }
 
+// Holds the sub-folder `name` of a held folder the way the actions on a
+// folder row do.
+bool holdSub(FolderChain &chain, const FolderHandle &parent, const QString &name, const QString &path)
+{
+    return chain.openRootAt(parent.fd(), NativeName(name).toStdString(), NativeName(path).toStdString());
+}
+
 } // namespace
 
-TEST(FolderHandle, OpensOnlyRealSubFolders)
+TEST(FolderHandle, OnlyRealSubFoldersAreHeld)
 {
     TempTree t;
     t.dir("d");
@@ -41,9 +50,13 @@ TEST(FolderHandle, OpensOnlyRealSubFolders)
         const char *name;
         bool opens;
     } cases[] = {{"d", true}, {"ld", false}, {"f", false}, {"missing", false}, {"", false}};
-    for (const Case &c : cases)
-        EXPECT_EQ(root.openSub(QString::fromUtf8(c.name)).isOpen(), c.opens) << c.name;
-    EXPECT_FALSE(FolderHandle().openSub(QStringLiteral("d")).isOpen());
+    for (const Case &c : cases) {
+        FolderChain chain;
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(holdSub(chain, root, name, t.path(name)), c.opens) << c.name;
+    }
+    FolderChain chain;
+    EXPECT_FALSE(holdSub(chain, FolderHandle(), QStringLiteral("d"), t.path("d")));
 }
 
 TEST(FolderEntries, ListsEveryEntryOnceAndOnlyRealFoldersAsFolders)
@@ -68,20 +81,20 @@ TEST(FolderHandle, EntryOperationsFollowTheHeldFolderNotItsName)
     t.file("A/B/f.txt");
     t.dir("A/B/empty");
     t.file("elsewhere/B/f.txt", "keep");
-    const FolderHandle a = FolderHandle::open(t.path("A"));
-    const FolderHandle b = a.openSub(QStringLiteral("B"));
-    ASSERT_TRUE(b.isOpen());
+    const FolderPlace place = PlaceOf(t.path("A/B"));
+    FolderChain b;
+    ASSERT_TRUE(holdSub(b, place.parent, place.name, t.path("A/B")));
     // The name now leads elsewhere; the held folder is still the one opened.
     ASSERT_TRUE(QDir().rename(t.path("A/B"), t.path("moved")));
     ASSERT_TRUE(QFile::link(t.path("elsewhere/B"), t.path("A/B")));
 
-    EXPECT_TRUE(b.eraseEntry(QStringLiteral("f.txt")));
-    EXPECT_TRUE(b.removeSub(QStringLiteral("empty")));
+    EXPECT_TRUE(EraseEntryAt(b.fd(), QStringLiteral("f.txt")));
+    EXPECT_TRUE(RemoveSubAt(b.fd(), QStringLiteral("empty")));
     EXPECT_FALSE(QFile::exists(t.path("moved/f.txt")));
     EXPECT_FALSE(QDir(t.path("moved/empty")).exists());
     EXPECT_TRUE(QFile::exists(t.path("elsewhere/B/f.txt")));
     // The link in B's place is no folder to remove.
-    EXPECT_FALSE(a.removeSub(QStringLiteral("B")));
+    EXPECT_FALSE(place.parent.removeSub(QStringLiteral("B")));
     EXPECT_TRUE(QFileInfo(t.path("A/B")).isSymLink());
 }
 
@@ -168,7 +181,8 @@ TEST(PlaceOf, SplitsAPathIntoItsHeldParentAndLastName)
         const FolderPlace place = PlaceOf(c.path);
         EXPECT_TRUE(place.parent.isOpen()) << c.path.toStdString();
         EXPECT_EQ(place.name, c.name) << c.path.toStdString();
-        EXPECT_TRUE(place.parent.openSub(place.name).isOpen()) << c.path.toStdString();
+        FolderChain chain;
+        EXPECT_TRUE(holdSub(chain, place.parent, place.name, c.path)) << c.path.toStdString();
     }
     EXPECT_FALSE(PlaceOf(root + "missing/B").parent.isOpen());
 }

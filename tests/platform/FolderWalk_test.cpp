@@ -1,16 +1,26 @@
 #include "platform/FolderWalk.h"
 
+#include "platform/FolderHandle.h"
+#include "support/PrivateMounts.h"
+#include "support/SlowAttachment.h"
+#include "support/StandInMounts.h"
+#include "support/StoppedFuseMount.h"
 #include "support/TempTree.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 using platform::FolderChain;
+using platform::WalkScope;
 
 namespace {
 
@@ -39,6 +49,38 @@ ino_t inodeOf(const QString &path)
 {
     struct stat st;
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The names the walk opened, for the time of a test.
+class OpenedNames {
+public:
+    OpenedNames()
+    {
+        s_names.clear();
+        platform::gFolderWalkHook = [](const QString &name) { s_names << name; };
+    }
+    ~OpenedNames() { platform::gFolderWalkHook = nullptr; }
+    const QStringList &names() const { return s_names; }
+
+private:
+    static inline QStringList s_names;
+};
+
+std::string native(const QString &path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+QString canonical(const QString &path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
+
+bool bindMount(const QString &from, const QString &onto)
+{
+    return ::mount(QFile::encodeName(from).constData(), QFile::encodeName(onto).constData(), nullptr, MS_BIND,
+               nullptr)
+        == 0;
 }
 
 void renameEntry(const QString &from, const QString &to)
@@ -112,5 +154,147 @@ TEST(FolderChain, WayBackFindsTheFoldersItLeftAlsoWhenTheyWereMoved)
         if (c.backToA) {
             EXPECT_EQ(inodeOf(chain.fd()), a);
         }
+    }
+}
+
+// A mount point is known from the mount table before anything on it is
+// opened: one whose file system does not answer the drive query in time is
+// neither examined nor entered, in either scope, and a root on it is not held.
+TEST(FolderChain, AMountThatDoesNotAnswerIsLeftOutUntouched)
+{
+    TempTree t;
+    t.dir("slow/inner");
+    t.dir("fast/inner");
+    t.dir("plain/inner");
+    const StandInMounts mounts({{canonical(t.path("slow")), "nfs"}, {canonical(t.path("fast")), "ext4"}});
+    const SlowProbe probe;
+    const OpenedNames opened;
+    struct Case {
+        WalkScope scope;
+        const char *name;
+        bool examined;
+        bool entered;
+    };
+    const Case cases[] = {
+        {WalkScope::CrossMounts, "slow", false, false},
+        {WalkScope::CrossMounts, "fast", true, true},
+        {WalkScope::CrossMounts, "plain", true, true},
+        // A drive's walk stays on its file system; the mount point itself is
+        // still one of its entries.
+        {WalkScope::OneFileSystem, "slow", false, false},
+        {WalkScope::OneFileSystem, "fast", true, false},
+        {WalkScope::OneFileSystem, "plain", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.scope == WalkScope::OneFileSystem ? " drive" : " folder"));
+        FolderChain chain(c.scope);
+        ASSERT_TRUE(chain.openRoot(native(t.root())));
+        EXPECT_EQ(chain.mayExamine(c.name), c.examined);
+        EXPECT_EQ(chain.enter(c.name), c.entered);
+        if (c.entered) {
+            EXPECT_TRUE(chain.enter("inner"));
+        }
+    }
+    FolderChain onIt;
+    EXPECT_FALSE(onIt.openRoot(native(t.path("slow/inner"))));
+    EXPECT_FALSE(opened.names().contains(QStringLiteral("slow")));
+    // The hung file system holds one query, whoever asks again.
+    EXPECT_EQ(SlowProbe::slowCalls(), 1);
+}
+
+// While the walk waits for a mount's answer it gives its caller turns; a
+// stop request ends the wait, however long the deadline.
+TEST(FolderChain, AStopEndsTheWaitForAMountThatDoesNotAnswer)
+{
+    TempTree t;
+    t.dir("slow");
+    const StandInMounts mounts({{canonical(t.path("slow")), "nfs"}});
+    const SlowProbe probe;
+    const AttachmentWait longWait(600000);
+    FolderChain chain;
+    int turns = 0;
+    chain.setWaitTurn([&] { return ++turns < 3; });
+    ASSERT_TRUE(chain.openRoot(native(t.root())));
+    EXPECT_FALSE(chain.enter("slow"));
+    EXPECT_EQ(turns, 3);
+}
+
+// A walk that was given no turn of its own (a copy, a delete) still lets
+// the program process its messages while it waits.
+TEST(FolderChain, TheProgramAnswersWhileAWalkWaitsForAMount)
+{
+    TempTree t;
+    t.dir("slow");
+    const StandInMounts mounts({{canonical(t.path("slow")), "nfs"}});
+    const SlowProbe probe;
+    // No deadline to end the wait: only the answer can, given by a timer.
+    const AttachmentWait longWait(600000);
+    FolderChain chain;
+    ASSERT_TRUE(chain.openRoot(native(t.root())));
+    QTimer::singleShot(0, [] { SlowProbe::release(); });
+    EXPECT_TRUE(chain.enter("slow"));
+}
+
+// A real FUSE mount whose server is stopped: what the walk does on the
+// mount point comes back, and the mount is left out.
+TEST(FolderChain, AStoppedFuseMountIsLeftOut)
+{
+    TempTree t;
+    t.file("src/inside.txt");
+    t.dir("W/S/sub/p");
+    t.dir("W/S/sub/q");
+    std::string skip;
+    const auto outcome = privatemounts::Run([&] {
+        const StoppedFuseMount fuse(canonical(t.path("src")), canonical(t.path("W/S/sub/p")));
+        if (!fuse.ok())
+            return "skip:" + fuse.why();
+        std::string out;
+        for (const WalkScope scope : {WalkScope::CrossMounts, WalkScope::OneFileSystem}) {
+            FolderChain chain(scope);
+            if (!chain.openRoot(native(t.path("W/S"))) || !chain.enter("sub"))
+                return std::string("no walk");
+            out += std::to_string(chain.mayExamine("p"));
+            out += std::to_string(chain.enter("p"));
+            out += std::to_string(chain.enter("q")) + " ";
+        }
+        FolderChain onIt;
+        out += std::to_string(onIt.openRoot(native(t.path("W/S/sub/p"))));
+        return out + (fuse.freedByWatchdog() ? " waited" : "");
+    });
+    if (!outcome)
+        GTEST_SKIP() << "no private mount namespace here";
+    if (outcome->rfind("skip:", 0) == 0)
+        GTEST_SKIP() << outcome->substr(5);
+    EXPECT_EQ(*outcome, "001 001 0");
+}
+
+// A bind mount below the root of a folder above it (the root's parent, a
+// folder further up, the root itself) is never entered; a bind mount of a
+// folder elsewhere is.
+TEST(FolderChain, NeverEntersTheRootOrAFolderAboveItAgain)
+{
+    TempTree t;
+    t.file("W/out.txt");
+    t.file("W/S/in.txt");
+    t.file("elsewhere/e.txt");
+    struct Case {
+        const char *bound; // bind-mounted onto W/S/sub/p
+        bool entered;
+    };
+    const Case cases[] = {{"W", false}, {"", false}, {"W/S", false}, {"W/S/sub", false}, {"elsewhere", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bound);
+        t.dir("W/S/sub/p");
+        const auto outcome = privatemounts::Run([&] {
+            if (!bindMount(canonical(t.path(c.bound)), t.path("W/S/sub/p")))
+                return std::string("mount failed");
+            FolderChain chain;
+            if (!chain.openRoot(native(t.path("W/S"))) || !chain.enter("sub"))
+                return std::string("no walk");
+            return std::to_string(chain.enter("p"));
+        });
+        if (!outcome)
+            GTEST_SKIP() << "no private mount namespace here";
+        EXPECT_EQ(*outcome, c.entered ? "1" : "0");
     }
 }

@@ -7,7 +7,9 @@
 #include "platform/FolderWalk.h"
 #include "support/DeepTree.h"
 #include "support/PrivateMounts.h"
+#include "support/SlowAttachment.h"
 #include "support/StandInMounts.h"
+#include "support/StoppedFuseMount.h"
 #include "support/TempTree.h"
 
 #include <QDir>
@@ -26,6 +28,8 @@ namespace {
 
 class Rows : public SearchSink {
 public:
+    Rows() = default;
+    Rows(Rows &&) = default;
     void addRow(const QString &row, const QString &path) override
     {
         rows << row;
@@ -38,12 +42,12 @@ public:
 
 // The paths found below root (relative to it, sorted).
 QStringList searchBelow(const QString &root, const QString &pattern, WalkScope scope, bool details = false,
-    QStringList *rowsOut = nullptr, QStringList *pathsOut = nullptr)
+    QStringList *rowsOut = nullptr, QStringList *pathsOut = nullptr, const SearchOptions &given = {},
+    Rows &&sink = Rows())
 {
-    SearchOptions options;
+    SearchOptions options = given;
     options.subDirs = true;
     options.details = details;
-    Rows sink;
     bool abort = false;
     FileFinder finder(options, sink, &abort);
     finder.FindFile(root + pattern, 0x37, scope);
@@ -170,4 +174,138 @@ TEST(SearchWalk, BindLoopIsNotEnteredAndRealMountsFollowTheScope)
     if (!outcome)
         GTEST_SKIP() << "no private mount namespace here";
     EXPECT_EQ(*outcome, "bound/o.txt,tmp/t.txt,x.txt;x.txt");
+}
+
+// A mount whose file system does not answer the drive query in time is left
+// out whole, its own row included (a folder's or a file's), whether the walk lists folders itself or
+// has them read ahead; nothing on it is touched, so the walk goes on.
+TEST(SearchWalk, AMountThatDoesNotAnswerIsLeftOutWhole)
+{
+    TempTree tree;
+    tree.file("top.txt", "needle");
+    tree.file("slow/hidden.txt", "needle");
+    tree.file("plain/p.txt", "needle");
+    // A file can be a mount point too.
+    tree.file("plain/slow", "needle");
+    const StandInMounts mounts(
+        {{realFolder(tree, "slow"), "nfs"}, {QFileInfo(tree.path("plain/slow")).canonicalFilePath(), "nfs"}});
+    const SlowProbe probe;
+    struct Case {
+        WalkScope scope;
+        bool foldersOnWalkThread;
+        bool contentSearch;
+    };
+    const Case cases[] = {
+        {WalkScope::CrossMounts, false, false},
+        {WalkScope::CrossMounts, true, false},
+        {WalkScope::CrossMounts, false, true},
+        {WalkScope::OneFileSystem, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.scope)) + std::to_string(c.foldersOnWalkThread)
+            + std::to_string(c.contentSearch));
+        SearchOptions options;
+        options.foldersOnWalkThread = c.foldersOnWalkThread;
+        options.textSearch = c.contentSearch;
+        options.text1 = c.contentSearch ? QStringLiteral("needle") : QString();
+        const QStringList found = searchBelow(tree.root(), "*", c.scope, true, nullptr, nullptr, options);
+        const char *expected = c.contentSearch ? "plain/p.txt,top.txt" : "plain,plain/p.txt,top.txt";
+        EXPECT_EQ(joined(found), expected);
+    }
+}
+
+namespace {
+
+// Lets the slow file system answer at the first turn the walk gives the
+// window while it waits for that answer.
+class AnswersAtTheFirstTurn : public Rows {
+public:
+    void processMessages() override
+    {
+        if (SlowProbe::waiting()) {
+            ++turnsWhileWaiting;
+            SlowProbe::release();
+        }
+    }
+    int turnsWhileWaiting = 0;
+};
+
+} // namespace
+
+// While the walk waits for a mount's answer, the window keeps its turns: an
+// answer that comes meanwhile is taken and the mount is walked.
+TEST(SearchWalk, TheWindowAnswersWhileTheWalkWaitsForAMount)
+{
+    TempTree tree;
+    tree.file("top.txt");
+    tree.file("slow/late.txt");
+    const StandInMounts mounts({{realFolder(tree, "slow"), "nfs"}});
+    const SlowProbe probe;
+    // No deadline to end the wait: only the answer can.
+    const AttachmentWait longWait(600000);
+    SearchOptions options;
+    options.subDirs = true;
+    AnswersAtTheFirstTurn sink;
+    bool abort = false;
+    FileFinder finder(options, sink, &abort);
+    finder.FindFile(tree.root() + "*.txt", 0x37);
+    QStringList found = sink.paths;
+    found.sort();
+    EXPECT_EQ(joined(found), joined({tree.path("slow/late.txt"), tree.path("top.txt")}));
+    EXPECT_EQ(sink.turnsWhileWaiting, 1);
+}
+
+// A real FUSE mount below the searched folder whose server is stopped: the
+// search ends, with every entry but the mount's.
+TEST(SearchWalk, AStoppedFuseMountBelowTheRootIsLeftOut)
+{
+    TempTree tree;
+    tree.file("src/inside.txt", "needle");
+    tree.file("W/S/in.txt", "needle");
+    tree.file("W/S/sub/s.txt", "needle");
+    tree.dir("W/S/sub/p");
+    const QString root = tree.path("W/S/");
+    const auto outcome = privatemounts::Run([&] {
+        const StoppedFuseMount fuse(realFolder(tree, "src"), realFolder(tree, "W/S/sub/p"));
+        if (!fuse.ok())
+            return "skip:" + fuse.why();
+        SearchOptions content;
+        content.textSearch = true;
+        content.text1 = QStringLiteral("needle");
+        std::string out = joined(searchBelow(root, "*", WalkScope::CrossMounts, true)) + ";"
+            + joined(searchBelow(root, "*", WalkScope::OneFileSystem, true)) + ";"
+            + joined(searchBelow(root, "*", WalkScope::CrossMounts, false, nullptr, nullptr, content));
+        return out + (fuse.freedByWatchdog() ? " (waited for the mount)" : "");
+    });
+    if (!outcome)
+        GTEST_SKIP() << "no private mount namespace here";
+    if (outcome->rfind("skip:", 0) == 0)
+        GTEST_SKIP() << outcome->substr(5);
+    EXPECT_EQ(*outcome, "in.txt,sub,sub/s.txt;in.txt,sub,sub/s.txt;in.txt,sub/s.txt");
+}
+
+// A bind mount below the searched folder of its parent, of a folder further
+// up or of the searched folder itself is not walked: nothing outside the
+// searched folder is listed, and nothing twice.
+TEST(SearchWalk, ABindMountOfAFolderAboveTheRootIsNotEntered)
+{
+    TempTree tree;
+    tree.file("W/out.txt");
+    tree.file("W/S/in.txt");
+    tree.file("W/S/sub/s.txt");
+    tree.dir("W/S/sub/p");
+    const QString root = tree.path("W/S/");
+    for (const char *bound : {"W", "", "W/S"}) {
+        SCOPED_TRACE(bound);
+        const auto outcome = privatemounts::Run([&] {
+            if (::mount(QFile::encodeName(realFolder(tree, bound)).constData(),
+                    QFile::encodeName(tree.path("W/S/sub/p")).constData(), nullptr, MS_BIND, nullptr)
+                != 0)
+                return std::string("mount failed");
+            return joined(searchBelow(root, "*.txt", WalkScope::CrossMounts));
+        });
+        if (!outcome)
+            GTEST_SKIP() << "no private mount namespace here";
+        EXPECT_EQ(*outcome, "in.txt,sub/s.txt");
+    }
 }

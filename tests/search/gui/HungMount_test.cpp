@@ -1,0 +1,193 @@
+// A search over a folder below which a FUSE mount has stopped answering (its
+// server stopped with SIGSTOP, in a mount namespace of the test's own): the
+// window keeps answering while the walk asks the mount, the search ends
+// without it, and the program ends on SIGTERM.
+
+#include "app/Kestrune.h"
+
+#include "search/gui/QZMultiColumnList.h"
+#include "support/PrivateMounts.h"
+#include "support/SlowAttachment.h"
+#include "support/StoppedFuseMount.h"
+#include "support/TempTree.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QString canonical(const QString &path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
+
+// The tree: W/S is searched; W/S/sub/p is where the mount hangs, with a
+// file of its own behind it.
+void fillTree(TempTree &tree)
+{
+    tree.file("src/inside.txt");
+    tree.file("W/S/in.txt");
+    tree.file("W/S/sub/s.txt");
+    tree.dir("W/S/sub/p");
+}
+
+std::string skipReason(const std::optional<std::string> &outcome)
+{
+    if (!outcome)
+        return "no private mount namespace here";
+    return outcome->rfind("skip:", 0) == 0 ? outcome->substr(5) : std::string();
+}
+
+class HungMountWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TKestrune::setProfilePathForTests(profile.path("qz.INI"));
+        w = std::make_unique<TKestrune>();
+        w->Text.set(5, "Total gefunden");
+        w->Text.set(6, "bitte warten");
+        w->TabbedNotebook_Laufwerk->setCurrentIndex(0);
+        fillTree(tree);
+        w->Label_Pfad->setText(tree.path("W/S/"));
+        w->Edit_Filter->setText("*");
+        w->CB_inSubDirs->setChecked(true);
+        w->CB_Vorgabe_Details->setChecked(true);
+    }
+
+    TempTree profile;
+    TempTree tree;
+    std::unique_ptr<TKestrune> w;
+};
+
+} // namespace
+
+// The window's timers keep firing while the search waits for the mount's
+// answer; the search then ends with every entry but the mount's.
+TEST_F(HungMountWindow, TheWindowKeepsAnsweringAndTheSearchEndsWithoutTheMount)
+{
+    const auto outcome = privatemounts::Run([&] {
+        const StoppedFuseMount fuse(canonical(tree.path("src")), canonical(tree.path("W/S/sub/p")));
+        if (!fuse.ok())
+            return "skip:" + fuse.why();
+        // The program's own deadline, not the patient one of the window tests.
+        const AttachmentWait ownDeadline(0);
+        int ticksWhileSearching = 0;
+        QTimer ticker;
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, w.get(), [&] { ticksWhileSearching += w->Searching; });
+        ticker.start();
+        w->Button_suchen_OnClick();
+        ticker.stop();
+        QStringList found;
+        for (int i = 0; i < w->NEWMULTICOLUMNLIST->count(); ++i)
+            found << QDir(tree.path("W/S")).relativeFilePath(w->NEWMULTICOLUMNLIST->itemPath(i));
+        found.sort();
+        return found.join(QLatin1Char(',')).toStdString() + (ticksWhileSearching > 0 ? " ticked" : " still")
+            + (w->Idle ? " idle" : " busy") + (fuse.freedByWatchdog() ? " (waited for the mount)" : "");
+    });
+    const std::string skip = skipReason(outcome);
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
+    EXPECT_EQ(*outcome, "in.txt,sub,sub/s.txt ticked idle");
+}
+
+namespace {
+
+// Starts the program (a copy in the tree, so its profile lands there)
+// offscreen with its home and data folder in the tree; its process id.
+pid_t startProgram(TempTree &tree, const QStringList &words)
+{
+    const QString exe = tree.path("qz_vx");
+    if (!QFile::copy(QStringLiteral(QZ_BUILD_DIR "/qz_vx"), exe))
+        return -1;
+    std::vector<QByteArray> args {QFile::encodeName(exe)};
+    for (const QString &word : words)
+        args.push_back(QFile::encodeName(word));
+    const QByteArray home = QFile::encodeName(tree.root());
+    const QByteArray data = QFile::encodeName(tree.dir("data"));
+    const QString runtimeDir = tree.dir("runtime");
+    QFile::setPermissions(runtimeDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray runtime = QFile::encodeName(runtimeDir);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::vector<char *> argv;
+        for (QByteArray &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("HOME", home.constData(), 1);
+        ::setenv("XDG_DATA_HOME", data.constData(), 1);
+        ::setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
+        if (::chdir(home.constData()) != 0)
+            ::_exit(126);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// SIGTERM once a second until the program ends (a close is refused while a
+// search runs); its exit code, or -1 when it would not end.
+int endProgram(pid_t pid)
+{
+    for (int i = 0; i < 30; ++i) {
+        ::kill(pid, SIGTERM);
+        for (int j = 0; j < 100; ++j) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            ::usleep(10000);
+        }
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+} // namespace
+
+// The program started on the command line to search the folder: the search
+// ends without the mount, and SIGTERM ends the program with its settings
+// written.
+TEST(HungMountProgram, SigtermEndsTheProgramAfterASearchPastAHungMount)
+{
+    TempTree tree;
+    fillTree(tree);
+    const auto outcome = privatemounts::Run([&] {
+        const StoppedFuseMount fuse(canonical(tree.path("src")), canonical(tree.path("W/S/sub/p")));
+        if (!fuse.ok())
+            return "skip:" + fuse.why();
+        const pid_t pid = startProgram(tree, {tree.path("W/S/*"), "-S", "-R"});
+        if (pid < 0)
+            return std::string("the program could not be started");
+        // Once the first activation has placed the menu entry, the search has begun.
+        const QString entry = tree.path("data/applications/QZ_Kestruner.desktop");
+        for (int i = 0; i < 3000 && !QFile::exists(entry); ++i)
+            ::usleep(10000);
+        const int rc = endProgram(pid);
+        return "exit " + std::to_string(rc) + (fuse.freedByWatchdog() ? " (waited for the mount)" : "");
+    });
+    const std::string skip = skipReason(outcome);
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
+    EXPECT_EQ(*outcome, "exit 0");
+    QFile ini(tree.path("qz_vx.INI"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray profile = ini.readAll();
+    EXPECT_TRUE(profile.contains("\nFilter=*\n")) << profile.constData();
+    EXPECT_TRUE(profile.contains("\nCB_inSubDirs_Checked=1\n")) << profile.constData();
+}
