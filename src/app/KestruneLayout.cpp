@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -67,7 +68,46 @@ private:
 
 const char *const kPagesWatched = "pagesWatched";
 
+QRect &availableAreaOverride()
+{
+    static QRect area;
+    return area;
+}
+
 } // namespace
+
+void TKestrune::setAvailableAreaForTests(const QRect &area)
+{
+    availableAreaOverride() = area;
+}
+
+void TKestrune::FitIntoScreen()
+{
+    QRect area = availableAreaOverride();
+    if (area.isEmpty() && screen())
+        area = screen()->availableGeometry();
+    if (area.isEmpty())
+        return;
+    // Until the desktop has framed the window, its frame is taken as designed.
+    QMargins frame(frameGeometry().left() - geometry().left(), frameGeometry().top() - geometry().top(),
+        frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    if (frame.isNull()) {
+        const int side = kFormFrameWidth / 2;
+        frame = QMargins(side, kFormFrameHeight - side, side, side);
+    }
+    const QSize designedMinimum(kFormMinWidth - kFormFrameWidth, kFormMinHeight - kFormFrameHeight);
+    const bool placed = isVisible() || testAttribute(Qt::WA_Moved);
+    const WindowFit fit = FitWindowIntoArea(geometry(), frame, designedMinimum, area, placed);
+    setMinimumSize(fit.minimum);
+    if (fit.client.size() != size()) {
+        resize(fit.client.size());
+        // A hidden window gets its resize event only when it is shown; the
+        // first activation sizes the name column before that.
+        KestruneOnResize();
+    }
+    if (fit.move)
+        move(fit.client.topLeft() - QPoint(frame.left(), frame.top()));
+}
 
 int TKestrune::PageHeight() const
 {
