@@ -11,8 +11,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTabWidget>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -43,7 +43,8 @@ void floodFill(QImage &img, QPoint start, QRgb to)
 
 double relativeLuminance(const QColor &colour)
 {
-    const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const auto linear
+        = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
     const QColor c = colour.toRgb();
     return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
 }

@@ -15,7 +15,6 @@
 
 class QAbstractButton;
 class QAction;
-class QScreen;
 class QGroupBox;
 class QTabWidget;
 
@@ -133,8 +132,8 @@ struct WindowFit {
     QSize minimum; // the smallest client size the area allows
     bool move = false; // false: the window stays where it is (or where the desktop puts it)
 };
-WindowFit FitWindowIntoArea(const QRect &client, const QMargins &frame, const QSize &minimum,
-    const QRect &available, bool placed);
+WindowFit FitWindowIntoArea(
+    const QRect &client, const QMargins &frame, const QSize &minimum, const QRect &available, bool placed);
 
 // The 60 x 60 magnifier of the search page; the white area around it that
 // touches its lower left corner takes the given background colour.

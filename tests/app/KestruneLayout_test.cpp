@@ -7,12 +7,12 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QScreen>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -66,8 +66,8 @@ TEST(KestruneScreen, TheWindowKeepsItsDesignedSizeWhereItFitsAndIsShrunkIntoTheS
         const QRect room = c.area.isEmpty() ? f->screen()->availableGeometry() : c.area;
         const QRect frame = f->frameGeometry();
         const QSize frameSize = frame.size() - f->size();
-        EXPECT_TRUE(room.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
-                                          << frame.height();
+        EXPECT_TRUE(room.contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
         // The designed size where it fits; otherwise as much of the room as it can take.
         const QSize fitting = designed.boundedTo(room.size() - frameSize);
         EXPECT_GE(f->width(), fitting.width() - kFormFrameWidth);

@@ -176,7 +176,8 @@ void ExpectAsDesigned(ColourWindow &window)
         const Shown shown = ShownColours(control);
         EXPECT_EQ(control->autoFillBackground(), d.ownGround);
         const bool area = qobject_cast<QAbstractScrollArea *>(control) != nullptr;
-        EXPECT_EQ(shown.text, d.text.isValid() ? d.text : theme.color(area ? QPalette::Text : QPalette::WindowText));
+        EXPECT_EQ(shown.text,
+            d.text.isValid() ? d.text : theme.color(area ? QPalette::Text : QPalette::WindowText));
         if (!d.ground.isValid()) {
             EXPECT_EQ(shown.ground, theme.color(QPalette::Window));
         }
