@@ -254,27 +254,6 @@ double ContrastRatio(const QColor &a, const QColor &b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-WindowFit FitWindowIntoArea(
-    const QRect &client, const QMargins &frame, const QSize &minimum, const QRect &available, bool placed)
-{
-    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
-    const QSize room = (available.size() - frameSize).expandedTo(QSize(1, 1));
-    WindowFit fit;
-    fit.minimum = minimum.boundedTo(room);
-    const QSize size = client.size().boundedTo(room);
-    fit.client = QRect(client.topLeft(), size);
-    const bool shrunk = size != client.size();
-    if (!placed && !shrunk)
-        return fit;
-    // The frame moved inside the area, as little as it takes.
-    const QRect outer = fit.client.marginsAdded(frame);
-    const int x = std::max(available.left(), std::min(outer.x(), available.right() + 1 - outer.width()));
-    const int y = std::max(available.top(), std::min(outer.y(), available.bottom() + 1 - outer.height()));
-    fit.client.moveTopLeft(QPoint(x + frame.left(), y + frame.top()));
-    fit.move = !placed || fit.client.topLeft() != client.topLeft();
-    return fit;
-}
-
 QPixmap MagnifierPicture(const QColor &background)
 {
     QImage img(60, 60, QImage::Format_ARGB32);

@@ -4,7 +4,6 @@
 
 #include <QColor>
 #include <QLabel>
-#include <QMargins>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
@@ -123,17 +122,6 @@ void SetDesignedColours(QWidget *w, const QColor &text, const QColor &ground);
 double ContrastRatio(const QColor &a, const QColor &b);
 // The least ratio at which a designed pair is taken as readable.
 constexpr double kReadableContrast = 3.0;
-
-// Where a window of the given client size and frame goes in the screen's
-// available area: its designed size and place where it fits, otherwise
-// shrunk (its smallest size too) and moved inside the area.
-struct WindowFit {
-    QRect client; // the client area in screen coordinates
-    QSize minimum; // the smallest client size the area allows
-    bool move = false; // false: the window stays where it is (or where the desktop puts it)
-};
-WindowFit FitWindowIntoArea(
-    const QRect &client, const QMargins &frame, const QSize &minimum, const QRect &available, bool placed);
 
 // The 60 x 60 magnifier of the search page; the white area around it that
 // touches its lower left corner takes the given background colour.
