@@ -92,16 +92,36 @@ QString CaptionText(const QString &caption);
 void SetCaption(QAbstractButton *button, const QString &text);
 void SetCaption(QAction *action, const QString &text);
 void SetCaption(QGroupBox *box, const QString &text);
+// A label that is the buddy of a field keeps its text as written too (Qt
+// would read a single "&" in it as a shortcut mark).
 void SetCaption(QLabel *label, const QString &text);
 void SetTabCaption(QTabWidget *notebook, int index, const QString &text);
+// The text a label shows.
+QString LabelText(const QLabel *label);
+// The label names its field, for a screen reader; nothing visible changes.
+void SetBuddy(QLabel *label, QWidget *field);
 // Hints (tooltips) are shown as written too. Qt shows a hint that looks like
 // markup as rich text, so such a hint is given as rich text that shows its
 // characters literally, line breaks included; any other hint stays as it is.
+// A button without a caption is named by its hint for a screen reader.
 QString AsHint(const QString &text);
 void SetHint(QWidget *widget, const QString &text);
 void SetHint(QAction *action, const QString &text);
 // Every label of a form shows plain text, also those not made by Make().
 void ShowLabelsAsWritten(QWidget *form);
+
+// The designed colours of a control's text and ground; an invalid colour is
+// the theme's. Where only one of the two is designed, the theme's other one
+// stays as long as the two read together; on a theme where they do not (a
+// dark one under a designed dark text), the other is taken from the light
+// palette the form was designed on, so every designed colour reads. Follows
+// every later change of the theme.
+void SetDesignedColours(QWidget *w, const QColor &text, const QColor &ground);
+// How well a text colour reads on a ground colour: the ratio of their relative
+// luminances, from 1 (the same) to 21 (black on white).
+double ContrastRatio(const QColor &a, const QColor &b);
+// The least ratio at which a designed pair is taken as readable.
+constexpr double kReadableContrast = 3.0;
 
 // The 60 x 60 magnifier of the search page; the white area around it that
 // touches its lower left corner takes the given background colour.

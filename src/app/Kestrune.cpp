@@ -121,6 +121,8 @@ void TKestrune::KestruneOnCreate()
     NEWMULTICOLUMNLIST->show();
 
     FillLanguageCombo();
+    // The designed size, where the screen has room for it.
+    FitIntoScreen();
 }
 
 // The first activation does the start-up work once; later ones do nothing.
@@ -153,6 +155,7 @@ void TKestrune::KestruneOnActivate()
     // The settings, then the language they name.
     const QString directory = ReadSettings();
     ApplyLanguage(CB_Sprache->currentText());
+    NameDateFields();
     // The name column, the program table, the layout with the restored options.
     if (!CB_Vorgabe_Details->isChecked())
         NEWMULTICOLUMNLIST->setSectionWidth(0, NEWMULTICOLUMNLIST->width() - 2);
@@ -164,6 +167,9 @@ void TKestrune::KestruneOnActivate()
     DirectoryListBoxOnChange();
     DriveComboBox->SelectDrive(DirectoryListBox->DriveLetter());
     show();
+    // Now with its frame; a search begins in the file filter.
+    FitIntoScreen();
+    Edit_Filter->setFocus(Qt::OtherFocusReason);
     UpdateDriveCheckBoxes(1);
     // The program table's columns, the debug memo, the info text.
     Grid1->setColumnWidth(0, 120);

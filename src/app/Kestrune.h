@@ -4,6 +4,8 @@
 #include "lang/MessageTable.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +58,13 @@ public:
     // quotes removed. Tests set their own before they construct a window.
     static QStringList CommandLineParameters();
     static void setCommandLineForTests(const QStringList &parameters);
+
+    // The part of the screen the window is kept in: the available area of its
+    // screen. Tests give an area of their own; an empty one is the screen's.
+    static void setAvailableAreaForTests(const QRect &area);
+    // Keeps the window's size and place where they fit into that area; a
+    // window that does not fit is shrunk and moved into it.
+    void FitIntoScreen();
 
     // --- form events ---
     void KestruneOnCreate();
@@ -323,6 +332,8 @@ private:
     void ConnectEvents();
 
     bool IsSearchField(const QWidget *w) const;
+    // The date fields are read out by their option and their end of the range.
+    void NameDateFields();
     void LoadInfoText();
     int PageHeight() const;
     void WatchPageSizes();
@@ -333,4 +344,7 @@ private:
     AnchorSet m_anchors;
     bool m_activationPosted = false;
     bool m_closeRequested = false;
+    // Where the focus was when the window became busy; it goes back there
+    // when the busy state took it away.
+    QPointer<QWidget> m_focusBeforeLock;
 };

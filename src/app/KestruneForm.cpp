@@ -35,12 +35,19 @@ QColor rgb(int r, int g, int b)
     return QColor(r, g, b);
 }
 
+// The designed text colour; the ground is the theme's where the two read.
 void setTextColour(QWidget *w, const QColor &c)
 {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    p.setColor(QPalette::Text, c);
-    w->setPalette(p);
+    SetDesignedColours(w, c, QColor());
+}
+
+// A date field is read out as its check box's option and its end of the range.
+QString dateFieldName(const QCheckBox *option, const QLabel *end)
+{
+    QString side = LabelText(end).trimmed();
+    if (side.endsWith(QLatin1Char(':')))
+        side = side.chopped(1).trimmed();
+    return CaptionText(option->text()).trimmed() + QLatin1Char(' ') + side;
 }
 
 void setBold(QWidget *w, int pointSize = 0)
@@ -91,7 +98,7 @@ QToolButton *toolButton(
     QWidget *parent, const char *name, int l, int b, const char *hint, QStyle::StandardPixmap icon)
 {
     auto *t = Make<QToolButton>(parent, name, H, l, b, 28, 28);
-    t->setToolTip(QString::fromUtf8(hint));
+    SetHint(t, QString::fromUtf8(hint));
     t->setIcon(parent->style()->standardIcon(icon));
     return t;
 }
@@ -135,13 +142,7 @@ void TKestrune::BuildSearchPage()
     Label_Pfad1 = label(p, "Label_Pfad1", H, 321, 535, 56, "Pfad");
     Label_Pfad = label(p, "Label_Pfad", H, 382, 534, 350, "");
     setBold(Label_Pfad);
-    setTextColour(Label_Pfad, rgb(0, 0, 139));
-    {
-        QPalette pal = Label_Pfad->palette();
-        pal.setColor(QPalette::Window, rgb(173, 216, 230));
-        Label_Pfad->setPalette(pal);
-        Label_Pfad->setAutoFillBackground(true);
-    }
+    SetDesignedColours(Label_Pfad, rgb(0, 0, 139), rgb(173, 216, 230));
     Label_Filter = label(p, "Label_Filter", H, 321, 509, 56, "Dateifilter");
     Edit_Filter = Make<QLineEdit>(p, "Edit_Filter", H, 381, 508, 150, 22);
     Edit_Filter->setText(QStringLiteral("*.*"));
@@ -189,6 +190,13 @@ void TKestrune::BuildSearchPage()
     Edit_von = Make<QLineEdit>(Panel3, "Edit_von", 26, 135, 2, 73, 22);
     Label_bis = label(Panel3, "Label_bis", 26, 217, 4, 48, "bis :", 18);
     Edit_bis = Make<QLineEdit>(Panel3, "Edit_bis", 26, 267, 3, 73, 22);
+    // Each label names its field for a screen reader.
+    SetBuddy(Label_Filter, Edit_Filter);
+    SetBuddy(Label_Text1, Edit_Text1);
+    SetBuddy(Label_Text2, Edit_Text2);
+    SetBuddy(Label_von, Edit_von);
+    SetBuddy(Label_bis, Edit_bis);
+    NameDateFields();
     const QRegularExpression digits(QStringLiteral("[0-9]*"));
     Edit_von->setValidator(new QRegularExpressionValidator(digits, Edit_von));
     Edit_bis->setValidator(new QRegularExpressionValidator(digits, Edit_bis));
@@ -263,6 +271,14 @@ void TKestrune::BuildSearchPage()
     m_anchors.add(Label_Anz, Anchor::BottomRight);
 }
 
+void TKestrune::NameDateFields()
+{
+    EditDate_Created_von->setAccessibleName(dateFieldName(CB_Created, Label_von));
+    EditDate_Created_bis->setAccessibleName(dateFieldName(CB_Created, Label_bis));
+    EditDate_Modified_von->setAccessibleName(dateFieldName(CB_Modified, Label_von));
+    EditDate_Modified_bis->setAccessibleName(dateFieldName(CB_Modified, Label_bis));
+}
+
 void TKestrune::BuildSettingsPage()
 {
     QWidget *p = Page_Einstellungen;
@@ -327,9 +343,7 @@ void TKestrune::BuildInfoPage()
     Memo_Info->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo_Info->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo_Info->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QPalette pal = Memo_Info->palette();
-    pal.setColor(QPalette::Base, rgb(198, 198, 198));
-    Memo_Info->setPalette(pal);
+    SetDesignedColours(Memo_Info, QColor(), rgb(198, 198, 198));
 }
 
 void TKestrune::BuildMenus()
@@ -429,6 +443,8 @@ void TKestrune::ConnectEvents()
     connect(CB_Vorgabe_Details, &QCheckBox::clicked, this, &K::CB_Vorgabe_DetailsOnClick);
     connect(CB_Extended_Menu, &QCheckBox::clicked, this, &K::CB_Extended_MenuOnClick);
     connect(CB_Sprache, &QComboBox::currentTextChanged, this, &K::CB_SpracheOnChange);
+    // After the texts of the new language.
+    connect(CB_Sprache, &QComboBox::currentTextChanged, this, &K::NameDateFields);
 
     connect(Button_suchen, &QPushButton::clicked, this, &K::Button_suchen_OnClick);
     connect(Button_abbrechen, &QPushButton::clicked, this, &K::Button_abbrechen_OnClick);

@@ -11,12 +11,15 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMargins>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -67,7 +70,76 @@ private:
 
 const char *const kPagesWatched = "pagesWatched";
 
+// Where a window of the given client size and frame goes in the screen's
+// available area: its designed size and place where it fits, otherwise
+// shrunk (its smallest size too) and moved inside the area.
+struct WindowFit {
+    QRect client; // the client area in screen coordinates
+    QSize minimum; // the smallest client size the area allows
+    bool move = false; // false: the window stays where it is (or where the desktop puts it)
+};
+
+WindowFit FitWindowIntoArea(
+    const QRect &client, const QMargins &frame, const QSize &minimum, const QRect &available, bool placed)
+{
+    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize room = (available.size() - frameSize).expandedTo(QSize(1, 1));
+    WindowFit fit;
+    fit.minimum = minimum.boundedTo(room);
+    const QSize size = client.size().boundedTo(room);
+    fit.client = QRect(client.topLeft(), size);
+    const bool shrunk = size != client.size();
+    if (!placed && !shrunk)
+        return fit;
+    // The frame moved inside the area, as little as it takes.
+    const QRect outer = fit.client.marginsAdded(frame);
+    const int x = std::max(available.left(), std::min(outer.x(), available.right() + 1 - outer.width()));
+    const int y = std::max(available.top(), std::min(outer.y(), available.bottom() + 1 - outer.height()));
+    fit.client.moveTopLeft(QPoint(x + frame.left(), y + frame.top()));
+    fit.move = !placed || fit.client.topLeft() != client.topLeft();
+    return fit;
+}
+
+QRect &availableAreaOverride()
+{
+    static QRect area;
+    return area;
+}
+
 } // namespace
+
+void TKestrune::setAvailableAreaForTests(const QRect &area)
+{
+    availableAreaOverride() = area;
+}
+
+void TKestrune::FitIntoScreen()
+{
+    QRect area = availableAreaOverride();
+    if (area.isEmpty() && screen())
+        area = screen()->availableGeometry();
+    if (area.isEmpty())
+        return;
+    // Until the desktop has framed the window, its frame is taken as designed.
+    QMargins frame(frameGeometry().left() - geometry().left(), frameGeometry().top() - geometry().top(),
+        frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    if (frame.isNull()) {
+        const int side = kFormFrameWidth / 2;
+        frame = QMargins(side, kFormFrameHeight - side, side, side);
+    }
+    const QSize designedMinimum(kFormMinWidth - kFormFrameWidth, kFormMinHeight - kFormFrameHeight);
+    const bool placed = isVisible() || testAttribute(Qt::WA_Moved);
+    const WindowFit fit = FitWindowIntoArea(geometry(), frame, designedMinimum, area, placed);
+    setMinimumSize(fit.minimum);
+    if (fit.client.size() != size()) {
+        resize(fit.client.size());
+        // A hidden window gets its resize event only when it is shown; the
+        // first activation sizes the name column before that.
+        KestruneOnResize();
+    }
+    if (fit.move)
+        move(fit.client.topLeft() - QPoint(frame.left(), frame.top()));
+}
 
 int TKestrune::PageHeight() const
 {

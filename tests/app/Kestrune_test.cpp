@@ -6,6 +6,7 @@
 #include "support/TempTree.h"
 #include "support/WindowFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -347,6 +349,20 @@ TEST(KestruneActivation, LaterActivationsChangeNothing)
     f.activate();
     EXPECT_EQ(f->Edit_Filter->text(), "changed");
     EXPECT_EQ(f->Label_Msg->text(), "status");
+}
+
+TEST(KestruneActivation, TheFocusStartsInTheFileFilter)
+{
+    WindowFixture f;
+    f.activate();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window()));
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "Edit_Filter");
+    // What is typed first goes into the filter.
+    QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_End);
+    QTest::keyClicks(static_cast<QWidget *>(nullptr), QStringLiteral("x"));
+    EXPECT_EQ(f->Edit_Filter->text().toStdString(), "*.*x");
 }
 
 TEST(KestruneLayout, FieldsGrowAndShrinkWithTheWindow)

@@ -6,6 +6,7 @@
 #include "search/gui/QZMultiColumnList.h"
 #include "support/WindowFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -44,6 +45,23 @@ protected:
     }
 
     TKestrune &w() { return m_window.window(); }
+    // The window in front, as a person uses it: keys go to its focus.
+    void bringToFront()
+    {
+        w().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
+    }
+    // The name of the field that holds the keyboard focus (a date field for
+    // its entry line); "none" when no widget has it.
+    static std::string focusField(const std::initializer_list<QWidget *> &fields)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        for (QWidget *at = focus; at; at = at->parentWidget())
+            for (QWidget *field : fields)
+                if (at == field)
+                    return field->objectName().toStdString();
+        return focus ? focus->objectName().toStdString() : "none";
+    }
     int runsStarted()
     {
         return m_window.window().Memo_Debug->toPlainText().count(QStringLiteral("Start..."));
@@ -118,4 +136,48 @@ TEST_F(SearchPageKeys, EnterWhileASearchRunsDoesNothing)
     press(w().Edit_Filter, Qt::Key_Return);
     EXPECT_EQ(runsStarted(), 2);
     EXPECT_EQ(w().NEWMULTICOLUMNLIST->count(), 2);
+}
+
+TEST_F(SearchPageKeys, AfterASearchThatEnterStartedTheFocusIsBackInItsField)
+{
+    bringToFront();
+    const std::initializer_list<QWidget *> fields = {w().Edit_Filter, w().Edit_Text1, w().Edit_Text2,
+        w().EditDate_Created_von, w().EditDate_Created_bis, w().EditDate_Modified_von,
+        w().EditDate_Modified_bis, w().Edit_von, w().Edit_bis};
+    for (QWidget *field : fields) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        press(field, Qt::Key_Return);
+        ASSERT_EQ(w().NEWMULTICOLUMNLIST->count(), 2);
+        EXPECT_EQ(focusField(fields), field->objectName().toStdString());
+    }
+    // What is typed next goes into the field: a digit into the upper size bound.
+    press(w().Edit_bis, Qt::Key_Return);
+    QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_End);
+    QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_7);
+    EXPECT_EQ(w().Edit_bis->text().toStdString(), "10007");
+}
+
+TEST_F(SearchPageKeys, AfterAClickOnSuchenTheFocusIsInTheResultList)
+{
+    bringToFront();
+    w().Edit_von->setFocus();
+    QTest::mouseClick(w().Button_suchen, Qt::LeftButton);
+    ASSERT_EQ(w().NEWMULTICOLUMNLIST->count(), 2);
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_TRUE(w().NEWMULTICOLUMNLIST->isAncestorOf(QApplication::focusWidget()))
+        << QApplication::focusWidget()->objectName().toStdString();
+}
+
+TEST_F(SearchPageKeys, FocusMovedDuringTheSearchStaysWhereTheUserPutIt)
+{
+    // The run stops at its first hit and asks; meanwhile the user clicks into Text 2.
+    bringToFront();
+    w().Edit_max->setText(QStringLiteral("1"));
+    platform::setMessageBoxAnswerer([this](const platform::MessageBoxRequest &) {
+        w().Edit_Text2->setFocus(Qt::MouseFocusReason);
+        return platform::MsgResult::Ok;
+    });
+    press(w().EditDate_Created_von, Qt::Key_Return);
+    platform::setMessageBoxAnswerer({});
+    EXPECT_EQ(QApplication::focusWidget(), w().Edit_Text2);
 }

@@ -94,7 +94,7 @@ void TDialog_speichern::BuildForm()
     Label_Info->setText(QStringLiteral("alle Dateien kopieren "));
     Label_Info->setAlignment(Qt::AlignCenter);
     setBold(Label_Info);
-    setColours(Label_Info, QColor(255, 255, 224), QColor());
+    SetDesignedColours(Label_Info, QColor(), QColor(255, 255, 224));
     Label_Info->setVisible(false);
 
     setTabOrder(Button_ok1, Button_abbrechen);

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTableView>
 #include <QTimer>
@@ -187,6 +188,8 @@ tQZMultiColumnList::tQZMultiColumnList(QWidget *parent)
 
     connect(header, &QHeaderView::sectionClicked, this, &tQZMultiColumnList::HeaderSectionClick);
     connect(m_view, &QTableView::doubleClicked, this, [this] { emit itemDoubleClicked(); });
+    // Enter opens the selected row as a double click does.
+    m_view->installEventFilter(this);
     connect(m_view, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         const QModelIndex at = m_view->indexAt(pos);
         if (at.isValid())
@@ -194,6 +197,19 @@ tQZMultiColumnList::tQZMultiColumnList(QWidget *parent)
         if (m_popup)
             m_popup->popup(m_view->viewport()->mapToGlobal(pos));
     });
+}
+
+bool tQZMultiColumnList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_view || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers plain = key->modifiers() & ~Qt::KeypadModifier;
+    if (!enter || plain != Qt::NoModifier || itemIndex() < 0)
+        return QWidget::eventFilter(watched, event);
+    emit itemDoubleClicked();
+    return true;
 }
 
 int tQZMultiColumnList::count() const

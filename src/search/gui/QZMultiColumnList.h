@@ -102,7 +102,11 @@ public:
     void SortByColumn(int column);
 
 signals:
+    // A double click on a row, or Enter on the selected row: the entry is opened.
     void itemDoubleClicked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void HeaderSectionClick(int section);

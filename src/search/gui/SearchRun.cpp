@@ -393,6 +393,9 @@ void TKestrune::TimerOnTimer()
 void TKestrune::LockControls()
 {
     Idle = false;
+    // Disabling the panels and the drive notebook takes the focus from a
+    // field inside them and gives it to no one.
+    m_focusBeforeLock = focusWidget();
     setInputsEnabled(*this, false);
     CurrentFile.clear();
     Abort = false;
@@ -407,4 +410,9 @@ void TKestrune::UnlockControls()
     CB_and_or->setEnabled(true);
     Button_suchen->setDefault(true);
     CB_Sprache->setEnabled(true);
+    // The focus goes back where it was, unless it has found a place meanwhile.
+    QWidget *before = m_focusBeforeLock;
+    m_focusBeforeLock = nullptr;
+    if (!focusWidget() && before && before->isEnabled() && before->isVisibleTo(this))
+        before->setFocus(Qt::OtherFocusReason);
 }

@@ -495,8 +495,12 @@ TEST_F(LanguageWindow, AmpersandsAndMarkupInATranslationAreShownAsWritten)
     };
     for (const auto &c : labels) {
         SCOPED_TRACE(c.written);
-        EXPECT_EQ(c.label->text(), QString::fromUtf8(c.written));
+        EXPECT_EQ(LabelText(c.label), QString::fromUtf8(c.written));
         EXPECT_EQ(c.label->textFormat(), Qt::PlainText);
+        // A field's label (only a field's label reads "&" as a mark) makes no shortcut of it either.
+        if (c.label->buddy()) {
+            EXPECT_TRUE(QKeySequence::mnemonic(c.label->text()).isEmpty());
+        }
     }
     // Every label of the window shows plain text, whatever it is given later.
     for (const QLabel *label : w.findChildren<QLabel *>())

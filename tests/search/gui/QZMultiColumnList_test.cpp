@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,41 @@ TEST(QZMultiColumnList, DoubleClickAndHints)
     EXPECT_EQ(doubleClicks, 1);
     list.setHeaderHint(QStringLiteral("Spalte sortieren"));
     EXPECT_EQ(list.Header()->toolTip(), QStringLiteral("Spalte sortieren"));
+}
+
+TEST(QZMultiColumnList, EnterOnTheSelectedRowOpensItAsADoubleClickDoes)
+{
+    const struct Case {
+        const char *what;
+        int selected;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int opened;
+    } cases[] = {
+        {"Return on a row", 1, Qt::Key_Return, {}, 1},
+        {"keypad Enter on a row", 0, Qt::Key_Enter, Qt::KeypadModifier, 1},
+        {"Return without a selected row", -1, Qt::Key_Return, {}, 0},
+        {"Ctrl+Return is no Enter", 1, Qt::Key_Return, Qt::ControlModifier, 0},
+        {"another key", 1, Qt::Key_Space, {}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        auto *list = new tQZMultiColumnList(&window);
+        add(*list, "/a", 1);
+        add(*list, "/b", 2);
+        list->setItemIndex(c.selected);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        auto *view = list->findChild<QTableView *>();
+        view->setFocus();
+        int opened = 0;
+        QObject::connect(list, &tQZMultiColumnList::itemDoubleClicked, [&] { ++opened; });
+        QTest::keyClick(view, c.key, c.modifiers);
+        EXPECT_EQ(opened, c.opened);
+        // The row stays selected, as after a double click.
+        EXPECT_EQ(list->itemIndex(), c.selected);
+    }
 }
 
 TEST(QZMultiColumnList, SortKeepsTheKeyboardFocusInTheList)
