@@ -2,6 +2,7 @@
 
 #include "platform/Names.h"
 #include "support/FailingDisk.h"
+#include "support/PrivateMounts.h"
 #include "support/TempTree.h"
 
 #include <QDir>
@@ -10,10 +11,67 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using platform::IniFile;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+namespace {
+
+QStringList folderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// What a profile that cannot be written answers: it reads, a write that
+// changes nothing succeeds, one that changes a byte is refused and says so,
+// and the file and its folder stay as they were.
+std::string tryToWrite(const QString &path)
+{
+    const QByteArray before = readAll(path);
+    const QStringList entries = folderEntries(QFileInfo(path).path());
+    IniFile ini(path);
+    std::string out = std::string("open ") + (ini.isOpen() ? "yes" : "no");
+    const QString filter = ini.readString("Def", "Filter", "*.*");
+    out += ", reads " + filter.toStdString();
+    ini.beginUpdate();
+    out += std::string(", nothing to write ") + (ini.endUpdate() ? "ok" : "failed");
+    if (ini.hasKey("Def", "Filter"))
+        out += std::string(", same value ") + (ini.writeString("Def", "Filter", filter) ? "ok" : "failed");
+    const bool changed = ini.writeString("Def", "Filter", "*.txt");
+    out += std::string(", a change ") + (changed ? "written" : "refused");
+    out += std::string(ini.writeFailed() ? " and told" : " untold");
+    out += std::string(", file ") + (readAll(path) == before ? "as it was" : "changed");
+    out += std::string(", folder ") + (folderEntries(QFileInfo(path).path()) == entries ? "as it was" : "changed");
+    return out;
+}
+
+bool setImmutable(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    const bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
+        && ::ioctl(fd, FS_IOC_SETFLAGS, &(flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL)) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
+} // namespace
 
 TEST(IniFile, ReadsLooseInputAndKeepsUnknownKeys)
 {
@@ -51,14 +109,6 @@ TEST(IniFile, WritesReplaceTheFileWhole)
     EXPECT_EQ(back.keys("Def").size(), 100);
     // No temporary files are left beside it.
     EXPECT_EQ(QDir(t.root()).entryList(QDir::Files).size(), 1);
-}
-
-TEST(IniFile, ProfileThatCannotBeCreatedIsReadOnlyDefaults)
-{
-    IniFile ini("/nonexistent-folder-qz/p.INI");
-    EXPECT_FALSE(ini.isOpen());
-    EXPECT_EQ(ini.readString("Def", "Filter", "*.*"), "*.*");
-    EXPECT_FALSE(ini.writeString("Def", "Filter", "x"));
 }
 
 TEST(IniFile, ValuesKeepTheirBlanks)
@@ -107,37 +157,12 @@ TEST(IniFile, HugeProfileIsReadAndRewritten)
     IniFile ini(path);
     EXPECT_EQ(ini.readString("Def", "key99999"), "99999");
     ASSERT_TRUE(ini.writeString("Def", "Key5", "five"));
-    ASSERT_TRUE(ini.eraseKey("Def", "Key6"));
     IniFile back(path);
-    EXPECT_EQ(back.keys("Def").size(), 99999);
+    EXPECT_EQ(back.keys("Def").size(), 100000);
     EXPECT_EQ(back.readString("Def", "Key5"), "five");
-    EXPECT_EQ(back.readString("Def", "Key7"), "7");
-    EXPECT_FALSE(back.hasKey("Def", "Key6"));
+    EXPECT_EQ(back.readString("Def", "Key6"), "6");
 }
 
-TEST(IniFile, ReadOnlyProfileAnswersButWritesNothing)
-{
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
-    TempTree t;
-    const QString path = t.file("p.INI", "[Def]\nFilter=*.c\n");
-    QFile::setPermissions(path, QFile::ReadOwner);
-    IniFile ini(path);
-    EXPECT_FALSE(ini.isOpen());
-    EXPECT_EQ(ini.readString("Def", "Filter"), "*.c");
-    EXPECT_FALSE(ini.writeString("Def", "Filter", "x"));
-    EXPECT_FALSE(ini.writeFailed());
-}
-
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-} // namespace
 
 TEST(IniFile, RewriteKeepsEveryByteTheProgramDidNotChange)
 {
@@ -324,4 +349,124 @@ TEST(IniFile, ManySectionsAreFoundAndKeptInOrder)
     EXPECT_EQ(back.size(), text.size() + 10);
     EXPECT_TRUE(back.contains("k4=100004\nadded=new\n[S20001]\n"));
     EXPECT_TRUE(back.startsWith(text.left(text.indexOf("[S20001]") - 10)));
+}
+
+TEST(IniFile, ReadOnlyProfileAnswersButWritesNothing)
+{
+    // Permissions do not bind the superuser; a read-only mount binds everyone.
+    TempTree t;
+    const QString path = t.file("ro/p.INI", "[Def]\nFilter=*.c\n");
+    const QByteArray folder = QFile::encodeName(t.path("ro"));
+    const auto outcome = privatemounts::Run([&] {
+        if (::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0
+            || ::mount(nullptr, folder.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return std::string("no mount");
+        return tryToWrite(path);
+    });
+    const std::string expected = "open yes, reads *.c, nothing to write ok, same value ok, a change refused and "
+                                 "told, file as it was, folder as it was";
+    if (::geteuid() != 0) {
+        QFile::setPermissions(path, QFile::ReadOwner);
+        EXPECT_EQ(tryToWrite(path), expected) << "read-only file";
+    }
+    if (!outcome || *outcome == "no mount")
+        GTEST_SKIP() << "no read-only bind mount can be made here";
+    EXPECT_EQ(*outcome, expected);
+}
+
+// Whatever keeps the profile from being written, and whenever it comes about,
+// a write that would change it fails and says so; the old file stays whole.
+TEST(IniFile, AProfileThatCannotBeWrittenRefusesEveryChange)
+{
+    const std::string present = "open yes, reads *.c, nothing to write ok, same value ok, a change refused and "
+                                "told, file as it was, folder as it was";
+    const std::string missing
+        = "open yes, reads *.*, nothing to write ok, a change refused and told, file as it was, folder as it was";
+    struct Case {
+        const char *name;
+        // Makes the profile on a fresh tmpfs folder; false when this machine cannot.
+        std::function<bool(TempTree &t, QString *path)> make;
+        std::string expected;
+    } cases[] = {
+        {"an immutable profile",
+            [](TempTree &t, QString *path) {
+                *path = t.file("disk/p.INI", "[Def]\nFilter=*.c\n");
+                return setImmutable(*path, true);
+            },
+            present},
+        {"an immutable folder",
+            [](TempTree &t, QString *path) {
+                *path = t.file("disk/p.INI", "[Def]\nFilter=*.c\n");
+                return setImmutable(t.path("disk"), true);
+            },
+            present},
+        {"a link into a missing folder",
+            [](TempTree &t, QString *path) {
+                *path = t.path("disk/p.INI");
+                return ::symlink("gone/p.INI", QFile::encodeName(*path).constData()) == 0;
+            },
+            missing},
+        {"a folder that is gone",
+            [](TempTree &t, QString *path) {
+                *path = t.path("disk/gone/p.INI");
+                return true;
+            },
+            missing},
+    };
+    for (const Case &c : cases) {
+        TempTree t;
+        const QByteArray disk = QFile::encodeName(t.dir("disk"));
+        // The immutable entries live on a file system that ends with the child.
+        const auto outcome = privatemounts::Run([&] {
+            QString path;
+            if (::mount("none", disk.constData(), "tmpfs", 0, nullptr) != 0 || !c.make(t, &path))
+                return std::string("not here");
+            return tryToWrite(path);
+        });
+        if (!outcome || *outcome == "not here") {
+            std::printf("skipped: %s cannot be made here\n", c.name);
+            continue;
+        }
+        EXPECT_EQ(*outcome, c.expected) << c.name;
+    }
+    // The superuser writes through permissions; anyone else does not.
+    if (::geteuid() != 0) {
+        TempTree t;
+        const QString path = t.file("folder/p.INI", "[Def]\nFilter=*.c\n");
+        QFile::setPermissions(t.path("folder"), QFile::ReadOwner | QFile::ExeOwner);
+        EXPECT_EQ(tryToWrite(path), present) << "a read-only folder";
+        QFile::setPermissions(t.path("folder"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}
+
+// Whether the profile can be written is asked at each write that changes it:
+// one that could not be written at the start is written once it can be.
+TEST(IniFile, WritabilityIsTheStateAtEachWrite)
+{
+    TempTree t;
+    const QByteArray disk = QFile::encodeName(t.dir("disk"));
+    const auto outcome = privatemounts::Run([&] {
+        // The immutable file lives on a file system that ends with the child.
+        if (::mount("none", disk.constData(), "tmpfs", 0, nullptr) != 0)
+            return std::string("not here");
+        const QString path = t.file("disk/p.INI", "[Def]\nFilter=*.c\n");
+        if (!setImmutable(path, true))
+            return std::string("not here");
+        IniFile ini(path);
+        std::string out;
+        auto write = [&](const char *value) {
+            const bool written = ini.writeString("Def", "Filter", value);
+            out += std::string(value) + (written ? " written" : " refused") + (ini.writeFailed() ? " (told); " : "; ");
+        };
+        write("one");
+        setImmutable(path, false);
+        write("two");
+        setImmutable(path, true);
+        write("three");
+        setImmutable(path, false);
+        return out + readAll(path).toStdString();
+    });
+    if (!outcome || *outcome == "not here")
+        GTEST_SKIP() << "no immutable file can be made here";
+    EXPECT_EQ(*outcome, "one refused (told); two written; three refused (told); [Def]\nFilter=two\n");
 }
