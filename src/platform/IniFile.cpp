@@ -230,7 +230,7 @@ struct IniFile::Impl {
             line.begin = pos;
             if (cr < lf) {
                 line.length = int(cr - pos);
-                line.endLength = cr + 1 == lf ? 2 : 1;
+                line.endLength = cr + 1 == lf && lf < bytes.size() ? 2 : 1;
             } else {
                 line.length = int(lf - pos);
                 line.endLength = lf < bytes.size() ? 1 : 0;
