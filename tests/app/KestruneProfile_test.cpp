@@ -217,7 +217,10 @@ struct FileState {
     ino_t ino = 0;
     long long mtimeNs = 0;
     nlink_t links = 0;
-    bool operator==(const FileState &o) const { return ino == o.ino && mtimeNs == o.mtimeNs && links == o.links; }
+    bool operator==(const FileState &o) const
+    {
+        return ino == o.ino && mtimeNs == o.mtimeNs && links == o.links;
+    }
 };
 
 FileState stateOf(const QString &path)
@@ -275,7 +278,8 @@ TEST(KestruneProfile, ACloseOrSearchThatChangesNothingLeavesTheProfile)
     f->DirectoryListBox->setDirectory(f.tree().path("start"));
     ASSERT_TRUE(f.close());
     const QString link = f.tree().path("link.INI");
-    ASSERT_EQ(::link(platform::NativeName(f.profilePath()).constData(), platform::NativeName(link).constData()), 0);
+    ASSERT_EQ(
+        ::link(platform::NativeName(f.profilePath()).constData(), platform::NativeName(link).constData()), 0);
     const FileState before = stateOf(f.profilePath());
     const QByteArray text = f.profileText();
     {
@@ -329,7 +333,8 @@ bool setImmutable(const QString &path, bool on)
     const int fd = ::open(platform::NativeName(path).constData(), O_RDONLY | O_CLOEXEC);
     int flags = 0;
     const bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
-        && ::ioctl(fd, FS_IOC_SETFLAGS, &(flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL)) == 0;
+        && ::ioctl(fd, FS_IOC_SETFLAGS, &(flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL))
+            == 0;
     if (fd >= 0)
         ::close(fd);
     return ok;
@@ -352,7 +357,9 @@ TEST(KestruneProfile, AProfileThatCannotBeWrittenFailsTheCloseThatChangesIt)
         std::string expected;
     } cases[] = {
         {"an immutable profile",
-            [](WindowFixture &f, std::unique_ptr<FolderMount> &) { return setImmutable(f.profilePath(), true); },
+            [](WindowFixture &f, std::unique_ptr<FolderMount> &) {
+                return setImmutable(f.profilePath(), true);
+            },
             [](WindowFixture &f) { setImmutable(f.profilePath(), false); }, present},
         {"a read-only program folder",
             [](WindowFixture &f, std::unique_ptr<FolderMount> &mount) {
@@ -362,11 +369,13 @@ TEST(KestruneProfile, AProfileThatCannotBeWrittenFailsTheCloseThatChangesIt)
                 mount = std::make_unique<FolderMount>(f.tree().root(), true);
                 return mount->ok();
             },
-            [](WindowFixture &f) { ::chmod(platform::NativeName(f.tree().root()).constData(), 0755); }, present},
+            [](WindowFixture &f) { ::chmod(platform::NativeName(f.tree().root()).constData(), 0755); },
+            present},
         {"a link into a missing folder",
             [](WindowFixture &f, std::unique_ptr<FolderMount> &) {
                 const QByteArray profile = platform::NativeName(f.profilePath());
-                return ::unlink(profile.constData()) == 0 && ::symlink("gone/qz_vx.INI", profile.constData()) == 0;
+                return ::unlink(profile.constData()) == 0
+                    && ::symlink("gone/qz_vx.INI", profile.constData()) == 0;
             },
             [](WindowFixture &f) { f.tree().dir("gone"); },
             "unchanged close: Profile write error; changed close: Profile write error; file as it was"},
@@ -420,7 +429,8 @@ TEST(KestruneProfile, AProfileWithCrLineEndsIsReadAndDoesNotGrow)
         QByteArray lineEnd; // of every line the close adds
     } cases[] = {
         {"CR only", "[Def]\rFilter=*.txt\rCB_inSubDirs_Checked=0\rLeft=10\r", "\r"},
-        {"CR LF cut before its last LF", "[Def]\r\nFilter=*.txt\r\nCB_inSubDirs_Checked=0\r\nLeft=10\r", "\r\n"},
+        {"CR LF cut before its last LF", "[Def]\r\nFilter=*.txt\r\nCB_inSubDirs_Checked=0\r\nLeft=10\r",
+            "\r\n"},
     };
     for (const Case &c : cases) {
         WindowFixture f(c.profile);
@@ -457,7 +467,8 @@ TEST(KestruneProfile, TheCloseRemovesWhatAKilledWriteLeft)
     if (gone == 0)
         ::_exit(0);
     ::waitpid(gone, nullptr, 0);
-    const QString left = f.tree().file(".qz_vx.INI." + QString::number(gone) + ".1.tmp", QByteArray(100000, 'x'));
+    const QString left
+        = f.tree().file(".qz_vx.INI." + QString::number(gone) + ".1.tmp", QByteArray(100000, 'x'));
     f.activate();
     ASSERT_TRUE(f.close());
     EXPECT_FALSE(QFileInfo::exists(left));

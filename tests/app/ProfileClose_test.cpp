@@ -59,8 +59,7 @@ void fill(const std::string &path)
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     const std::string chunk(1 << 20, 'f');
     for (size_t size = chunk.size(); fd >= 0 && size > 0; size /= 2)
-        while (::write(fd, chunk.data(), size) == ssize_t(size)) {
-        }
+        while (::write(fd, chunk.data(), size) == ssize_t(size)) { }
     ::close(fd);
 }
 

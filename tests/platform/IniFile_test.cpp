@@ -60,7 +60,8 @@ std::string tryToWrite(const QString &path)
     out += std::string(", a change ") + (changed ? "written" : "refused");
     out += std::string(ini.writeFailed() ? " and told" : " untold");
     out += std::string(", file ") + (readAll(path) == before ? "as it was" : "changed");
-    out += std::string(", folder ") + (folderEntries(QFileInfo(path).path()) == entries ? "as it was" : "changed");
+    out += std::string(", folder ")
+        + (folderEntries(QFileInfo(path).path()) == entries ? "as it was" : "changed");
     return out;
 }
 
@@ -69,7 +70,8 @@ bool setImmutable(const QString &path, bool on)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     int flags = 0;
     const bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
-        && ::ioctl(fd, FS_IOC_SETFLAGS, &(flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL)) == 0;
+        && ::ioctl(fd, FS_IOC_SETFLAGS, &(flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL))
+            == 0;
     if (fd >= 0)
         ::close(fd);
     return ok;
@@ -166,7 +168,6 @@ TEST(IniFile, HugeProfileIsReadAndRewritten)
     EXPECT_EQ(back.readString("Def", "Key5"), "five");
     EXPECT_EQ(back.readString("Def", "Key6"), "6");
 }
-
 
 TEST(IniFile, RewriteKeepsEveryByteTheProgramDidNotChange)
 {
@@ -367,8 +368,9 @@ TEST(IniFile, ReadOnlyProfileAnswersButWritesNothing)
             return std::string("no mount");
         return tryToWrite(path);
     });
-    const std::string expected = "open yes, reads *.c, nothing to write ok, same value ok, a change refused and "
-                                 "told, file as it was, folder as it was";
+    const std::string expected
+        = "open yes, reads *.c, nothing to write ok, same value ok, a change refused and "
+          "told, file as it was, folder as it was";
     if (::geteuid() != 0) {
         QFile::setPermissions(path, QFile::ReadOwner);
         EXPECT_EQ(tryToWrite(path), expected) << "read-only file";
@@ -382,10 +384,11 @@ TEST(IniFile, ReadOnlyProfileAnswersButWritesNothing)
 // a write that would change it fails and says so; the old file stays whole.
 TEST(IniFile, AProfileThatCannotBeWrittenRefusesEveryChange)
 {
-    const std::string present = "open yes, reads *.c, nothing to write ok, same value ok, a change refused and "
-                                "told, file as it was, folder as it was";
-    const std::string missing
-        = "open yes, reads *.*, nothing to write ok, a change refused and told, file as it was, folder as it was";
+    const std::string present
+        = "open yes, reads *.c, nothing to write ok, same value ok, a change refused and "
+          "told, file as it was, folder as it was";
+    const std::string missing = "open yes, reads *.*, nothing to write ok, a change refused and told, file "
+                                "as it was, folder as it was";
     struct Case {
         const char *name;
         // Makes the profile on a fresh tmpfs folder; false when this machine cannot.
@@ -460,7 +463,8 @@ TEST(IniFile, WritabilityIsTheStateAtEachWrite)
         std::string out;
         auto write = [&](const char *value) {
             const bool written = ini.writeString("Def", "Filter", value);
-            out += std::string(value) + (written ? " written" : " refused") + (ini.writeFailed() ? " (told); " : "; ");
+            out += std::string(value) + (written ? " written" : " refused")
+                + (ini.writeFailed() ? " (told); " : "; ");
         };
         write("one");
         setImmutable(path, false);
@@ -481,7 +485,10 @@ struct FileState {
     ino_t ino = 0;
     long long mtimeNs = 0;
     nlink_t links = 0;
-    bool operator==(const FileState &o) const { return ino == o.ino && mtimeNs == o.mtimeNs && links == o.links; }
+    bool operator==(const FileState &o) const
+    {
+        return ino == o.ino && mtimeNs == o.mtimeNs && links == o.links;
+    }
 };
 
 FileState stateOf(const QString &path)
@@ -518,16 +525,20 @@ TEST(IniFile, AWriteThatChangesNoByteLeavesTheFileAsItIs)
                 ini.writeString("Def", "Filter", "*.c");
                 return ini.endUpdate();
             }},
-        {"a folder with a line break", [](IniFile &ini) { return ini.writeString("Def", "Directory", "/f\nx/"); }},
-        {"an empty group", [](IniFile &ini) {
-             ini.beginUpdate();
-             return ini.endUpdate();
-         }},
+        {"a folder with a line break",
+            [](IniFile &ini) { return ini.writeString("Def", "Directory", "/f\nx/"); }},
+        {"an empty group",
+            [](IniFile &ini) {
+                ini.beginUpdate();
+                return ini.endUpdate();
+            }},
     };
     for (const Case &c : cases) {
         TempTree t;
         const QString path = t.file("p.INI", original);
-        ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(t.path("link.INI")).constData()), 0);
+        ASSERT_EQ(
+            ::link(QFile::encodeName(path).constData(), QFile::encodeName(t.path("link.INI")).constData()),
+            0);
         IniFile ini(path);
         ini.setNameKey("Def", "Directory");
         const FileState before = stateOf(path);
@@ -614,21 +625,23 @@ TEST(IniFile, LinesEndAtLfCrLfOrALoneCr)
         QList<Write> writes;
         QByteArray written;
     } cases[] = {
-        {"CR LF cut before its last LF", "[Def]\r\nFilter=*.txt\r\nLeft=10\r", {{"Filter", "*.txt"}, {"Left", "10"}},
-            {{"Def", "Filter", "*.c"}, {"Def", "Added", "1"}},
+        {"CR LF cut before its last LF", "[Def]\r\nFilter=*.txt\r\nLeft=10\r",
+            {{"Filter", "*.txt"}, {"Left", "10"}}, {{"Def", "Filter", "*.c"}, {"Def", "Added", "1"}},
             "[Def]\r\nFilter=*.c\r\nLeft=10\r\r\nAdded=1\r\n"},
         {"a section after it", "[Def]\r\nLeft=10\r", {{"Left", "10"}}, {{"Neu", "k", "v"}},
             "[Def]\r\nLeft=10\r\r\n[Neu]\r\nk=v\r\n\r\n"},
         {"CR only", "[Def]\rFilter=*.c\rLeft=10\r", {{"Filter", "*.c"}, {"Left", "10"}},
-            {{"Def", "Added", "1"}, {"Neu", "k", "v"}}, "[Def]\rFilter=*.c\rLeft=10\rAdded=1\r[Neu]\rk=v\r\r"},
+            {{"Def", "Added", "1"}, {"Neu", "k", "v"}},
+            "[Def]\rFilter=*.c\rLeft=10\rAdded=1\r[Neu]\rk=v\r\r"},
         {"CR only without a last end", "[Def]\rLeft=10", {{"Left", "10"}}, {{"Def", "Added", "1"}},
             "[Def]\rLeft=10\rAdded=1\r"},
         {"a lone CR inside an LF file", "[Def]\nA=1\rB=2\n", {{"A", "1"}, {"B", "2"}},
             {{"Def", "B", "3"}, {"Def", "C", "4"}}, "[Def]\nA=1\rB=3\nC=4\n"},
         {"LF without a last end", "[Def]\nA=1", {{"A", "1"}}, {{"Def", "C", "4"}}, "[Def]\nA=1\nC=4\n"},
-        {"a lone CR last in an LF file", "[Def]\nA=1\r", {{"A", "1"}}, {{"Def", "C", "4"}}, "[Def]\nA=1\r\nC=4\n"},
-        {"CR before an empty CR LF line", "[Def]\rA=1\r\r\nB=2\r\n", {{"A", "1"}, {"B", "2"}}, {{"Def", "C", "4"}},
-            "[Def]\rA=1\r\r\nB=2\r\nC=4\r\n"},
+        {"a lone CR last in an LF file", "[Def]\nA=1\r", {{"A", "1"}}, {{"Def", "C", "4"}},
+            "[Def]\nA=1\r\nC=4\n"},
+        {"CR before an empty CR LF line", "[Def]\rA=1\r\r\nB=2\r\n", {{"A", "1"}, {"B", "2"}},
+            {{"Def", "C", "4"}}, "[Def]\rA=1\r\r\nB=2\r\nC=4\r\n"},
     };
     for (const Case &c : cases) {
         TempTree t;

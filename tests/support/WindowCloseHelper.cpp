@@ -23,7 +23,8 @@ public:
     {
         if (e->type() == QEvent::Show)
             if (auto *box = qobject_cast<QMessageBox *>(watched)) {
-                std::printf("box: %s\n", qPrintable(box->text().replace(QLatin1Char('\n'), QLatin1Char(' '))));
+                std::printf(
+                    "box: %s\n", qPrintable(box->text().replace(QLatin1Char('\n'), QLatin1Char(' '))));
                 std::fflush(stdout);
             }
         return false;
