@@ -242,8 +242,9 @@ bool TKestrune::event(QEvent *e)
 
 void TKestrune::closeEvent(QCloseEvent *e)
 {
-    // A profile that cannot be written raises out of the handler; the window
-    // then stays open, so the settings are not lost unasked.
+    // A profile that cannot be written raises out of the handler when the
+    // user closes the window; it then stays open, so the settings are not
+    // lost unasked (a signal's close goes on, see CloseForSignal).
     e->ignore();
     m_closeFailed = false;
     bool closes = false;
