@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,7 +96,7 @@ Identity identityOf(const QByteArray &nativePath)
 // program runs.
 bool mayReplace(const QByteArray &nativePath, const Identity &now)
 {
-    return !now.exists || ::access(LinkTarget(nativePath).constData(), W_OK) == 0;
+    return !now.exists || ::faccessat(AT_FDCWD, LinkTarget(nativePath).constData(), W_OK, AT_EACCESS) == 0;
 }
 
 QString nameKeyOf(const QString &section, const QString &key)
