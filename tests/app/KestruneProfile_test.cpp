@@ -389,7 +389,9 @@ TEST(KestruneProfile, AProfileThatCannotBeWrittenFailsTheCloseThatChangesIt)
         f.activate();
         ASSERT_TRUE(f.close()) << c.name;
         std::unique_ptr<FolderMount> mount;
-        if (!c.make(f, mount)) {
+        // An immutable file elsewhere would outlive a test that crashed.
+        const bool immutable = std::string(c.name) == "an immutable profile";
+        if ((immutable && !disk.ok()) || !c.make(f, mount)) {
             c.undo(f);
             std::printf("skipped: %s cannot be made here\n", c.name);
             continue;
