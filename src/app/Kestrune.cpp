@@ -82,7 +82,7 @@ void TKestrune::setCommandLineForTests(const QStringList &parameters)
 
 TKestrune::TKestrune(QWidget *parent)
     : QMainWindow(parent)
-    , m_profile(std::make_unique<platform::IniFile>(profilePath()))
+    , m_profile(OpenProgramIniFile(profilePath()))
 {
     setObjectName(QStringLiteral("Kestrune"));
     BuildForm();
@@ -179,7 +179,7 @@ void TKestrune::KestruneOnActivate()
     // Ready: a close asked for meanwhile wins over the command line.
     Activated = true;
     if (m_closeRequested) {
-        close();
+        CloseForSignal();
         return;
     }
     ProcessCommandLine();
@@ -191,7 +191,23 @@ void TKestrune::RequestClose()
         m_closeRequested = true;
         return;
     }
-    close();
+    CloseForSignal();
+}
+
+// A session's end has nobody to answer a box: a profile that cannot be
+// written is reported on the error output and the close goes on as after a
+// good write (the old file stays whole). A close of the window whose profile
+// error box is up takes no second close event; the signal then ends the
+// program from here, after one more try to write the settings.
+void TKestrune::CloseForSignal()
+{
+    m_closeBySignal = true;
+    if (close() && isVisible() && m_closeFailed) {
+        WriteSettings();
+        platform::EndProgramWaits();
+        QCoreApplication::exit(0);
+    }
+    m_closeBySignal = false;
 }
 
 bool TKestrune::KestruneOnClose()
@@ -234,10 +250,19 @@ bool TKestrune::event(QEvent *e)
 
 void TKestrune::closeEvent(QCloseEvent *e)
 {
-    // A profile that cannot be written raises out of the handler; the window
-    // then stays open, so the settings are not lost unasked.
+    // A profile that cannot be written raises out of the handler when the
+    // user closes the window; it then stays open, so the settings are not
+    // lost unasked (a signal's close goes on, see CloseForSignal).
     e->ignore();
-    if (KestruneOnClose()) {
+    m_closeFailed = false;
+    bool closes = false;
+    try {
+        closes = KestruneOnClose();
+    } catch (...) {
+        m_closeFailed = true;
+        throw;
+    }
+    if (closes) {
         e->accept();
         // An outside program the window waits for ends with it, and a long
         // action stops after its entry in progress, as after the stop button.

@@ -74,7 +74,8 @@ public:
     void KestruneOnDestroy();
     // A close request from outside (a termination signal). One that arrives
     // during the first activation waits for its end: the activation would
-    // show the window again after it closed.
+    // show the window again after it closed. A profile that cannot be written
+    // does not hold it up (see CloseForSignal).
     void RequestClose();
     void KestruneOnResize();
     void TabbedNotebookOnPageChanged();
@@ -339,6 +340,9 @@ private:
     void WatchPageSizes();
     void PlaceDriveGroup();
     void ApplySearchLayout();
+    // The settings profile, with the keys that hold names declared.
+    static std::unique_ptr<platform::IniFile> OpenProgramIniFile(const QString &path);
+    void CloseForSignal();
 
     std::unique_ptr<platform::IniFile> m_profile;
     AnchorSet m_anchors;
@@ -347,4 +351,8 @@ private:
     // Where the focus was when the window became busy; it goes back there
     // when the busy state took it away.
     QPointer<QWidget> m_focusBeforeLock;
+    // The close under way was asked for by a signal, not at the window.
+    bool m_closeBySignal = false;
+    // The last close event ended in the profile error, whose box may be up.
+    bool m_closeFailed = false;
 };

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -23,6 +24,10 @@
 namespace {
 
 const QString kDef = QStringLiteral("Def");
+
+// Keys that hold folders: one whose path holds a line break is not stored, so
+// no start opens another folder than the one remembered.
+const char *const kNameKeys[] = {"Directory", "Vorgabe_ZielDirectory"};
 
 // Dates are stored as day numbers: 1 January of the year 1 is day 1, the
 // fraction is the time of day.
@@ -166,6 +171,14 @@ std::vector<ProfileKey> profileKeys(TKestrune &w, QString &directory)
 
 } // namespace
 
+std::unique_ptr<platform::IniFile> TKestrune::OpenProgramIniFile(const QString &path)
+{
+    auto ini = std::make_unique<platform::IniFile>(path);
+    for (const char *key : kNameKeys)
+        ini->setNameKey(kDef, QString::fromLatin1(key));
+    return ini;
+}
+
 QString TKestrune::ReadSettings()
 {
     const platform::IniFile &ini = *ProgramIniFile();
@@ -186,9 +199,14 @@ QString TKestrune::ReadSettings()
 
 namespace {
 
-[[noreturn]] void raiseProfileError(const platform::IniFile &ini)
+// The profile error, which the message loop reports. A close that a signal
+// asked for has nobody to answer that box; it is told on the error output.
+void raiseProfileError(const platform::IniFile &ini, bool closeBySignal)
 {
-    throw std::runtime_error("Profile write error: " + platform::VisibleName(ini.path()).toStdString());
+    const std::string message = "Profile write error: " + platform::VisibleName(ini.path()).toStdString();
+    if (!closeBySignal)
+        throw std::runtime_error(message);
+    std::fprintf(stderr, "%s\n", message.c_str());
 }
 
 } // namespace
@@ -199,7 +217,7 @@ void TKestrune::WriteSettings()
     // A profile too large to read is left as it is, and the user is told;
     // one that cannot be opened at all runs on the defaults.
     if (ini.tooLarge())
-        raiseProfileError(ini);
+        return raiseProfileError(ini, m_closeBySignal);
     if (!ini.isOpen())
         return;
     QString unused;
@@ -213,5 +231,5 @@ void TKestrune::WriteSettings()
     WriteProgramTable();
     write(keys.back());
     if (!ini.endUpdate())
-        raiseProfileError(ini);
+        raiseProfileError(ini, m_closeBySignal);
 }

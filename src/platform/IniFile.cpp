@@ -4,10 +4,11 @@
 #include "platform/WholeFile.h"
 
 #include <QHash>
+#include <QSet>
 
-#include <algorithm>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,11 @@ namespace {
 QString folded(const QString &name)
 {
     return name.toCaseFolded();
+}
+
+bool holdsLineBreak(const QString &text)
+{
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
 }
 
 // A line break in a value would start a line of its own.
@@ -32,7 +38,7 @@ QString oneLine(QString text)
 struct Line {
     qsizetype begin = 0;
     int length = 0; // without the end
-    int endLength = 0; // "\n", "\r\n", or nothing at the end of the file
+    int endLength = 0; // "\n", "\r\n", a lone "\r", or nothing at the end of the file
     int entry = -1; // the entry the line holds, if any
     int anchorOf = -1; // the section whose added keys follow this line
 };
@@ -43,7 +49,6 @@ struct Entry {
     int line = -1; // -1 for a key the program added
     int headLength = 0; // the line's bytes up to and including "="
     bool changed = false;
-    bool erased = false;
 };
 
 struct Section {
@@ -85,16 +90,18 @@ Identity identityOf(const QByteArray &nativePath)
     return id;
 }
 
-// Whether a new file can be placed beside the target and the target replaced.
-bool canWrite(const QByteArray &nativePath, bool exists)
+// A file that its owner made read-only (or that is immutable, or on a
+// read-only file system) is not replaced, though its folder would let the
+// rename through. Asked at every write: the answer may change while the
+// program runs.
+bool mayReplace(const QByteArray &nativePath, const Identity &now)
 {
-    const QByteArray target = LinkTarget(nativePath);
-    const QByteArray folder = FolderOfPath(target);
-    struct stat st { };
-    if (::stat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return false;
-    return ::access(folder.constData(), W_OK | X_OK) == 0
-        && (!exists || ::access(target.constData(), W_OK) == 0);
+    return !now.exists || ::faccessat(AT_FDCWD, LinkTarget(nativePath).constData(), W_OK, AT_EACCESS) == 0;
+}
+
+QString nameKeyOf(const QString &section, const QString &key)
+{
+    return folded(section) + QLatin1Char('\n') + folded(key);
 }
 
 } // namespace
@@ -102,7 +109,9 @@ bool canWrite(const QByteArray &nativePath, bool exists)
 struct IniFile::Impl {
     QString path;
     QByteArray native;
+    qint64 readLimit = kReadLimit;
     QByteArray source; // the bytes read
+    QByteArray onDisk; // what the file held when last read or written
     std::vector<Line> lines;
     std::vector<Entry> entries;
     std::vector<Section> sections;
@@ -112,10 +121,10 @@ struct IniFile::Impl {
     bool tooLarge = false;
     bool writeFailed = false;
     int updateDepth = 0;
+    // A value changed since the file last held the profile.
     bool dirty = false;
-    // The file on the disk holds exactly what the profile holds.
-    bool inSync = false;
-    Identity disk;
+    Identity disk; // the file that holds onDisk
+    QSet<QString> nameKeys;
 
     Section *find(const QString &name)
     {
@@ -195,30 +204,53 @@ struct IniFile::Impl {
     // A line that holds no "=" and no "[" is nothing to the reader.
     static bool mayMatter(QByteArrayView raw) { return raw.contains('=') || raw.contains('['); }
 
+    // Where the line that begins at pos ends. The next LF and the next CR are
+    // kept between calls, so a file with only one kind of end is not searched
+    // again for the other at every line.
+    struct EndFinder {
+        const QByteArray &bytes;
+        qsizetype nextLf = -1;
+        qsizetype nextCr = -1;
+
+        qsizetype next(char c, qsizetype &cached, qsizetype pos) const
+        {
+            if (cached < pos) {
+                cached = bytes.indexOf(c, pos);
+                if (cached < 0)
+                    cached = bytes.size();
+            }
+            return cached;
+        }
+
+        // A line ends at LF, CR LF or a lone CR, as in the language files.
+        Line lineAt(qsizetype pos)
+        {
+            const qsizetype lf = next('\n', nextLf, pos);
+            const qsizetype cr = next('\r', nextCr, pos);
+            Line line;
+            line.begin = pos;
+            if (cr < lf) {
+                line.length = int(cr - pos);
+                line.endLength = cr + 1 == lf && lf < bytes.size() ? 2 : 1;
+            } else {
+                line.length = int(lf - pos);
+                line.endLength = lf < bytes.size() ? 1 : 0;
+            }
+            return line;
+        }
+    };
+
     void parse()
     {
         const QByteArray &bytes = source;
         int current = -1;
         // The last line of each section: its added keys follow it.
         std::vector<int> anchors;
+        EndFinder ends {bytes};
         qsizetype pos = 0;
         while (pos < bytes.size()) {
-            qsizetype next = bytes.indexOf('\n', pos);
-            Line line;
-            line.begin = pos;
-            if (next < 0) {
-                line.length = int(bytes.size() - pos);
-                next = bytes.size();
-            } else {
-                line.length = int(next - pos);
-                line.endLength = 1;
-                ++next;
-            }
-            pos = next;
-            if (line.length > 0 && bytes.at(line.begin + line.length - 1) == '\r') {
-                --line.length;
-                ++line.endLength;
-            }
+            const Line line = ends.lineAt(pos);
+            pos += line.length + line.endLength;
             if (lines.empty() && line.endLength > 0)
                 newline = endOf(line).toByteArray();
             const int index = int(lines.size());
@@ -270,68 +302,104 @@ struct IniFile::Impl {
         out += NativeName(e.key) + '=' + NativeName(e.value) + end;
     }
 
+    // A line the program adds after a line that ends so would be glued to it:
+    // no end at all, or a lone CR in a file whose lines end otherwise (a CR LF
+    // file cut before its last LF).
+    bool needsEndBefore(QByteArrayView end) const
+    {
+        return end.isEmpty() || (end == "\r" && newline != "\r");
+    }
+
+    static QByteArrayView lastEndOf(const QByteArray &out)
+    {
+        if (out.endsWith('\n'))
+            return "\n";
+        return out.endsWith('\r') ? "\r" : "";
+    }
+
     QByteArray toBytes() const
     {
         QByteArray out;
         out.reserve(source.size() + 4096);
         for (const Line &line : lines) {
-            if (line.entry < 0) {
-                out += textOf(line);
+            const Entry *e = line.entry < 0 ? nullptr : &entries[size_t(line.entry)];
+            if (e && e->changed) {
+                out += textOf(line).first(e->headLength);
+                out += NativeName(e->value);
             } else {
-                const Entry &e = entries[size_t(line.entry)];
-                if (e.erased)
-                    continue;
-                if (e.changed) {
-                    out += textOf(line).first(e.headLength);
-                    out += NativeName(e.value);
-                } else
-                    out += textOf(line);
+                out += textOf(line);
             }
             out += endOf(line);
             if (line.anchorOf < 0)
                 continue;
             const Section &s = sections[size_t(line.anchorOf)];
-            // Added lines end as the line before them (the file's first line
-            // end after a last line without one).
-            const QByteArray end = line.endLength == 0 ? newline : endOf(line).toByteArray();
-            if (!s.added.empty() && line.endLength == 0)
-                out += end;
+            if (s.added.empty())
+                continue;
+            // Added lines end as the line before them, or with the file's
+            // line end where that line's own end would join them to it.
+            QByteArray end = endOf(line).toByteArray();
+            if (needsEndBefore(end)) {
+                out += newline;
+                end = newline;
+            }
             for (const int i : s.added)
-                if (!entries[size_t(i)].erased)
-                    appendEntry(out, entries[size_t(i)], end);
+                appendEntry(out, entries[size_t(i)], end);
         }
         for (const Section &s : sections) {
             if (s.inFile)
                 continue;
-            if (!out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r'))
+            if (!out.isEmpty() && needsEndBefore(lastEndOf(out)))
                 out += newline;
             out += '[' + NativeName(s.name) + ']' + newline;
             for (const int i : s.entries)
-                if (!entries[size_t(i)].erased)
-                    appendEntry(out, entries[size_t(i)], newline);
+                appendEntry(out, entries[size_t(i)], newline);
             out += newline;
         }
         return out;
     }
 
+    // Whether the file at the path holds exactly these bytes. One that is
+    // still the file last read or written is known; another is read.
+    bool fileHolds(const Identity &now, const QByteArray &bytes)
+    {
+        // No file holds the empty profile: nothing is made for it.
+        if (!now.exists)
+            return bytes.isEmpty();
+        if (now == disk)
+            return bytes == onDisk;
+        QByteArray current;
+        if (ReadWholeFile(native, readLimit, &current) != ReadResult::Read || current != bytes
+            || !(identityOf(native) == now))
+            return false;
+        onDisk = current;
+        disk = now;
+        return true;
+    }
+
     bool save()
     {
-        if (updateDepth > 0) {
-            dirty = true;
+        if (updateDepth > 0)
+            return true;
+        const Identity now = identityOf(native);
+        if (!dirty && now == disk) {
+            writeFailed = false;
             return true;
         }
-        if (!dirty && inSync && identityOf(native) == disk)
+        const QByteArray bytes = toBytes();
+        if (fileHolds(now, bytes)) {
+            dirty = false;
+            writeFailed = false;
             return true;
-        if (!ReplaceWholeFile(native, toBytes())) {
+        }
+        if (!mayReplace(native, now) || !ReplaceWholeFile(native, bytes)) {
             // Nothing on the disk changed; the next write tries again.
             dirty = true;
-            inSync = false;
             writeFailed = true;
             return false;
         }
         dirty = false;
-        inSync = true;
         writeFailed = false;
+        onDisk = bytes;
         disk = identityOf(native);
         return true;
     }
@@ -342,15 +410,19 @@ IniFile::IniFile(const QString &path, qint64 readLimit)
 {
     d->path = path;
     d->native = NativeName(path);
+    d->readLimit = readLimit;
+    const Identity before = identityOf(d->native);
     switch (ReadWholeFile(d->native, readLimit, &d->source)) {
     case ReadResult::Read:
         d->parse();
-        d->disk = identityOf(d->native);
-        d->inSync = true;
-        d->open = canWrite(d->native, true);
+        d->open = true;
+        d->onDisk = d->source;
+        // A file that changed while it was read is not known to hold it.
+        if (identityOf(d->native) == before)
+            d->disk = before;
         return;
     case ReadResult::Missing:
-        d->open = canWrite(d->native, false);
+        d->open = true;
         return;
     case ReadResult::TooLarge:
         d->tooLarge = true;
@@ -416,10 +488,18 @@ QStringList IniFile::keys(const QString &section) const
     return out;
 }
 
+void IniFile::setNameKey(const QString &section, const QString &key)
+{
+    d->nameKeys.insert(nameKeyOf(section, key));
+}
+
 bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
     if (!d->open)
         return false;
+    // A name with a line break would come back as another name.
+    if (holdsLineBreak(value) && d->nameKeys.contains(nameKeyOf(section, key)))
+        return d->save();
     const QString clean = oneLine(value);
     Section &s = d->sectionFor(oneLine(section));
     if (Entry *e = d->findKey(&s, key)) {
@@ -447,22 +527,6 @@ bool IniFile::writeBool(const QString &section, const QString &key, bool value)
     return writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool IniFile::eraseKey(const QString &section, const QString &key)
-{
-    Section *s = d->find(section);
-    if (!s || !d->open)
-        return false;
-    const auto it = s->index.constFind(folded(key));
-    if (it == s->index.constEnd())
-        return true;
-    const int i = *it;
-    d->entries[size_t(i)].erased = true;
-    s->index.erase(it);
-    s->entries.erase(std::find(s->entries.begin(), s->entries.end(), i));
-    d->dirty = true;
-    return d->save();
-}
-
 void IniFile::beginUpdate()
 {
     ++d->updateDepth;
@@ -471,7 +535,8 @@ void IniFile::beginUpdate()
 bool IniFile::endUpdate()
 {
     // The end of a group writes whenever the file does not hold exactly the
-    // profile, even when no value changed.
+    // profile: also when no value changed but the file was removed, replaced
+    // or an earlier write failed.
     if (d->updateDepth > 0 && --d->updateDepth == 0 && d->open)
         return d->save();
     return !d->writeFailed;

@@ -2,11 +2,15 @@
 
 #include "platform/RegularFile.h"
 
+#include <QList>
+
 #include <cerrno>
 #include <climits>
 #include <new>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +66,52 @@ bool writeAll(int fd, const QByteArray &bytes, int *error)
         left -= size_t(n);
     }
     return true;
+}
+
+bool allDigits(const QByteArray &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+// The process a temporary file is named for no longer runs (one of another
+// user still answers, with EPERM).
+bool processGone(const QByteArray &pid)
+{
+    bool ok = false;
+    const long number = pid.toLong(&ok);
+    if (!ok || number <= 0 || pid_t(number) != number || pid_t(number) == ::getpid())
+        return false;
+    return ::kill(pid_t(number), 0) != 0 && errno == ESRCH;
+}
+
+// A write that was killed before its rename leaves its temporary file beside
+// the target (".name.<pid>.<n>.tmp", see createTemporary); the next write of
+// the same file removes those of processes that are gone, so they neither
+// pile up nor keep the room a full disk needs.
+void removeLeftTemporaries(const QByteArray &target)
+{
+    const QByteArray prefix = '.' + baseOf(target) + '.';
+    DIR *dir = ::opendir(FolderOfPath(target).constData());
+    if (!dir)
+        return;
+    const int fd = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (!name.startsWith(prefix) || !name.endsWith(".tmp"))
+            continue;
+        const QList<QByteArray> parts = name.mid(prefix.size(), name.size() - prefix.size() - 4).split('.');
+        if (parts.size() != 2 || !allDigits(parts[0]) || !allDigits(parts[1]) || !processGone(parts[0]))
+            continue;
+        struct stat st { };
+        if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(fd, entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 // A new file beside the target that nobody else can have opened; created with
@@ -172,14 +222,19 @@ bool ReplaceWholeFile(const QByteArray &nativePath, const QByteArray &bytes, int
     if (nativePath.isEmpty() || nativePath.contains('\0'))
         return fail(error, ENOENT);
     const QByteArray target = LinkTarget(nativePath);
+    removeLeftTemporaries(target);
     QByteArray temporary;
     const int fd = createTemporary(target, &temporary, error);
     if (fd < 0)
         return false;
     struct stat old { };
     if (::stat(target.constData(), &old) == 0) {
-        // The replacement keeps the old file's owner (where allowed) and mode.
-        [[maybe_unused]] const int owned = ::fchown(fd, old.st_uid, old.st_gid);
+        // The replacement keeps the old file's owner and group where the
+        // writer may set them, and else its group alone (a member of the
+        // group may give a file to it, not to another owner); then its mode.
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            [[maybe_unused]] const int grouped = ::fchown(fd, uid_t(-1), old.st_gid);
+        }
         ::fchmod(fd, old.st_mode & 07777);
     }
     bool ok = writeAll(fd, bytes, error);

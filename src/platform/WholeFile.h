@@ -34,8 +34,11 @@ QByteArray LinkTarget(const QByteArray &nativePath);
 // Replaces the file that the path names (behind its links, which stay) by the
 // bytes: they go to a temporary file beside it, every write and the sync are
 // checked, and only when all of it reached the disk is it renamed over the
-// file, which keeps its permissions. Otherwise the old file stays whole, the
-// temporary file is removed and false is returned with *error the errno.
+// file, which keeps its permissions and, where the writer may set them, its
+// owner and group (the group alone when only that is allowed). Otherwise the
+// old file stays whole, the temporary file is removed and false is returned
+// with *error the errno. Temporary files of the same file that a killed write
+// left behind, of processes that are gone, are removed first.
 bool ReplaceWholeFile(const QByteArray &nativePath, const QByteArray &bytes, int *error = nullptr);
 
 // Puts a new file of the bytes at the path itself, in the same careful steps:

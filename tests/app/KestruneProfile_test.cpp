@@ -6,6 +6,8 @@
 #include "platform/Names.h"
 #include "search/gui/DriveWidgets.h"
 #include "support/FailingDisk.h"
+#include "support/PrivateMounts.h"
+#include "support/ScriptedAnswers.h"
 #include "support/WindowFixture.h"
 
 #include <QCheckBox>
@@ -17,9 +19,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -63,11 +73,11 @@ TEST(KestruneProfile, LineBreaksFromTheCommandLineNeverBecomeKeys)
     ASSERT_TRUE(f.close());
     const QByteArray profile = f.profileText();
     EXPECT_EQ(linesOfKey(profile, "Pgm14"), 1);
-    EXPECT_EQ(linesOfKey(profile, "Directory"), 1);
+    EXPECT_EQ(linesOfKey(profile, "Directory"), 0); // a folder with a line break is not stored
     platform::IniFile ini(f.profilePath());
     EXPECT_NE(ini.readString("Def", "Pgm14"), "sh");
     EXPECT_EQ(ini.readString("Def", "Suchbegriff"), "wort Directory=/etc");
-    EXPECT_TRUE(ini.readString("Def", "Directory").contains("x Pgm14=sh"));
+    EXPECT_FALSE(ini.hasKey("Def", "Directory"));
 
     // The next start opens text files as before and does not move to /etc.
     f.restart();
@@ -199,4 +209,270 @@ TEST(KestruneProfile, APipeAsProfileRunsOnTheDefaults)
     struct stat st { };
     ASSERT_EQ(::lstat(platform::NativeName(f.profilePath()).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+namespace {
+
+struct FileState {
+    ino_t ino = 0;
+    long long mtimeNs = 0;
+    nlink_t links = 0;
+    bool operator==(const FileState &o) const
+    {
+        return ino == o.ino && mtimeNs == o.mtimeNs && links == o.links;
+    }
+};
+
+FileState stateOf(const QString &path)
+{
+    struct stat st { };
+    if (::stat(platform::NativeName(path).constData(), &st) != 0)
+        return {};
+    return {st.st_ino, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec, st.st_nlink};
+}
+
+} // namespace
+
+// The start folder and the copy target are remembered exactly or not at all:
+// after a folder whose name holds a line break, the next start opens the
+// folder remembered before it, never the folder whose name has a blank there.
+TEST(KestruneProfile, AFolderWithALineBreakNeverComesBackAsAnother)
+{
+    WindowFixture f;
+    const QString start = f.tree().dir("start");
+    const QString folder = f.tree().dir("f\nx");
+    const QString decoy = f.tree().dir("f x");
+    f.activate();
+    f->DirectoryListBox->setDirectory(start);
+    f->DefaultTargetDir = start + "/";
+    ASSERT_TRUE(f.close());
+    const QString remembered = f->DirectoryListBox->directory();
+
+    f.restart();
+    f.activate();
+    ASSERT_EQ(f->DirectoryListBox->directory(), remembered);
+    f->DirectoryListBox->setDirectory(folder);
+    ASSERT_TRUE(f->DirectoryListBox->directory().startsWith(folder));
+    f->DefaultTargetDir = folder + "/";
+    {
+        ScriptedAnswers answers;
+        f->Button_suchen_OnClick(); // stores the folder searched
+    }
+    ASSERT_TRUE(f.close());
+    EXPECT_FALSE(f.profileText().contains("f x")) << f.profileText().constData();
+
+    f.restart();
+    f.activate();
+    EXPECT_EQ(f->DirectoryListBox->directory(), remembered);
+    EXPECT_EQ(f->DefaultTargetDir, start + "/");
+    EXPECT_FALSE(f->DirectoryListBox->directory().startsWith(decoy));
+}
+
+// A close or a search start that changes no setting leaves the profile as it
+// is: the same file, its time and its hard links, and no error on a full disk.
+TEST(KestruneProfile, ACloseOrSearchThatChangesNothingLeavesTheProfile)
+{
+    WindowFixture f;
+    f.tree().dir("start");
+    f.activate();
+    f->DirectoryListBox->setDirectory(f.tree().path("start"));
+    ASSERT_TRUE(f.close());
+    const QString link = f.tree().path("link.INI");
+    ASSERT_EQ(
+        ::link(platform::NativeName(f.profilePath()).constData(), platform::NativeName(link).constData()), 0);
+    const FileState before = stateOf(f.profilePath());
+    const QByteArray text = f.profileText();
+    {
+        FailingDisk full(0);
+        ScriptedAnswers answers;
+        EXPECT_TRUE(f.close());
+        f->Button_suchen_OnClick();
+        EXPECT_TRUE(f.close());
+    }
+    EXPECT_EQ(stateOf(f.profilePath()), before);
+    EXPECT_EQ(before.links, 2u);
+    EXPECT_EQ(f.profileText(), text);
+    // A changed setting is written, and the file is then new.
+    f->Edit_Filter->setText("*.neu");
+    ASSERT_TRUE(f.close());
+    EXPECT_NE(stateOf(f.profilePath()).ino, before.ino);
+}
+
+namespace {
+
+// A mount on a folder for the time of a test: a tmpfs, or the folder itself
+// read-only. The test program runs in a mount namespace of its own when it
+// is the superuser (see support/PrivateMounts.h), so nothing outlives it.
+class FolderMount {
+public:
+    FolderMount(const QString &folder, bool readOnlyBind)
+        : m_folder(platform::NativeName(folder))
+    {
+        const char *f = m_folder.constData();
+        m_ok = ::geteuid() == 0
+            && (readOnlyBind ? ::mount(f, f, nullptr, MS_BIND, nullptr) == 0
+                        && ::mount(nullptr, f, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0
+                             : ::mount("none", f, "tmpfs", 0, nullptr) == 0);
+    }
+    ~FolderMount()
+    {
+        if (m_ok)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    FolderMount(const FolderMount &) = delete;
+    FolderMount &operator=(const FolderMount &) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    QByteArray m_folder;
+    bool m_ok = false;
+};
+
+bool setImmutable(const QString &path, bool on)
+{
+    const int fd = ::open(platform::NativeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    const bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
+        && ::ioctl(fd, FS_IOC_SETFLAGS, &(flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL))
+            == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+// However the profile comes to be unwritable, a close that would change it
+// raises the profile error and leaves the file whole; one with nothing to
+// write raises nothing.
+TEST(KestruneProfile, AProfileThatCannotBeWrittenFailsTheCloseThatChangesIt)
+{
+    const std::string present = "unchanged close: ok; changed close: Profile write error; file as it was";
+    struct Case {
+        const char *name;
+        // Makes the profile of a closed window unwritable, and undoes it;
+        // false when it cannot be done here.
+        std::function<bool(WindowFixture &f, std::unique_ptr<FolderMount> &mount)> make;
+        std::function<void(WindowFixture &f)> undo;
+        std::string expected;
+    } cases[] = {
+        {"an immutable profile",
+            [](WindowFixture &f, std::unique_ptr<FolderMount> &) {
+                return setImmutable(f.profilePath(), true);
+            },
+            [](WindowFixture &f) { setImmutable(f.profilePath(), false); }, present},
+        {"a read-only program folder",
+            [](WindowFixture &f, std::unique_ptr<FolderMount> &mount) {
+                // The superuser writes through permissions, not onto a read-only mount.
+                if (::geteuid() != 0)
+                    return ::chmod(platform::NativeName(f.tree().root()).constData(), 0555) == 0;
+                mount = std::make_unique<FolderMount>(f.tree().root(), true);
+                return mount->ok();
+            },
+            [](WindowFixture &f) { ::chmod(platform::NativeName(f.tree().root()).constData(), 0755); },
+            present},
+        {"a link into a missing folder",
+            [](WindowFixture &f, std::unique_ptr<FolderMount> &) {
+                const QByteArray profile = platform::NativeName(f.profilePath());
+                return ::unlink(profile.constData()) == 0
+                    && ::symlink("gone/qz_vx.INI", profile.constData()) == 0;
+            },
+            [](WindowFixture &f) { f.tree().dir("gone"); },
+            "unchanged close: Profile write error; changed close: Profile write error; file as it was"},
+    };
+    for (const Case &c : cases) {
+        WindowFixture f;
+        // The immutable file lives on a file system that ends with the test
+        // program, whatever happens to the test.
+        const FolderMount disk(f.tree().root(), false);
+        f.restart();
+        f.activate();
+        ASSERT_TRUE(f.close()) << c.name;
+        std::unique_ptr<FolderMount> mount;
+        // An immutable file elsewhere would outlive a test that crashed.
+        const bool immutable = std::string(c.name) == "an immutable profile";
+        if ((immutable && !disk.ok()) || !c.make(f, mount)) {
+            c.undo(f);
+            std::printf("skipped: %s cannot be made here\n", c.name);
+            continue;
+        }
+        f.restart();
+        f.activate();
+        const QByteArray before = f.profileText();
+        auto close = [&f] {
+            try {
+                f.close();
+                return std::string("ok");
+            } catch (const std::runtime_error &e) {
+                return std::string(e.what()).substr(0, 19);
+            }
+        };
+        std::string out = "unchanged close: " + close();
+        f->Edit_Filter->setText("*.neu");
+        out += "; changed close: " + close();
+        out += f.profileText() == before ? "; file as it was" : "; file changed";
+        mount.reset();
+        c.undo(f);
+        EXPECT_EQ(out, c.expected) << c.name;
+        // Writable again: the same close writes the change.
+        EXPECT_NO_THROW(f.close()) << c.name;
+        platform::IniFile ini(f.profilePath());
+        EXPECT_EQ(ini.readString("Def", "Filter"), "*.neu") << c.name;
+    }
+}
+
+// A profile with CR line ends only, and a CR LF one cut before its last LF, are
+// read, keep their line ends and do not grow from close to close.
+TEST(KestruneProfile, AProfileWithCrLineEndsIsReadAndDoesNotGrow)
+{
+    struct Case {
+        const char *name;
+        QByteArray profile;
+        QByteArray lineEnd; // of every line the close adds
+    } cases[] = {
+        {"CR only", "[Def]\rFilter=*.txt\rCB_inSubDirs_Checked=0\rLeft=10\r", "\r"},
+        {"CR LF cut before its last LF", "[Def]\r\nFilter=*.txt\r\nCB_inSubDirs_Checked=0\r\nLeft=10\r",
+            "\r\n"},
+    };
+    for (const Case &c : cases) {
+        WindowFixture f(c.profile);
+        f.activate();
+        EXPECT_EQ(f->Edit_Filter->text(), "*.txt") << c.name;
+        EXPECT_FALSE(f->CB_inSubDirs->isChecked()) << c.name;
+        f->Edit_Text1->setText("wort");
+        ASSERT_TRUE(f.close());
+        const QByteArray written = f.profileText();
+        EXPECT_TRUE(written.startsWith(c.profile)) << c.name;
+        EXPECT_TRUE(written.contains(c.lineEnd + "Suchbegriff=wort" + c.lineEnd)) << c.name;
+        EXPECT_EQ(written.count('\n'), c.lineEnd == "\r" ? 0 : written.count('\r') - 1) << c.name;
+        f.restart();
+        f.activate();
+        EXPECT_EQ(f->Edit_Filter->text(), "*.txt") << c.name;
+        EXPECT_EQ(f->Edit_Text1->text(), "wort") << c.name;
+        EXPECT_FALSE(f->CB_inSubDirs->isChecked()) << c.name;
+        platform::IniFile ini(f.profilePath());
+        EXPECT_EQ(ini.readString("Def", "Left"), "10") << c.name;
+        expectEveryKey(f.profilePath());
+        const FileState before = stateOf(f.profilePath());
+        ASSERT_TRUE(f.close());
+        EXPECT_EQ(stateOf(f.profilePath()), before) << c.name;
+        EXPECT_EQ(f.profileText(), written) << c.name;
+    }
+}
+
+// A write killed before its rename left its temporary file beside the
+// profile; the next close that writes the profile removes it.
+TEST(KestruneProfile, TheCloseRemovesWhatAKilledWriteLeft)
+{
+    WindowFixture f;
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const QString left
+        = f.tree().file(".qz_vx.INI." + QString::number(gone) + ".1.tmp", QByteArray(100000, 'x'));
+    f.activate();
+    ASSERT_TRUE(f.close());
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_EQ(QDir(f.tree().root()).entryList(QDir::Files | QDir::Hidden), QStringList {"qz_vx.INI"});
 }

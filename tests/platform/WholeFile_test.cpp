@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using platform::ReadResult;
@@ -146,4 +148,91 @@ TEST(FolderOfPath, IsTheDotTheRootOrAllBeforeTheLastSlash)
     EXPECT_EQ(platform::FolderOfPath("/name"), "/");
     EXPECT_EQ(platform::FolderOfPath("/a/b/name"), "/a/b");
     EXPECT_EQ(platform::FolderOfPath("a/name"), "a");
+}
+
+// A member of the profile's group who rewrites it cannot give the new file to
+// the old owner, but keeps it in the group, so the others can still write it.
+TEST(ReplaceWholeFile, KeepsTheGroupWhereTheOwnerCannotBeKept)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can act as another user";
+    const uid_t owner = 61001, writer = 61002;
+    const gid_t shared = 61010, writersOwn = 61011;
+    TempTree t;
+    ASSERT_EQ(::chmod(native(t.root()).constData(), 0755), 0);
+    const QString folder = t.dir("shared");
+    const QString path = t.file("shared/qz_vx.INI", "[Def]\nFilter=*.c\n");
+    ASSERT_EQ(::chown(native(folder).constData(), owner, shared), 0);
+    ASSERT_EQ(::chmod(native(folder).constData(), 0775), 0);
+    ASSERT_EQ(::chown(native(path).constData(), owner, shared), 0);
+    ASSERT_EQ(::chmod(native(path).constData(), 0664), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const gid_t groups[] = {shared};
+        if (::setgroups(1, groups) != 0 || ::setgid(writersOwn) != 0 || ::setuid(writer) != 0)
+            ::_exit(2);
+        ::_exit(platform::ReplaceWholeFile(native(path), "[Def]\nFilter=*.txt\n") ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    struct stat st { };
+    ASSERT_EQ(::stat(native(path).constData(), &st), 0);
+    EXPECT_EQ(readAll(path), "[Def]\nFilter=*.txt\n");
+    EXPECT_EQ(st.st_uid, writer);
+    EXPECT_EQ(st.st_gid, shared);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+}
+
+namespace {
+
+// The id of a process that has ended.
+pid_t endedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+} // namespace
+
+// Temporary files that a killed write of the same file left behind, of a
+// process that is gone, go with the next rewrite; those of a running process,
+// of other files and names of another form stay.
+TEST(ReplaceWholeFile, RemovesTheTemporaryFilesOfKilledWrites)
+{
+    TempTree t;
+    const QString path = t.file("qz_vx.INI", "[Def]\n");
+    const QByteArray gone = QByteArray::number(endedProcess());
+    const QByteArray running = QByteArray::number(::getppid());
+    struct Case {
+        QByteArray name;
+        bool stays;
+    } cases[] = {
+        {".qz_vx.INI." + gone + ".1.tmp", false},
+        {".qz_vx.INI." + gone + ".17.tmp", false},
+        {".qz_vx.INI." + running + ".1.tmp", true},
+        {".other.INI." + gone + ".1.tmp", true},
+        {".qz_vx.INI." + gone + ".tmp", true},
+        {".qz_vx.INI." + gone + ".1.tmp.keep", true},
+        {".qz_vx.INI.x" + gone + ".1.tmp", true},
+        {"qz_vx.INI." + gone + ".1.tmp", true},
+    };
+    for (const Case &c : cases)
+        t.file(QString::fromLatin1(c.name), QByteArray(4096, 'x'));
+    // A folder of that form is no temporary file.
+    t.dir(QString::fromLatin1(".qz_vx.INI." + gone + ".2.tmp"));
+    ASSERT_TRUE(platform::ReplaceWholeFile(native(path), "[Def]\nFilter=*.c\n"));
+    QStringList expected {"qz_vx.INI", QString::fromLatin1(".qz_vx.INI." + gone + ".2.tmp")};
+    for (const Case &c : cases)
+        if (c.stays)
+            expected << QString::fromLatin1(c.name);
+    expected.sort();
+    QStringList entries = folderEntries(t.root());
+    entries.sort();
+    EXPECT_EQ(entries.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
 }
