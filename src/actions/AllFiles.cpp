@@ -4,6 +4,7 @@
 #include "platform/Attributes.h"
 #include "platform/Copy.h"
 #include "platform/FolderHandle.h"
+#include "platform/NamedFiles.h"
 #include "platform/Names.h"
 
 #include <fcntl.h>
@@ -117,9 +118,10 @@ ListTransfer::ListTransfer(RowList &rows, TransferSink &sink, bool moveMode)
 {
 }
 
-void ListTransfer::progress(const QString &text)
+void ListTransfer::progress(const QString &name)
 {
-    m_sink.showProgress(QString::number(m_count) + kNewLine + text);
+    // The count keeps its own line; the name stays on one line below it.
+    m_sink.showProgress(QString::number(m_count) + kNewLine + platform::LineName(name));
 }
 
 void ListTransfer::run(const QString &targetDir, bool overwriteAll, const QString &abortText)

@@ -91,7 +91,8 @@ private:
     platform::FolderScan *listCurrent(unsigned mask);
     void transferFile(const QString &source, const QString &target);
     void transferEntry(const QString &name, const QString &source, const QString &target);
-    void progress(const QString &text);
+    // The count and, on the next line, the entry's name or path.
+    void progress(const QString &name);
 
     RowList &m_rows;
     TransferSink &m_sink;

@@ -4,6 +4,7 @@
 #include "platform/Attributes.h"
 #include "platform/FileOps.h"
 #include "platform/FolderHandle.h"
+#include "platform/NamedFiles.h"
 #include "platform/Names.h"
 
 #include <algorithm>
@@ -75,18 +76,25 @@ void clearMarkAt(const platform::EntryAt &entry, unsigned mark)
         platform::SetEntryAttrAt(entry.folder, platform::NameText(entry.name), unsigned(attr) & ~mark);
 }
 
+// A name as the boxes and the copy log show it: on its one line, so that a
+// line break in it never reads as a line of the message.
+QString shownName(const QString &path)
+{
+    return platform::LineName(path);
+}
+
 // A file the copy call was refused: the outside program's copy, recorded in
 // the copy log.
 void copyLockedFile(const QString &source, const QString &target, const CopyServices &s)
 {
     const platform::ProgramCopy result = s.programCopy(source, target);
     if (result.copied) {
-        s.log(actions::FormatOne(s.err(kErrLockedCopied), source, true));
+        s.log(actions::FormatOne(s.err(kErrLockedCopied), shownName(source), true));
         return;
     }
-    s.log(actions::FormatOne(s.err(kErrLockedNotCopied), source, true));
+    s.log(actions::FormatOne(s.err(kErrLockedNotCopied), shownName(source), true));
     s.errorBox(actions::FormatOne(s.err(kErrAccessDenied), QString::number(result.terminationCode)) + kNewLine
-        + source);
+        + shownName(source));
 }
 
 // Reports what the copy call returned; true only for success.
@@ -135,9 +143,9 @@ QString CopyErrorText(
     const QString text = err(row->err);
     switch (row->layout) {
     case Layout::WithPaths:
-        return text + kNewLine + source + kNewLine + target;
+        return text + kNewLine + shownName(source) + kNewLine + shownName(target);
     case Layout::SourceFirst:
-        return source + kNewLine + text;
+        return shownName(source) + kNewLine + text;
     case Layout::Plain:
         break;
     }
@@ -149,6 +157,11 @@ QString FolderErrorText(
 {
     const unsigned shown = rc == platform::ERROR_ACCESS_DENIED ? platform::ERROR_PATH_NOT_FOUND : rc;
     return CopyErrorText(shown, source, target, err);
+}
+
+QString TreeCopyProgress(int count, const QString &source, const QString &target)
+{
+    return QString::number(count) + kNewLine + shownName(source) + kNewLine + shownName(target);
 }
 
 unsigned CopyTargetFolders::openRoot(const QString &path)

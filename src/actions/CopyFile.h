@@ -50,7 +50,8 @@ namespace actions {
 QString UndoubleDelimiter(const QString &target);
 
 // The text of the error box for a failed copy; empty for 0 and for access
-// denied, which is retried instead.
+// denied, which is retried instead. The paths in it are shown each on its
+// one line.
 QString CopyErrorText(
     unsigned rc, const QString &source, const QString &target, const std::function<QString(int)> &err);
 
@@ -59,6 +60,10 @@ QString CopyErrorText(
 // denied, which only a file can retry.
 QString FolderErrorText(
     unsigned rc, const QString &source, const QString &target, const std::function<QString(int)> &err);
+
+// The progress text of a folder copy for one file: the number of files
+// handled before it, then its source and its target, each on its own line.
+QString TreeCopyProgress(int count, const QString &source, const QString &target);
 
 // The folders of a tree copy's target, held one level at a time: each made
 // when missing and opened relative to its parent, never through a link. So

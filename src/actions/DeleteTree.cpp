@@ -1,6 +1,7 @@
 #include "actions/DeleteTree.h"
 
 #include "platform/Attributes.h"
+#include "platform/NamedFiles.h"
 #include "platform/Names.h"
 
 namespace actions {
@@ -92,15 +93,16 @@ void TreeDelete::clearFolder(const QString &dirName, bool quiet)
             } else {
                 eraseEntry(name);
                 if (!quiet && m_depth < 2)
-                    m_sink.showProgress(countPrefix(!m_wholeList) + QStringLiteral(".../") + dirName
-                        + QLatin1Char('/') + name);
+                    m_sink.showProgress(countPrefix(!m_wholeList) + QStringLiteral(".../")
+                        + platform::LineName(dirName) + QLatin1Char('/') + platform::LineName(name));
                 m_sink.processMessages();
             }
             if (m_sink.aborted())
                 break;
         }
     }
-    m_sink.showProgress(countPrefix(quiet || !m_wholeList) + QStringLiteral(".../") + dirName);
+    m_sink.showProgress(
+        countPrefix(quiet || !m_wholeList) + QStringLiteral(".../") + platform::LineName(dirName));
 }
 
 void TreeDelete::DeleteTree(const QString &name, bool quiet)

@@ -33,7 +33,8 @@ public:
 // included) is neither entered nor removed. It works on open folders, each
 // opened relative to its parent, so a folder swapped for a link while it runs
 // is not followed either and a tree of any depth goes. A file that cannot be
-// erased keeps its folder and every folder above it.
+// erased keeps its folder and every folder above it. The progress texts show
+// each name on its one line, beside their own line breaks.
 class TreeDelete {
 public:
     // wholeList: run by the whole-list delete, whose progress texts of the

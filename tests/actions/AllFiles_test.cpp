@@ -1,17 +1,24 @@
 #include "actions/AllFiles.h"
 
+#include "actions/DirectoryTools.h"
+#include "actions/LineNames.h"
 #include "actions/TreeFixtures.h"
 #include "platform/Attributes.h"
+#include "platform/Names.h"
 #include "support/DeepTree.h"
+#include "support/NativeFiles.h"
 #include "support/StandInMounts.h"
 #include "support/TempTree.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using actions::FindNestedEntry;
 using actions::FirstExistingTarget;
@@ -283,6 +290,67 @@ TEST(ListTransfer, MoveNeverFollowsALinkedFolderOrCrossesAMount)
         EXPECT_FALSE(source.contains("keep.txt")) << source.toStdString();
     if (mount.ok()) {
         EXPECT_TRUE(QFile::exists(mounted));
+    }
+}
+
+// A file row and a folder row whose names hold a line break, a tab, a bar
+// or bytes that do not decode, with such names inside: every progress text
+// keeps its own line break after the count and shows the name or path on its
+// one line, while the copy is handed each file by its real name.
+TEST(ListTransfer, ProgressShowsEachNameOnItsOneLine)
+{
+    // Records the texts and the copies asked for; copies nothing.
+    class Recorder : public actions::TransferSink {
+    public:
+        void showProgress(const QString &text) override { progress << text; }
+        void showStatus(const QString &) override { }
+        void processMessages() override { }
+        bool aborted() override { return false; }
+        bool copyFile(const QString &source, const QString &) override
+        {
+            copies << platform::NativeName(source);
+            return false;
+        }
+        void createDirectoryPath(const QString &path) override { CreateDirectoryPath(path); }
+        void setCopyAbort() override { }
+        bool copyAbort() override { return false; }
+        QStringList progress;
+        QList<QByteArray> copies;
+    };
+    for (const LineNameCase &n : LineNameCases()) {
+        SCOPED_TRACE(n.name.toPercentEncoding().constData());
+        TempTree t;
+        // src/"f"+name, and the folder src/name holding name and name/g.
+        const QByteArray src = platform::NativeName(t.dir("src")) + '/';
+        ASSERT_TRUE(nativefiles::Write(src + 'f' + n.name, "f"));
+        ASSERT_TRUE(nativefiles::MakeDir(src + n.name));
+        ASSERT_TRUE(nativefiles::Write(src + n.name + '/' + n.name, "n"));
+        ASSERT_TRUE(nativefiles::MakeDir(src + n.name + '/' + n.name + "-d"));
+        ASSERT_TRUE(nativefiles::Write(src + n.name + '/' + n.name + "-d/g", "g"));
+        Rows rows({platform::NameText(src + 'f' + n.name), platform::NameText(src + n.name)});
+        Recorder sink;
+        ListTransfer run(rows, sink, false);
+        run.run(t.dir("to"), false, "stop");
+
+        const QString folder = t.root() + QStringLiteral("src/") + n.shown;
+        EXPECT_EQ(sink.progress.value(0), QStringLiteral("1\nf") + n.shown);
+        EXPECT_EQ(sink.progress.value(1), QStringLiteral("2\n") + folder);
+        // Inside the folder the order is the file system's; the count stands for "#".
+        QStringList inside;
+        for (const QString &text : sink.progress.mid(2))
+            inside << QString(text).replace(
+                QRegularExpression(QStringLiteral("^\\d+\n")), QStringLiteral("#\n"));
+        inside.sort();
+        QStringList expected {QStringLiteral("#\n") + folder + QLatin1Char('/') + n.shown,
+            QStringLiteral("#\n") + folder + QLatin1Char('/') + n.shown + QStringLiteral("-d/..."),
+            QStringLiteral("#\n") + folder + QLatin1Char('/') + n.shown + QStringLiteral("-d/g")};
+        expected.sort();
+        EXPECT_EQ(inside, expected);
+        std::sort(sink.copies.begin(), sink.copies.end());
+        QList<QByteArray> copied {
+            src + 'f' + n.name, src + n.name + '/' + n.name, src + n.name + '/' + n.name + "-d/g"};
+        std::sort(copied.begin(), copied.end());
+        EXPECT_EQ(sink.copies, copied);
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include "actions/AllFiles.h"
 #include "actions/DirectoryTools.h"
+#include "actions/LineNames.h"
 #include "platform/Attributes.h"
+#include "platform/Names.h"
 #include "support/ExtendedAttributes.h"
 #include "support/TempTree.h"
 
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -224,6 +227,96 @@ TEST(CopyOneFile, AFailedCopyCallIsLoggedShownOrHandedToTheProgram)
         EXPECT_EQ(r.programCopies, c.programCalls) << c.what;
         EXPECT_EQ(r.log, c.log) << c.what;
         EXPECT_EQ(r.boxes, c.boxes) << c.what;
+    }
+}
+
+// Every message of a failed copy, of a single file and of a file inside a
+// tree, with a hostile name in both paths: each path on its one line, the
+// message's own line breaks kept, and the outside program given the paths
+// as they are.
+TEST(CopyOneFile, EveryMessageShowsThePathsOnTheirOneLine)
+{
+    const struct Case {
+        const char *what;
+        unsigned rc;
+        bool programCopies;
+        const char *log; // %1 the source as shown, %2 the target as shown
+        const char *box;
+    } cases[] = {
+        {"missing source", 2, false, "", "Datei nicht gefunden.\n%1\n%2"},
+        {"missing path", 3, false, "", "Pfad nicht gefunden.\n%1\n%2"},
+        {"sharing violation", 32, false, "", "%1\nFreigabe-Verletzung."},
+        {"locked, copied by the program", 5, true, "gesperrte Datei %1 kopiert.", ""},
+        {"locked, not copied", 5, false, "gesperrte Datei %1 NICHT kopiert.", "Zugriff verweigert (0).\n%1"},
+    };
+    const struct Caller {
+        const char *what;
+        std::function<bool(const QString &, const QString &, const CopyServices &)> copy;
+    } callers[] = {
+        {"single file", CopyOneFileWith},
+        {"file of a tree",
+            [](const QString &source, const QString &target, const CopyServices &s) {
+                const platform::EntryAt from {AT_FDCWD, platform::NativeName(source)};
+                const platform::EntryAt to {AT_FDCWD, platform::NativeName(target)};
+                return CopyEntryWith(CopyEnds {from, to, source, target}, s);
+            }},
+    };
+    TempTree t;
+    const QByteArray root = platform::NativeName(t.root());
+    const auto filled = [](const char *text, const QString &source, const QString &target) {
+        return QString::fromUtf8(text)
+            .replace(QStringLiteral("%1"), source)
+            .replace(QStringLiteral("%2"), target);
+    };
+    for (const LineNameCase &n : LineNameCases()) {
+        const QString source = platform::NameText(root + "from/" + n.name);
+        const QString target = platform::NameText(root + "to/" + n.name);
+        const QString shownSource = t.root() + QStringLiteral("from/") + n.shown;
+        const QString shownTarget = t.root() + QStringLiteral("to/") + n.shown;
+        for (const Caller &caller : callers)
+            for (const Case &c : cases) {
+                SCOPED_TRACE(
+                    std::string(caller.what) + ", " + c.what + ", " + n.name.toPercentEncoding().constData());
+                Recorder r;
+                r.copy = [&c](const QString &, const QString &, unsigned) { return c.rc; };
+                r.programResult.copied = c.programCopies;
+                r.programResult.terminationCode = 0;
+                EXPECT_FALSE(caller.copy(source, target, r.services()));
+                EXPECT_EQ(r.programCopies,
+                    c.rc == 5 ? QStringList {source + QLatin1Char('>') + target} : QStringList {});
+                const QString log = filled(c.log, shownSource, shownTarget);
+                EXPECT_EQ(r.log, log.isEmpty() ? QStringList {} : QStringList {log});
+                const QString box = filled(c.box, shownSource, shownTarget);
+                EXPECT_EQ(r.boxes, box.isEmpty() ? QStringList {} : QStringList {box});
+            }
+    }
+}
+
+// A folder of a tree copy that cannot be made or entered, and the progress
+// text of a folder copy, with hostile names: each path on its one line.
+TEST(CopyOneFile, FolderFailuresAndProgressShowThePathsOnTheirOneLine)
+{
+    const QString sourceFolder = QStringLiteral("/q/");
+    const QString targetFolder = QStringLiteral("/z/");
+    for (const LineNameCase &n : LineNameCases()) {
+        SCOPED_TRACE(n.name.toPercentEncoding().constData());
+        const QString source = platform::NameText("/q/" + n.name);
+        const QString target = platform::NameText("/z/" + n.name);
+        const QString shownSource = sourceFolder + n.shown;
+        const QString shownTarget = targetFolder + n.shown;
+        const std::pair<unsigned, QString> failures[] = {
+            {3, QStringLiteral("Pfad nicht gefunden.\n") + shownSource + QLatin1Char('\n') + shownTarget},
+            // Only a file can be retried; a folder reads as not found.
+            {5, QStringLiteral("Pfad nicht gefunden.\n") + shownSource + QLatin1Char('\n') + shownTarget},
+            {32, shownSource + QStringLiteral("\nFreigabe-Verletzung.")},
+        };
+        for (const auto &[rc, text] : failures) {
+            Recorder r;
+            ReportFolderFailure(rc, source, target, r.services());
+            EXPECT_EQ(r.boxes, QStringList {text}) << rc;
+        }
+        EXPECT_EQ(TreeCopyProgress(7, source, target),
+            QStringLiteral("7\n") + shownSource + QLatin1Char('\n') + shownTarget);
     }
 }
 

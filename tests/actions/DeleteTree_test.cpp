@@ -1,9 +1,12 @@
 #include "actions/DeleteTree.h"
 
+#include "actions/LineNames.h"
 #include "actions/TreeFixtures.h"
 #include "platform/Attributes.h"
 #include "platform/FolderHandle.h"
+#include "platform/Names.h"
 #include "support/DeepTree.h"
+#include "support/NativeFiles.h"
 #include "support/PrivateMounts.h"
 #include "support/StandInMounts.h"
 #include "support/TempTree.h"
@@ -193,6 +196,48 @@ TEST(TreeDelete, SevenLevelsDeepWithProgressOnlyForTheTopFiles)
                     ? QStringLiteral("^\\d+\n") + QRegularExpression::escape(end) + "$"
                     : "^" + QRegularExpression::escape(end) + "$");
             EXPECT_EQ(sink.progress.filter(expected).size(), 1) << end.toStdString() << " " << wholeList;
+        }
+    }
+}
+
+// Folders and files whose names hold a line break, a tab, a bar or bytes
+// that do not decode, four levels deep: every progress text keeps its own
+// line break after the count and shows each name on its one line.
+TEST(TreeDelete, ProgressShowsEachNameOnItsOneLine)
+{
+    for (const LineNameCase &n : LineNameCases()) {
+        for (bool wholeList : {false, true}) {
+            SCOPED_TRACE(
+                std::string(n.name.toPercentEncoding().constData()) + (wholeList ? " whole list" : ""));
+            TempTree t;
+            // top/"f"+name, and the folders top/name/name/name, the last holding "g".
+            const QByteArray top = platform::NativeName(t.root()) + n.name;
+            ASSERT_TRUE(nativefiles::MakeDir(top));
+            ASSERT_TRUE(nativefiles::Write(top + "/f" + n.name, "f"));
+            QByteArray level = top;
+            for (int depth = 2; depth <= 4; ++depth) {
+                level += '/' + n.name;
+                ASSERT_TRUE(nativefiles::MakeDir(level));
+            }
+            ASSERT_TRUE(nativefiles::Write(level + "/g", "g"));
+
+            RecordingSink sink;
+            TreeDelete del(sink, wholeList);
+            del.run(platform::NameText(top));
+            EXPECT_FALSE(nativefiles::Exists(top));
+
+            // The count, where a text has one, stands for "#".
+            QStringList seen;
+            for (const QString &text : sink.progress)
+                seen << QString(text).replace(
+                    QRegularExpression(QStringLiteral("^\\d+\n")), QStringLiteral("#\n"));
+            seen.sort();
+            const QString upper = wholeList ? QString() : QStringLiteral("#\n");
+            QStringList expected {upper + QStringLiteral(".../") + n.shown + QStringLiteral("/f") + n.shown,
+                upper + QStringLiteral(".../") + n.shown, upper + QStringLiteral(".../") + n.shown,
+                upper + QStringLiteral(".../") + n.shown, QStringLiteral("#\n.../") + n.shown};
+            expected.sort();
+            EXPECT_EQ(seen, expected);
         }
     }
 }

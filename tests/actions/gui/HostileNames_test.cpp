@@ -3,6 +3,8 @@
 // hostile name stands beside a decoy that a path read back from the row's
 // text (or re-encoded by a Qt file class) would reach instead.
 
+#include "actions/LineNames.h"
+#include "actions/gui/CopyEngine.h"
 #include "actions/gui/DesktopWindowTest.h"
 #include "actions/gui/Dialog_Datei_vergleichen.h"
 #include "actions/gui/Dialog_Loeschen.h"
@@ -11,6 +13,7 @@
 #include "actions/gui/InputQuery2.h"
 #include "app/Forms.h"
 #include "fileinfo/gui/Dialog_Info.h"
+#include "platform/FolderHandle.h"
 #include "platform/NamedFiles.h"
 #include "platform/Names.h"
 #include "search/SearchTexts.h"
@@ -18,6 +21,7 @@
 #include "support/NativeFiles.h"
 #include "support/WhenShown.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -27,6 +31,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTimer>
@@ -678,3 +683,240 @@ TEST_P(HostileNames, ActsOnExactlyTheEntryItsRowShows)
 
 INSTANTIATE_TEST_SUITE_P(EveryAction, HostileNames, ::testing::ValuesIn(kActions),
     [](const ::testing::TestParamInfo<Action> &info) { return std::string(info.param.name); });
+
+namespace {
+
+// The folder of the walks: its name breaks a line and does not decode.
+const QByteArray kWalkFolder = "d|\xfc\n";
+const QString kWalkFolderShown = QString::fromUtf8("d|\uFFFD\u240A");
+// A sub-folder of it, holding one file.
+const QByteArray kSubFolder = "sub\t\n";
+const QString kSubFolderShown = QString::fromUtf8("sub\u2409\u240A");
+
+// The label's text each time the walk reaches its next entry: the text the
+// previous entry left on it. The entry handled last in a folder is followed
+// at once by the folder's end text, so its own text may not be read.
+class LabelAtEachEntry {
+public:
+    explicit LabelAtEachEntry(QLabel *label)
+    {
+        s_self = this;
+        m_label = label;
+        platform::gFolderWalkHook = &LabelAtEachEntry::hook;
+    }
+    ~LabelAtEachEntry()
+    {
+        platform::gFolderWalkHook = nullptr;
+        s_self = nullptr;
+    }
+    QStringList texts;
+    QStringList entries; // the names reached, in order
+
+private:
+    static void hook(const QString &name)
+    {
+        s_self->entries << name;
+        s_self->texts << s_self->m_label->text();
+    }
+    static inline LabelAtEachEntry *s_self = nullptr;
+    QLabel *m_label = nullptr;
+};
+
+// A progress text with its count, where it has one, as "#".
+QString WithoutCount(const QString &text)
+{
+    return QString(text).replace(QRegularExpression(QStringLiteral("^\\d+\n")), QStringLiteral("#\n"));
+}
+
+} // namespace
+
+// The walks through folders, run from the window on a folder whose name, and
+// whose entries' names, hold line breaks, tabs, bars and bytes that do not
+// decode: their progress texts, boxes and copy-log lines keep their own line
+// breaks and show every name on its one line.
+class HostileNamesInWalks : public DesktopWindowTest {
+protected:
+    void SetUp() override
+    {
+        DesktopWindowTest::SetUp();
+        w().Err.set(18, QStringLiteral("Zugriff verweigert (%s)."));
+        w().Err.set(20, QStringLiteral("gesperrte Datei %s NICHT kopiert."));
+        w().Err.set(33, QStringLiteral("Pfad nicht gefunden."));
+        w().Text.set(71, QStringLiteral("Alle Dateien wirklich nach %s kopieren ?"));
+        // F holds the folder with a file of each name and the sub-folder.
+        m_root = platform::NativeName(m_tree.root()) + "walks/";
+        ASSERT_TRUE(nativefiles::MakeDir(m_root));
+        ASSERT_TRUE(nativefiles::MakeDir(m_root + "F"));
+        ASSERT_TRUE(nativefiles::MakeDir(m_root + "G"));
+        makeFolder();
+    }
+
+    void makeFolder()
+    {
+        ASSERT_TRUE(nativefiles::MakeDir(folder()));
+        for (const LineNameCase &n : LineNameCases())
+            ASSERT_TRUE(nativefiles::Write(folder() + '/' + n.name, n.name));
+        ASSERT_TRUE(nativefiles::MakeDir(folder() + '/' + kSubFolder));
+        ASSERT_TRUE(nativefiles::Write(folder() + '/' + kSubFolder + "/g", "g"));
+    }
+
+    void TearDown() override
+    {
+        setCopyCallForTests({});
+        DesktopWindowTest::TearDown();
+    }
+
+    QByteArray folder() const { return m_root + "F/" + kWalkFolder; }
+    QString text(const QByteArray &native) const { return platform::NameText(native); }
+    // A path below the fixture's folder as a one-line place shows it.
+    QString shown(const QString &relative) const
+    {
+        return m_tree.root() + QStringLiteral("walks/") + relative;
+    }
+    QString shownFolder() const { return shown(QStringLiteral("F/") + kWalkFolderShown); }
+
+    // Every copy call is refused as a locked file; the outside copy is not
+    // on PATH, so it cannot copy either.
+    static void everyFileLocked()
+    {
+        setCopyCallForTests([](const QString &, const QString &, unsigned, const std::atomic<bool> *) {
+            return unsigned(platform::ERROR_ACCESS_DENIED);
+        });
+    }
+
+    // The copy of the sub-folder cannot make its target: a file holds its place.
+    void subFolderBlockedIn(const QByteArray &targetFolder)
+    {
+        ASSERT_TRUE(nativefiles::MakeDir(targetFolder));
+        ASSERT_TRUE(nativefiles::Write(targetFolder + '/' + kSubFolder, "blocker"));
+    }
+
+    QByteArray m_root;
+};
+
+TEST_F(HostileNamesInWalks, FolderDeleteProgressKeepsTheCountOnItsLineAndEachNameOnOne)
+{
+    const struct {
+        const char *what;
+        QAction *TKestrune::*menu;
+        bool withCount; // the whole-list delete leaves out the count
+    } cases[] = {
+        {"delete", &TKestrune::Menu_loeschen, true},
+        {"delete all", &TKestrune::Menu_alleLoeschen, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!nativefiles::Exists(folder()))
+            makeFolder();
+        listRows({text(folder())}, 0);
+        ScriptedAnswers answers({MsgResult::Yes, MsgResult::Yes});
+        LabelAtEachEntry seen(w().Label_gefunden);
+        (w().*c.menu)->trigger();
+        EXPECT_FALSE(nativefiles::Exists(folder()));
+        EXPECT_EQ(w().NEWMULTICOLUMNLIST->count(), 0);
+
+        const QString count = c.withCount ? QStringLiteral("#\n") : QString();
+        QStringList walk;
+        for (const QString &t : seen.texts)
+            if (t.contains(QStringLiteral(".../")))
+                walk << WithoutCount(t);
+        // Each file the walk went on from showed its name on its one line.
+        int checked = 0;
+        for (const LineNameCase &n : LineNameCases()) {
+            const int at = int(seen.entries.indexOf(platform::NameText(n.name)));
+            ASSERT_GE(at, 0) << n.name.toPercentEncoding().constData();
+            if (at + 1 == seen.entries.size())
+                continue;
+            ++checked;
+            EXPECT_EQ(WithoutCount(seen.texts.value(at + 1)),
+                count + QStringLiteral(".../") + kWalkFolderShown + QLatin1Char('/') + n.shown)
+                << n.name.toPercentEncoding().constData();
+        }
+        EXPECT_GE(checked, int(LineNameCases().size()) - 1);
+        for (const QString &t : walk) {
+            EXPECT_EQ(t.count(QLatin1Char('\n')), c.withCount ? 1 : 0) << t.toStdString();
+            EXPECT_FALSE(platform::HasEscapedBytes(t)) << t.toStdString();
+        }
+    }
+}
+
+TEST_F(HostileNamesInWalks, FolderCopyBoxesAndLogShowEachPathOnItsOneLine)
+{
+    everyFileLocked();
+    const QByteArray target = m_root + "G/" + kWalkFolder;
+    subFolderBlockedIn(target);
+    listRows({text(folder())}, 0);
+    WhenShown pick(Dialog_speichern, [this] {
+        Dialog_speichern->DirectoryListBox->setDirectory(text(m_root + "G"));
+        Dialog_speichern->Button_ok1->click();
+    });
+    QStringList log;
+    WhenShown readLog(Dialog_Info, [&log] {
+        log = Dialog_Info->Memo->toPlainText().split(QLatin1Char('\n'));
+        Dialog_Info->accept();
+    });
+    // Yes: the target folder exists already; then the error boxes.
+    ScriptedAnswers answers({MsgResult::Yes});
+    w().Menu_kopieren->trigger();
+
+    QStringList expectedLog;
+    QStringList expectedBoxes {QStringLiteral("Pfad nicht gefunden.\n") + shownFolder() + QLatin1Char('/')
+        + kSubFolderShown + QLatin1Char('\n') + shown(QStringLiteral("G/") + kWalkFolderShown)
+        + QLatin1Char('/') + kSubFolderShown};
+    for (const LineNameCase &n : LineNameCases()) {
+        const QString source = shownFolder() + QLatin1Char('/') + n.shown;
+        expectedLog << QStringLiteral("gesperrte Datei ") + source + QStringLiteral(" NICHT kopiert.");
+        expectedBoxes << QStringLiteral("Zugriff verweigert (1).\n") + source;
+    }
+    QStringList boxes = answers.texts().mid(1);
+    boxes.sort();
+    expectedBoxes.sort();
+    EXPECT_EQ(boxes, expectedBoxes);
+    log.sort();
+    expectedLog.sort();
+    EXPECT_EQ(log, expectedLog);
+}
+
+TEST_F(HostileNamesInWalks, WholeListCopyShowsEachNameOnItsOneLineInProgressAndBoxes)
+{
+    everyFileLocked();
+    subFolderBlockedIn(m_root + "G/" + kWalkFolder);
+    // Each file of the folder as a row of its own, then the folder.
+    QStringList rows;
+    for (const LineNameCase &n : LineNameCases())
+        rows << text(folder() + '/' + n.name);
+    rows << text(folder());
+    listRows(rows, 0);
+    WhenShown pick(Dialog_speichern, [this] {
+        Dialog_speichern->DirectoryListBox->setDirectory(text(m_root + "G"));
+        Dialog_speichern->Button_ok1->click();
+    });
+    // Each box with the progress label as it reads while the box is up.
+    QStringList seen;
+    platform::setMessageBoxAnswerer([&](const platform::MessageBoxRequest &r) {
+        if (r.kind == platform::MsgKind::Question)
+            return MsgResult::Yes;
+        seen << r.text + QStringLiteral(" | ") + WithoutCount(w().Label_gefunden->text());
+        return MsgResult::Ok;
+    });
+    w().Menu_allekopieren_nach->trigger();
+    platform::setMessageBoxAnswerer({});
+
+    // A file row's progress names the file; a file inside the folder shows its path.
+    QStringList expected {QStringLiteral("Pfad nicht gefunden.\n") + shownFolder() + QLatin1Char('/')
+        + kSubFolderShown + QLatin1Char('\n') + shown(QStringLiteral("G/") + kWalkFolderShown)
+        + QLatin1Char('/') + kSubFolderShown};
+    for (const LineNameCase &n : LineNameCases()) {
+        const QString source = shownFolder() + QLatin1Char('/') + n.shown;
+        expected << QStringLiteral("Zugriff verweigert (1).\n") + source + QStringLiteral(" | #\n") + n.shown;
+        expected << QStringLiteral("Zugriff verweigert (1).\n") + source + QStringLiteral(" | #\n") + source;
+    }
+    // The folder's box comes while the label still shows the entry before it.
+    ASSERT_EQ(seen.size(), expected.size());
+    for (QString &s : seen)
+        if (s.startsWith(QStringLiteral("Pfad nicht gefunden.")))
+            s = s.left(s.indexOf(QStringLiteral(" | ")));
+    seen.sort();
+    expected.sort();
+    EXPECT_EQ(seen, expected);
+}
