@@ -109,8 +109,7 @@ void prepareCopyDialog(TKestrune &w, const QString &source)
 [[gnu::noinline]] void copyTreeFile(TKestrune &w, int sourceFolder, int targetFolder, const QByteArray &name,
     const QString &from, const QString &to, int count)
 {
-    w.Label_gefunden->setText(
-        platform::VisibleName(QString::number(count) + QLatin1Char('\n') + from + QLatin1Char('\n') + to));
+    w.Label_gefunden->setText(actions::TreeCopyProgress(count, from, to));
     w.Label_gefunden->repaint();
     CopyOneFileAt(CopyEnds {{sourceFolder, name}, {targetFolder, name}, from, to});
 }

@@ -855,9 +855,27 @@ TEST_F(HostileNamesInWalks, FolderCopyBoxesAndLogShowEachPathOnItsOneLine)
         log = Dialog_Info->Memo->toPlainText().split(QLatin1Char('\n'));
         Dialog_Info->accept();
     });
-    // Yes: the target folder exists already; then the error boxes.
-    ScriptedAnswers answers({MsgResult::Yes});
+    // Yes: the target folder exists already; then the error boxes, each with
+    // the progress label as it reads while the box is up.
+    QStringList boxes;
+    QStringList labels;
+    platform::setMessageBoxAnswerer([&](const platform::MessageBoxRequest &r) {
+        if (r.kind == platform::MsgKind::Question)
+            return MsgResult::Yes;
+        boxes << r.text;
+        if (r.text.startsWith(QStringLiteral("Zugriff")))
+            labels << WithoutCount(w().Label_gefunden->text());
+        return MsgResult::Ok;
+    });
     w().Menu_kopieren->trigger();
+    platform::setMessageBoxAnswerer({});
+    QStringList expectedLabels;
+    for (const LineNameCase &n : LineNameCases())
+        expectedLabels << QStringLiteral("#\n") + shownFolder() + QLatin1Char('/') + n.shown + QLatin1Char('\n')
+                + shown(QStringLiteral("G/") + kWalkFolderShown) + QLatin1Char('/') + n.shown;
+    labels.sort();
+    expectedLabels.sort();
+    EXPECT_EQ(labels, expectedLabels);
 
     QStringList expectedLog;
     QStringList expectedBoxes {QStringLiteral("Pfad nicht gefunden.\n") + shownFolder() + QLatin1Char('/')
@@ -868,7 +886,6 @@ TEST_F(HostileNamesInWalks, FolderCopyBoxesAndLogShowEachPathOnItsOneLine)
         expectedLog << QStringLiteral("gesperrte Datei ") + source + QStringLiteral(" NICHT kopiert.");
         expectedBoxes << QStringLiteral("Zugriff verweigert (1).\n") + source;
     }
-    QStringList boxes = answers.texts().mid(1);
     boxes.sort();
     expectedBoxes.sort();
     EXPECT_EQ(boxes, expectedBoxes);
