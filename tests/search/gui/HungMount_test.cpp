@@ -132,6 +132,13 @@ pid_t startProgram(TempTree &tree, const QStringList &words)
         ::setenv("HOME", home.constData(), 1);
         ::setenv("XDG_DATA_HOME", data.constData(), 1);
         ::setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
+        // A sanitizer build's leak check at the end stops every thread, and a
+        // thread whose question the stopped mount never answers cannot be
+        // stopped: the check would wait for the mount, not the program.
+        if (const char *asan = ::getenv("ASAN_OPTIONS")) {
+            const std::string options = std::string(asan) + ":detect_leaks=0";
+            ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+        }
         if (::chdir(home.constData()) != 0)
             ::_exit(126);
         ::execv(argv[0], argv.data());
