@@ -871,8 +871,9 @@ TEST_F(HostileNamesInWalks, FolderCopyBoxesAndLogShowEachPathOnItsOneLine)
     platform::setMessageBoxAnswerer({});
     QStringList expectedLabels;
     for (const LineNameCase &n : LineNameCases())
-        expectedLabels << QStringLiteral("#\n") + shownFolder() + QLatin1Char('/') + n.shown + QLatin1Char('\n')
-                + shown(QStringLiteral("G/") + kWalkFolderShown) + QLatin1Char('/') + n.shown;
+        expectedLabels << QStringLiteral("#\n") + shownFolder() + QLatin1Char('/') + n.shown
+                + QLatin1Char('\n') + shown(QStringLiteral("G/") + kWalkFolderShown) + QLatin1Char('/')
+                + n.shown;
     labels.sort();
     expectedLabels.sort();
     EXPECT_EQ(labels, expectedLabels);
