@@ -6,6 +6,7 @@
 #include "platform/Names.h"
 #include "search/gui/DriveWidgets.h"
 #include "support/FailingDisk.h"
+#include "support/FileState.h"
 #include "support/PrivateMounts.h"
 #include "support/ScriptedAnswers.h"
 #include "support/WindowFixture.h"
@@ -25,8 +26,6 @@
 #include <stdexcept>
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -211,28 +210,6 @@ TEST(KestruneProfile, APipeAsProfileRunsOnTheDefaults)
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
-namespace {
-
-struct FileState {
-    ino_t ino = 0;
-    long long mtimeNs = 0;
-    nlink_t links = 0;
-    bool operator==(const FileState &o) const
-    {
-        return ino == o.ino && mtimeNs == o.mtimeNs && links == o.links;
-    }
-};
-
-FileState stateOf(const QString &path)
-{
-    struct stat st { };
-    if (::stat(platform::NativeName(path).constData(), &st) != 0)
-        return {};
-    return {st.st_ino, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec, st.st_nlink};
-}
-
-} // namespace
-
 // The start folder and the copy target are remembered exactly or not at all:
 // after a folder whose name holds a line break, the next start opens the
 // folder remembered before it, never the folder whose name has a blank there.
@@ -327,18 +304,6 @@ private:
     QByteArray m_folder;
     bool m_ok = false;
 };
-
-bool setImmutable(const QString &path, bool on)
-{
-    const int fd = ::open(platform::NativeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    int flags = 0;
-    const bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
-        && ::ioctl(fd, FS_IOC_SETFLAGS, &(flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL))
-            == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return ok;
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "platform/Names.h"
 #include "support/FailingDisk.h"
+#include "support/FileState.h"
 #include "support/PrivateMounts.h"
 #include "support/TempTree.h"
 
@@ -16,8 +17,6 @@
 #include <set>
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,18 +62,6 @@ std::string tryToWrite(const QString &path)
     out += std::string(", folder ")
         + (folderEntries(QFileInfo(path).path()) == entries ? "as it was" : "changed");
     return out;
-}
-
-bool setImmutable(const QString &path, bool on)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    int flags = 0;
-    const bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
-        && ::ioctl(fd, FS_IOC_SETFLAGS, &(flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL))
-            == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return ok;
 }
 
 } // namespace
@@ -478,28 +465,6 @@ TEST(IniFile, WritabilityIsTheStateAtEachWrite)
         GTEST_SKIP() << "no immutable file can be made here";
     EXPECT_EQ(*outcome, "one refused (told); two written; three refused (told); [Def]\nFilter=two\n");
 }
-
-namespace {
-
-struct FileState {
-    ino_t ino = 0;
-    long long mtimeNs = 0;
-    nlink_t links = 0;
-    bool operator==(const FileState &o) const
-    {
-        return ino == o.ino && mtimeNs == o.mtimeNs && links == o.links;
-    }
-};
-
-FileState stateOf(const QString &path)
-{
-    struct stat st { };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return {st.st_ino, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec, st.st_nlink};
-}
-
-} // namespace
 
 // A write whose bytes the file already holds leaves the file itself alone:
 // its inode, time and hard links stay, and a full disk raises nothing.
