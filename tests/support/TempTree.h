@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A temporary folder that tests fill with files and folders by relative path.
@@ -24,3 +25,7 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// Every entry below a folder, hidden ones included, as paths relative to it
+// and sorted; links are listed, not entered.
+QStringList treeOf(const QString &root);

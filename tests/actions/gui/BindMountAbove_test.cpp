@@ -14,7 +14,6 @@
 #include "support/TempTree.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -29,18 +28,6 @@
 using platform::MsgResult;
 
 namespace {
-
-// Every entry below a folder, relative (of a tree without mounts).
-QStringList treeOf(const QString &root)
-{
-    QStringList out;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(root).relativeFilePath(it.next());
-    out.sort();
-    return out;
-}
 
 class BindAboveWindow : public ::testing::Test {
 protected:
