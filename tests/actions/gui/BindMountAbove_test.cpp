@@ -12,6 +12,7 @@
 #include "support/PrivateMounts.h"
 #include "support/ScriptedAnswers.h"
 #include "support/TempTree.h"
+#include "support/WindowFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
 #include <sys/mount.h>
 
@@ -33,10 +33,6 @@ class BindAboveWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TKestrune::setProfilePathForTests(m_profile.path("QZ.INI"));
-        w = std::make_unique<TKestrune>();
-        MainForm = w.get();
-        CreateForms();
         const struct {
             int index;
             const char *text;
@@ -60,12 +56,6 @@ protected:
         tree.dir("W/S/sub/p");
         target = tree.dir("target");
     }
-    void TearDown() override
-    {
-        DestroyForms();
-        MainForm = nullptr;
-    }
-
     // Runs the action with W bound below S, in a mount namespace of its own;
     // its outcome as report gives it, or nothing where no namespace is had.
     std::optional<std::string> withWBoundInside(const std::function<std::string()> &action)
@@ -88,9 +78,8 @@ protected:
 
     std::string targetTree() const { return treeOf(target).join(QLatin1Char(',')).toStdString(); }
 
-    TempTree m_profile;
+    WindowFixture w;
     TempTree tree;
-    std::unique_ptr<TKestrune> w;
     QString target;
 };
 
@@ -99,7 +88,7 @@ protected:
 TEST_F(BindAboveWindow, ATreeCopyTakesOnlyTheFolderItself)
 {
     const auto outcome = withWBoundInside([&] {
-        copyactions::CopyEntry(*w, tree.path("W/S"), target + "/S");
+        copyactions::CopyEntry(w.window(), tree.path("W/S"), target + "/S");
         return targetTree() + ";" + w->Label_gefunden->text().toStdString();
     });
     if (!outcome)
