@@ -121,28 +121,6 @@ TEST_F(CommandLine, EachKindOfRequestReachesTheWindow)
     }
 }
 
-namespace {
-
-// The folder `levels` steps down a chain of "level_dir" folders below root,
-// and how many steps down a path is (-1 when it is no such folder), so that a
-// failure reads as a number rather than as thousands of letters.
-QString levelPath(const QString &root, int levels)
-{
-    QString p = root;
-    for (int i = 0; i < levels; ++i)
-        p += QStringLiteral("/level_dir");
-    return p;
-}
-
-int levelOf(const QString &root, const QString &path)
-{
-    const QString below = path.mid(root.size());
-    const int n = int(below.size() / 10);
-    return path.startsWith(root) && below == QStringLiteral("/level_dir").repeated(n) ? n : -1;
-}
-
-} // namespace
-
 TEST_F(CommandLine, AFolderPastThePathLimitIsTakenAndSearched)
 {
     const int depth = 600;

@@ -157,3 +157,20 @@ private:
     bool m_ok = true;
     bool m_made = false;
 };
+
+// The folder `levels` steps down a chain of `name` folders below root, and
+// how many steps down a path is (-1 when it is no such folder), so that a
+// failure reads as a number rather than as thousands of letters.
+inline QString levelPath(const QString &root, int levels, const char *name = "level_dir")
+{
+    const QString step = QLatin1Char('/') + QString::fromUtf8(name);
+    return root + step.repeated(levels);
+}
+
+inline int levelOf(const QString &root, const QString &path, const char *name = "level_dir")
+{
+    const QString step = QLatin1Char('/') + QString::fromUtf8(name);
+    const QString below = path.mid(root.size());
+    const int n = int(below.size() / step.size());
+    return path.startsWith(root) && below == step.repeated(n) ? n : -1;
+}

@@ -86,15 +86,6 @@ protected:
     TempTree &m_tree = m_window.tree();
 };
 
-// The path of a level of a chain below base.
-QString levelPath(const QString &base, int level)
-{
-    QString path = base;
-    for (int i = 0; i < level; ++i)
-        path += QLatin1Char('/') + QLatin1String(kLevel);
-    return path;
-}
-
 } // namespace
 
 TEST_F(DeepTreeCopy, EveryLevelOfATreeFarPastThePathLimitIsCopied)
@@ -167,15 +158,15 @@ TEST_F(DeepTreeCopy, ALevelThatCannotBeMadeIsReportedAndWhatIsBelowItStays)
         const QStringList boxes
             = run(c.action, source, into, {MsgResult::Yes, MsgResult::Yes, MsgResult::Ok});
 
-        const QString message = QStringLiteral("Pfad nicht gefunden.\n") + levelPath(source, c.blocked)
-            + QLatin1Char('\n') + levelPath(target, c.blocked);
+        const QString message = QStringLiteral("Pfad nicht gefunden.\n")
+            + levelPath(source, c.blocked, kLevel) + QLatin1Char('\n') + levelPath(target, c.blocked, kLevel);
         ASSERT_FALSE(boxes.isEmpty()) << what;
         EXPECT_EQ(boxes.last(), message) << what;
         EXPECT_EQ(boxes.count(message), 1) << what;
         EXPECT_EQ(blocker.levelsLeft(), c.blocked - 1) << what;
         EXPECT_EQ(blocker.levelsWithFile("f.txt"), c.copied) << what;
         // The file in the way is as it was: it holds its level's number.
-        QFile inTheWay(levelPath(target, c.blocked - 1) + QLatin1Char('/') + QLatin1String(kLevel));
+        QFile inTheWay(levelPath(target, c.blocked - 1, kLevel) + QLatin1Char('/') + QLatin1String(kLevel));
         if (c.blocked < 100) {
             ASSERT_TRUE(inTheWay.open(QIODevice::ReadOnly)) << what;
             EXPECT_EQ(inTheWay.readAll(), QByteArray::number(c.blocked - 1)) << what;
