@@ -2,6 +2,7 @@
 
 #include "app/Forms.h"
 #include "app/Kestrune.h"
+#include "search/gui/QZMultiColumnList.h"
 
 #include <QFile>
 
@@ -52,4 +53,12 @@ QByteArray WindowFixture::profileText() const
 {
     QFile f(m_profilePath);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void ListRows(TKestrune &w, const QStringList &paths, int selected)
+{
+    w.NEWMULTICOLUMNLIST->clear();
+    for (const QString &path : paths)
+        w.NEWMULTICOLUMNLIST->addItem(path + QStringLiteral("| | | | "), path);
+    w.NEWMULTICOLUMNLIST->setItemIndex(selected);
 }

@@ -3,6 +3,7 @@
 #include "support/TempTree.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -36,3 +37,7 @@ private:
     QString m_profilePath;
     std::unique_ptr<TKestrune> m_window;
 };
+
+// Fills the result list with a row for each path, as a search lists them,
+// and selects the row `selected`.
+void ListRows(TKestrune &w, const QStringList &paths, int selected = 0);

@@ -8,7 +8,6 @@
 #include "actions/gui/Dialog_speichern.h"
 #include "app/Forms.h"
 #include "app/Kestrune.h"
-#include "search/gui/QZMultiColumnList.h"
 #include "support/PrivateMounts.h"
 #include "support/ScriptedAnswers.h"
 #include "support/TempTree.h"
@@ -69,13 +68,6 @@ protected:
         });
     }
 
-    void listRow(const QString &path)
-    {
-        w->NEWMULTICOLUMNLIST->clear();
-        w->NEWMULTICOLUMNLIST->addItem(path + QStringLiteral("| | | | "), path);
-        w->NEWMULTICOLUMNLIST->setItemIndex(0);
-    }
-
     std::string targetTree() const { return treeOf(target).join(QLatin1Char(',')).toStdString(); }
 
     WindowFixture w;
@@ -99,7 +91,7 @@ TEST_F(BindAboveWindow, ATreeCopyTakesOnlyTheFolderItself)
 TEST_F(BindAboveWindow, TheWholeListCopyTakesOnlyTheRowsFolder)
 {
     const auto outcome = withWBoundInside([&] {
-        listRow(tree.path("W/S"));
+        ListRows(w.window(), {tree.path("W/S")});
         ScriptedAnswers answers({MsgResult::Yes});
         QTimer::singleShot(0, [this] {
             Dialog_speichern->LastDir = target;
@@ -116,7 +108,7 @@ TEST_F(BindAboveWindow, TheWholeListCopyTakesOnlyTheRowsFolder)
 TEST_F(BindAboveWindow, TheWholeListDeleteKeepsWhatLiesOutsideTheRowsFolder)
 {
     const auto outcome = withWBoundInside([&] {
-        listRow(tree.path("W/S"));
+        ListRows(w.window(), {tree.path("W/S")});
         ScriptedAnswers answers({MsgResult::Yes, MsgResult::Yes, MsgResult::Ok, MsgResult::Ok});
         w->Menu_alle_loeschen_OnClick();
         return std::string();

@@ -4,7 +4,6 @@
 #include "app/Kestrune.h"
 #include "platform/Attributes.h"
 #include "search/gui/DriveWidgets.h"
-#include "search/gui/QZMultiColumnList.h"
 #include "support/ScriptedAnswers.h"
 #include "support/TempTree.h"
 #include "support/WindowFixture.h"
@@ -59,9 +58,7 @@ protected:
         ::utimensat(AT_FDCWD, QFile::encodeName(m_file).constData(), times, 0);
         ::symlink(QFile::encodeName(m_tree.path("dir")).constData(),
             QFile::encodeName(m_tree.path("via")).constData());
-        w.NEWMULTICOLUMNLIST->clear();
-        w.NEWMULTICOLUMNLIST->addItem(m_file + QStringLiteral("| | | | "), m_file);
-        w.NEWMULTICOLUMNLIST->setItemIndex(0);
+        ListRows(w, {m_file});
     }
     TKestrune &w() { return m_window.window(); }
 
@@ -153,14 +150,7 @@ protected:
         w().Label_Pfad->setText(m_tree.dir("empty"));
         w().Edit_Filter->setText(QStringLiteral("*.none"));
         w().CB_inSubDirs->setChecked(false);
-        listTheLink();
-    }
-
-    void listTheLink()
-    {
-        w().NEWMULTICOLUMNLIST->clear();
-        w().NEWMULTICOLUMNLIST->addItem(m_link + QStringLiteral("| | | | "), m_link);
-        w().NEWMULTICOLUMNLIST->setItemIndex(0);
+        ListRows(w(), {m_link});
     }
 
     static QByteArray linkText(const QString &path)
@@ -223,7 +213,7 @@ TEST_F(LinkOntoItsTarget, TheWholeListCopyAndMoveRefuseItAndMoveItElsewhereAsALi
         {"move into another folder", true, "other", false},
     };
     for (const auto &c : cases) {
-        listTheLink();
+        ListRows(w(), {m_link});
         QTimer::singleShot(0, [&] {
             Dialog_speichern->LastDir = m_tree.path(c.folder);
             Dialog_speichern->accept();

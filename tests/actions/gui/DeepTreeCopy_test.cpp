@@ -3,7 +3,6 @@
 #include "app/Forms.h"
 #include "app/Kestrune.h"
 #include "search/gui/DriveWidgets.h"
-#include "search/gui/QZMultiColumnList.h"
 #include "support/DeepTree.h"
 #include "support/ScriptedAnswers.h"
 #include "support/TempTree.h"
@@ -60,9 +59,7 @@ protected:
     // are answered in turn.
     QStringList run(Action action, const QString &folder, const QString &into, QList<MsgResult> answers)
     {
-        w().NEWMULTICOLUMNLIST->clear();
-        w().NEWMULTICOLUMNLIST->addItem(folder + QStringLiteral("| | | | "), folder);
-        w().NEWMULTICOLUMNLIST->setItemIndex(0);
+        ListRows(w(), {folder});
         QTimer::singleShot(0, [&] {
             Dialog_speichern->LastDir = into;
             if (action == Action::Copy) {
