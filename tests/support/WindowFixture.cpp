@@ -4,7 +4,11 @@
 #include "app/Kestrune.h"
 #include "search/gui/QZMultiColumnList.h"
 
+#include <QCheckBox>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
 
 WindowFixture::WindowFixture(const QByteArray &profile)
 {
@@ -61,4 +65,12 @@ void ListRows(TKestrune &w, const QStringList &paths, int selected)
     for (const QString &path : paths)
         w.NEWMULTICOLUMNLIST->addItem(path + QStringLiteral("| | | | "), path);
     w.NEWMULTICOLUMNLIST->setItemIndex(selected);
+}
+
+void SetSearchInputs(TKestrune &w, const QString &folder, const QString &filter, bool subDirs)
+{
+    w.TabbedNotebook_Laufwerk->setCurrentIndex(0);
+    w.Label_Pfad->setText(folder);
+    w.Edit_Filter->setText(filter);
+    w.CB_inSubDirs->setChecked(subDirs);
 }

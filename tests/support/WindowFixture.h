@@ -41,3 +41,7 @@ private:
 // Fills the result list with a row for each path, as a search lists them,
 // and selects the row `selected`.
 void ListRows(TKestrune &w, const QStringList &paths, int selected = 0);
+
+// The search page's inputs as a user sets them: the folder searched, the
+// filter and whether sub-folders are searched too.
+void SetSearchInputs(TKestrune &w, const QString &folder, const QString &filter, bool subDirs);

@@ -8,12 +8,10 @@
 #include "support/TempTree.h"
 #include "support/WindowFixture.h"
 
-#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -146,10 +144,7 @@ protected:
         m_link = m_tree.path("tree/x.txt");
         ASSERT_EQ(::symlink("../dir/x.txt", QFile::encodeName(m_link).constData()), 0);
         // The search that follows a move looks into an empty folder only.
-        w().TabbedNotebook_Laufwerk->setCurrentIndex(0);
-        w().Label_Pfad->setText(m_tree.dir("empty"));
-        w().Edit_Filter->setText(QStringLiteral("*.none"));
-        w().CB_inSubDirs->setChecked(false);
+        SetSearchInputs(w(), m_tree.dir("empty"), QStringLiteral("*.none"), false);
         ListRows(w(), {m_link});
     }
 

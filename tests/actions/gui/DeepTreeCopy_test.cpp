@@ -8,12 +8,9 @@
 #include "support/TempTree.h"
 #include "support/WindowFixture.h"
 
-#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -48,10 +45,7 @@ protected:
         w.Text.set(71, QStringLiteral("Alle Dateien wirklich nach %s kopieren ?"));
         w.Text.set(81, QStringLiteral("Alle Dateien wirklich nach %s verschieben ?"));
         // The search that follows a move looks into an empty folder only.
-        w.TabbedNotebook_Laufwerk->setCurrentIndex(0);
-        w.Label_Pfad->setText(m_tree.dir("empty"));
-        w.Edit_Filter->setText(QStringLiteral("*.none"));
-        w.CB_inSubDirs->setChecked(false);
+        SetSearchInputs(w, m_tree.dir("empty"), QStringLiteral("*.none"), false);
     }
     TKestrune &w() { return m_window.window(); }
 
