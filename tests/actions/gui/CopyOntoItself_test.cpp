@@ -60,6 +60,22 @@ protected:
     }
     TKestrune &w() { return m_window.window(); }
 
+    // Runs the whole-list copy or move into the folder with every box
+    // answered; the texts of the boxes.
+    QStringList allFilesInto(const QString &folder, bool move)
+    {
+        QTimer::singleShot(0, [&] {
+            Dialog_speichern->LastDir = folder;
+            Dialog_speichern->accept();
+        });
+        ScriptedAnswers answers({MsgResult::Yes, MsgResult::Yes, MsgResult::Ok});
+        if (move)
+            w().Menu_alle_verschieben_OnClick();
+        else
+            w().Menu_alle_kopieren_OnClick();
+        return answers.texts();
+    }
+
     // The file is as it was: contents, read-only mark and time.
     void expectUntouched(const char *what)
     {
@@ -114,18 +130,10 @@ TEST_F(CopyOntoItself, TheWholeListCopyAndMoveRefuseEachFileAndKeepIt)
         bool move;
     } cases[] = {{"copy", false}, {"move", true}};
     for (const auto &c : cases) {
-        QTimer::singleShot(0, [&] {
-            Dialog_speichern->LastDir = m_tree.path("dir");
-            Dialog_speichern->accept();
-        });
-        ScriptedAnswers answers({MsgResult::Yes, MsgResult::Yes, MsgResult::Ok});
-        if (c.move)
-            w().Menu_alle_verschieben_OnClick();
-        else
-            w().Menu_alle_kopieren_OnClick();
+        const QStringList texts = allFilesInto(m_tree.path("dir"), c.move);
 
-        EXPECT_TRUE(answers.texts().contains(m_file + QStringLiteral("\nFreigabe-Verletzung.")))
-            << c.what << ": " << answers.texts().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_TRUE(texts.contains(m_file + QStringLiteral("\nFreigabe-Verletzung.")))
+            << c.what << ": " << texts.join(QStringLiteral(" / ")).toStdString();
         expectUntouched(c.what);
     }
 }
@@ -209,20 +217,12 @@ TEST_F(LinkOntoItsTarget, TheWholeListCopyAndMoveRefuseItAndMoveItElsewhereAsALi
     };
     for (const auto &c : cases) {
         ListRows(w(), {m_link});
-        QTimer::singleShot(0, [&] {
-            Dialog_speichern->LastDir = m_tree.path(c.folder);
-            Dialog_speichern->accept();
-        });
-        ScriptedAnswers answers({MsgResult::Yes, MsgResult::Yes, MsgResult::Ok});
-        if (c.move)
-            w().Menu_alle_verschieben_OnClick();
-        else
-            w().Menu_alle_kopieren_OnClick();
+        const QStringList texts = allFilesInto(m_tree.path(c.folder), c.move);
 
         expectUntouched(c.what);
-        const QString shown = answers.texts().join(QStringLiteral(" / "));
+        const QString shown = texts.join(QStringLiteral(" / "));
         if (c.refused) {
-            EXPECT_TRUE(answers.texts().contains(m_link + QStringLiteral("\nFreigabe-Verletzung.")))
+            EXPECT_TRUE(texts.contains(m_link + QStringLiteral("\nFreigabe-Verletzung.")))
                 << c.what << ": " << shown.toStdString();
             EXPECT_EQ(linkText(m_link), "../dir/x.txt") << c.what;
         } else {
