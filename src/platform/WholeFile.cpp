@@ -146,6 +146,28 @@ void syncFolder(const QByteArray &folder)
     ::close(fd);
 }
 
+// Fills the temporary open at fd with the bytes, syncs and closes it and
+// renames it onto the path; on failure the temporary is removed.
+bool renameFilledTemporary(
+    int fd, const QByteArray &temporary, const QByteArray &path, const QByteArray &bytes, int *error)
+{
+    bool ok = writeAll(fd, bytes, error);
+    if (ok && syncStep(fd) != 0)
+        ok = fail(error, errno);
+    if (::close(fd) != 0 && ok)
+        ok = fail(error, errno);
+    if (ok && ::rename(temporary.constData(), path.constData()) != 0)
+        ok = fail(error, errno);
+    if (!ok) {
+        ::unlink(temporary.constData());
+        return false;
+    }
+    syncFolder(FolderOfPath(path));
+    if (error)
+        *error = 0;
+    return true;
+}
+
 } // namespace
 
 ReadResult ReadWholeFile(const QByteArray &nativePath, qint64 maxBytes, QByteArray *bytes)
@@ -237,21 +259,7 @@ bool ReplaceWholeFile(const QByteArray &nativePath, const QByteArray &bytes, int
         }
         ::fchmod(fd, old.st_mode & 07777);
     }
-    bool ok = writeAll(fd, bytes, error);
-    if (ok && syncStep(fd) != 0)
-        ok = fail(error, errno);
-    if (::close(fd) != 0 && ok)
-        ok = fail(error, errno);
-    if (ok && ::rename(temporary.constData(), target.constData()) != 0)
-        ok = fail(error, errno);
-    if (!ok) {
-        ::unlink(temporary.constData());
-        return false;
-    }
-    syncFolder(FolderOfPath(target));
-    if (error)
-        *error = 0;
-    return true;
+    return renameFilledTemporary(fd, temporary, target, bytes, error);
 }
 
 bool ReplaceEntryWithFile(const QByteArray &nativePath, const QByteArray &bytes, int *error)
@@ -262,22 +270,8 @@ bool ReplaceEntryWithFile(const QByteArray &nativePath, const QByteArray &bytes,
     const int fd = createTemporary(nativePath, &temporary, error);
     if (fd < 0)
         return false;
-    bool ok = writeAll(fd, bytes, error);
-    if (ok && syncStep(fd) != 0)
-        ok = fail(error, errno);
-    if (::close(fd) != 0 && ok)
-        ok = fail(error, errno);
     // rename replaces a link itself, not the file it names.
-    if (ok && ::rename(temporary.constData(), nativePath.constData()) != 0)
-        ok = fail(error, errno);
-    if (!ok) {
-        ::unlink(temporary.constData());
-        return false;
-    }
-    syncFolder(FolderOfPath(nativePath));
-    if (error)
-        *error = 0;
-    return true;
+    return renameFilledTemporary(fd, temporary, nativePath, bytes, error);
 }
 
 void SetFileWriteSteps(FileWriteSteps s)
