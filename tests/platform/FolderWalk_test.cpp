@@ -88,6 +88,16 @@ void renameEntry(const QString &from, const QString &to)
     ASSERT_EQ(std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
 }
 
+// A tree whose folder "slow" is a network mount that answers no drive query
+// until it is released, with no deadline to end the wait for it.
+struct UnansweredMount {
+    TempTree t;
+    const QString slow = t.dir("slow");
+    const StandInMounts mounts {{{canonical(slow), "nfs"}}};
+    const SlowProbe probe;
+    const AttachmentWait longWait {600000};
+};
+
 } // namespace
 
 TEST(FolderChain, EntersFoldersButNeverLinksOrFiles)
@@ -206,15 +216,11 @@ TEST(FolderChain, AMountThatDoesNotAnswerIsLeftOutUntouched)
 // stop request ends the wait, however long the deadline.
 TEST(FolderChain, AStopEndsTheWaitForAMountThatDoesNotAnswer)
 {
-    TempTree t;
-    t.dir("slow");
-    const StandInMounts mounts({{canonical(t.path("slow")), "nfs"}});
-    const SlowProbe probe;
-    const AttachmentWait longWait(600000);
+    const UnansweredMount m;
     FolderChain chain;
     int turns = 0;
     chain.setWaitTurn([&] { return ++turns < 3; });
-    ASSERT_TRUE(chain.openRoot(native(t.root())));
+    ASSERT_TRUE(chain.openRoot(native(m.t.root())));
     EXPECT_FALSE(chain.enter("slow"));
     EXPECT_EQ(turns, 3);
 }
@@ -223,14 +229,10 @@ TEST(FolderChain, AStopEndsTheWaitForAMountThatDoesNotAnswer)
 // the program process its messages while it waits.
 TEST(FolderChain, TheProgramAnswersWhileAWalkWaitsForAMount)
 {
-    TempTree t;
-    t.dir("slow");
-    const StandInMounts mounts({{canonical(t.path("slow")), "nfs"}});
-    const SlowProbe probe;
-    // No deadline to end the wait: only the answer can, given by a timer.
-    const AttachmentWait longWait(600000);
+    // Only the answer ends the wait, given by a timer.
+    const UnansweredMount m;
     FolderChain chain;
-    ASSERT_TRUE(chain.openRoot(native(t.root())));
+    ASSERT_TRUE(chain.openRoot(native(m.t.root())));
     QTimer::singleShot(0, [] { SlowProbe::release(); });
     EXPECT_TRUE(chain.enter("slow"));
 }
