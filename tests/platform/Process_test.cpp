@@ -1,6 +1,7 @@
 #include "platform/Process.h"
 
 #include "platform/Names.h"
+#include "support/ChildProcesses.h"
 #include "support/TempTree.h"
 
 #include <QFile>
@@ -137,28 +138,11 @@ TEST(RunProgram, SessionStartsTheCounterpartWithItsArguments)
 
 namespace {
 
-// True while the process runs (a zombie that nobody collected has ended).
-bool Running(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close > 0 && line.mid(close + 2, 1) != "Z";
-}
-
 qint64 NumberIn(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
 }
-
-// Puts the wait limit back when the test ends.
-struct WaitLimitGuard {
-    explicit WaitLimitGuard(int ms) { platform::setWaitLimitMs(ms); }
-    ~WaitLimitGuard() { platform::setWaitLimitMs(0); }
-};
 
 } // namespace
 
@@ -226,7 +210,7 @@ TEST(RunProgram, AChildPastItsLimitIsEnded)
         EXPECT_EQ(RunProgram(tool, {}, RunMode::Wait, t.path("out"), c.limit), c.expected) << c.what;
         const qint64 pid = NumberIn(pidFile);
         ASSERT_GT(pid, 0) << c.what;
-        EXPECT_FALSE(Running(pid)) << c.what;
+        EXPECT_FALSE(ProcessRunning(pid)) << c.what;
     }
 }
 
@@ -254,10 +238,10 @@ TEST(RunProgram, EndingTheWaitsEndsTheChildAndWhatItStarted)
     const qint64 started = NumberIn(t.path("started"));
     ASSERT_GT(pid, 0);
     ASSERT_GT(started, 0);
-    EXPECT_FALSE(Running(pid));
-    for (int i = 0; i < 500 && Running(started); ++i)
+    EXPECT_FALSE(ProcessRunning(pid));
+    for (int i = 0; i < 500 && ProcessRunning(started); ++i)
         QThread::msleep(10);
-    EXPECT_FALSE(Running(started));
+    EXPECT_FALSE(ProcessRunning(started));
 
     // The next child runs as usual.
     EXPECT_EQ(RunProgram(standIn(t, "bin/quick", "#!/bin/sh\nexit 4\n"), {}, RunMode::Wait), 4);
@@ -281,8 +265,8 @@ TEST(RunProgram, WhatAnEndedChildLeavesInItsGroupIsEnded)
         EXPECT_EQ(RunProgram(tool, {}, RunMode::Wait, t.path("out")), 5) << c.what;
         const qint64 left = NumberIn(leftPid);
         ASSERT_GT(left, 0) << c.what;
-        for (int i = 0; i < 500 && Running(left); ++i)
+        for (int i = 0; i < 500 && ProcessRunning(left); ++i)
             QThread::msleep(10);
-        EXPECT_FALSE(Running(left)) << c.what;
+        EXPECT_FALSE(ProcessRunning(left)) << c.what;
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/Process.h"
 #include "search/gui/DriveWidgets.h"
 #include "search/gui/QZMultiColumnList.h"
+#include "support/ChildProcesses.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScriptedAnswers.h"
 #include "support/TempTree.h"
@@ -51,23 +52,6 @@ QList<qint64> numbersIn(const QString &path)
                 numbers.append(line.trimmed().toLongLong());
     return numbers;
 }
-
-// True while the process runs (a zombie that nobody collected has ended).
-bool running(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close > 0 && line.mid(close + 2, 1) != "Z";
-}
-
-// Puts the wait limit back when the test ends.
-struct WaitLimitGuard {
-    explicit WaitLimitGuard(int ms) { platform::setWaitLimitMs(ms); }
-    ~WaitLimitGuard() { platform::setWaitLimitMs(0); }
-};
 
 // Every file the copy call is asked for is refused with access denied, so
 // each goes to the outside program's copy: by default a cp that stalls. It
@@ -114,8 +98,8 @@ protected:
         const QList<qint64> kids = numbersIn(children());
         ASSERT_EQ(cps.size(), 1);
         ASSERT_EQ(kids.size(), 1);
-        EXPECT_FALSE(running(cps.first()));
-        EXPECT_FALSE(running(kids.first()));
+        EXPECT_FALSE(ProcessRunning(cps.first()));
+        EXPECT_FALSE(ProcessRunning(kids.first()));
         EXPECT_EQ(m_copyCalls, 1);
     }
 

@@ -5,6 +5,7 @@
 #include "platform/Process.h"
 #include "platform/gui/Desktop.h"
 #include "search/gui/QZMultiColumnList.h"
+#include "support/ChildProcesses.h"
 #include "support/NonRegularEntries.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScriptedAnswers.h"
@@ -334,16 +335,6 @@ TEST_F(PackTest, TheDesktopsCloseWhileZipRunsEndsItAndKeysWait)
     ASSERT_NO_FATAL_FAILURE(expectEnded(pidFile));
     EXPECT_FALSE(QFileInfo::exists(archive("a")));
 }
-
-namespace {
-
-// Puts the wait limit back when the test ends.
-struct WaitLimitGuard {
-    explicit WaitLimitGuard(int ms) { platform::setWaitLimitMs(ms); }
-    ~WaitLimitGuard() { platform::setWaitLimitMs(0); }
-};
-
-} // namespace
 
 // zip stand-ins that do their work, or part of it, through children of their
 // own, then pack with the real zip.
