@@ -75,6 +75,18 @@ protected:
     QString starts() { return m_tree.path("cp.starts"); }
     QString children() { return m_tree.path("cp.children"); }
 
+    // Readies a new window for a close request: no cp run noted yet, the
+    // close signals installed and no profile, so that the close must write one.
+    void startOver(WindowFixture &f)
+    {
+        QFile::remove(starts());
+        QFile::remove(children());
+        m_copyCalls = 0;
+        f.activate();
+        InstallCloseSignals(&f.window());
+        QFile::remove(f.profilePath());
+    }
+
     // Runs the action and the step once, as soon as cp is up; true when the step ran.
     bool whileCopyWaits(const std::function<void()> &action, const std::function<void()> &step)
     {
@@ -134,13 +146,8 @@ TEST_F(OutsideCopy, ACloseDuringTheCopyOfOneFileEndsCpAndThenTheProgram)
     const WaitLimitGuard limit(10000);
     for (const Request &r : {kSigterm, kDesktopClose}) {
         SCOPED_TRACE(r.what);
-        QFile::remove(starts());
-        QFile::remove(children());
-        m_copyCalls = 0;
         WindowFixture f;
-        f.activate();
-        InstallCloseSignals(&f.window());
-        QFile::remove(f.profilePath());
+        startOver(f);
         const QString source = m_tree.file("data/a.txt", "locked");
         const QString target = m_tree.dir("target");
         {
@@ -163,13 +170,8 @@ TEST_F(OutsideCopy, ACloseOrTheStopDuringAWholeListCopyEndsCpAndTheRun)
     const WaitLimitGuard limit(10000);
     for (const Request &r : {kSigterm, kDesktopClose, kStopButton}) {
         SCOPED_TRACE(r.what);
-        QFile::remove(starts());
-        QFile::remove(children());
-        m_copyCalls = 0;
         WindowFixture f;
-        f.activate();
-        InstallCloseSignals(&f.window());
-        QFile::remove(f.profilePath());
+        startOver(f);
         const QString target = m_tree.dir("target");
         f->DefaultTargetDir = target;
         for (const char *name : {"a.txt", "b.txt", "c.txt"}) {
