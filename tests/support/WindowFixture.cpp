@@ -1,5 +1,6 @@
 #include "support/WindowFixture.h"
 
+#include "actions/gui/Dialog_speichern.h"
 #include "app/Forms.h"
 #include "app/Kestrune.h"
 #include "search/gui/QZMultiColumnList.h"
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTimer>
 
 WindowFixture::WindowFixture(const QByteArray &profile)
 {
@@ -73,4 +75,12 @@ void SetSearchInputs(TKestrune &w, const QString &folder, const QString &filter,
     w.Label_Pfad->setText(folder);
     w.Edit_Filter->setText(filter);
     w.CB_inSubDirs->setChecked(subDirs);
+}
+
+void AcceptTargetDialog(const QString &folder)
+{
+    QTimer::singleShot(0, [folder] {
+        Dialog_speichern->LastDir = folder;
+        Dialog_speichern->accept();
+    });
 }

@@ -45,3 +45,7 @@ void ListRows(TKestrune &w, const QStringList &paths, int selected = 0);
 // The search page's inputs as a user sets them: the folder searched, the
 // filter and whether sub-folders are searched too.
 void SetSearchInputs(TKestrune &w, const QString &folder, const QString &filter, bool subDirs);
+
+// The target dialog of a whole-list copy or move takes the folder and is
+// accepted as soon as it opens.
+void AcceptTargetDialog(const QString &folder);

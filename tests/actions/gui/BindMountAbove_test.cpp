@@ -5,7 +5,6 @@
 #include "actions/gui/CopyActions.h"
 #include "actions/gui/DeleteActions.h"
 
-#include "actions/gui/Dialog_speichern.h"
 #include "app/Forms.h"
 #include "app/Kestrune.h"
 #include "support/PrivateMounts.h"
@@ -16,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -93,10 +91,7 @@ TEST_F(BindAboveWindow, TheWholeListCopyTakesOnlyTheRowsFolder)
     const auto outcome = withWBoundInside([&] {
         ListRows(w.window(), {tree.path("W/S")});
         ScriptedAnswers answers({MsgResult::Yes});
-        QTimer::singleShot(0, [this] {
-            Dialog_speichern->LastDir = target;
-            Dialog_speichern->accept();
-        });
+        AcceptTargetDialog(target);
         w->Menu_alle_kopieren_OnClick();
         return targetTree();
     });

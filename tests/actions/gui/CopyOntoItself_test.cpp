@@ -64,10 +64,7 @@ protected:
     // answered; the texts of the boxes.
     QStringList allFilesInto(const QString &folder, bool move)
     {
-        QTimer::singleShot(0, [&] {
-            Dialog_speichern->LastDir = folder;
-            Dialog_speichern->accept();
-        });
+        AcceptTargetDialog(folder);
         ScriptedAnswers answers({MsgResult::Yes, MsgResult::Yes, MsgResult::Ok});
         if (move)
             w().Menu_alle_verschieben_OnClick();

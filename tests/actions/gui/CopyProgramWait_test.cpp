@@ -1,7 +1,6 @@
 #include "actions/gui/CopyActions.h"
 
 #include "actions/gui/CopyEngine.h"
-#include "actions/gui/Dialog_speichern.h"
 #include "app/ErrorFrames.h"
 #include "app/Forms.h"
 #include "app/Kestrune.h"
@@ -179,10 +178,7 @@ TEST_F(OutsideCopy, ACloseOrTheStopDuringAWholeListCopyEndsCpAndTheRun)
             f->NEWMULTICOLUMNLIST->addItem(path + "| | | | ", path);
         }
         f->NEWMULTICOLUMNLIST->setItemIndex(0);
-        QTimer::singleShot(0, [&] {
-            Dialog_speichern->LastDir = target;
-            Dialog_speichern->accept();
-        });
+        AcceptTargetDialog(target);
         int page = -1;
         {
             const ScopedEnvironment path("PATH", QFile::encodeName(m_tree.dir("bin")));
@@ -247,10 +243,7 @@ TEST_F(OutsideCopy, AMoveOfTheWholeListClosedDuringCpStartsNoSearch)
         f->NEWMULTICOLUMNLIST->addItem(paths.last() + "| | | | ", paths.last());
     }
     f->NEWMULTICOLUMNLIST->setItemIndex(0);
-    QTimer::singleShot(0, [&] {
-        Dialog_speichern->LastDir = target;
-        Dialog_speichern->accept();
-    });
+    AcceptTargetDialog(target);
     {
         const ScopedEnvironment path("PATH", QFile::encodeName(m_tree.dir("bin")));
         ScriptedAnswers answers({MsgResult::Yes});
