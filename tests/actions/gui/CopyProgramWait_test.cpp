@@ -173,11 +173,10 @@ TEST_F(OutsideCopy, ACloseOrTheStopDuringAWholeListCopyEndsCpAndTheRun)
         startOver(f);
         const QString target = m_tree.dir("target");
         f->DefaultTargetDir = target;
-        for (const char *name : {"a.txt", "b.txt", "c.txt"}) {
-            const QString path = m_tree.file(QStringLiteral("data/") + name, "locked");
-            f->NEWMULTICOLUMNLIST->addItem(path + "| | | | ", path);
-        }
-        f->NEWMULTICOLUMNLIST->setItemIndex(0);
+        QStringList paths;
+        for (const char *name : {"a.txt", "b.txt", "c.txt"})
+            paths << m_tree.file(QStringLiteral("data/") + name, "locked");
+        ListRows(f.window(), paths);
         AcceptTargetDialog(target);
         int page = -1;
         {
@@ -238,11 +237,9 @@ TEST_F(OutsideCopy, AMoveOfTheWholeListClosedDuringCpStartsNoSearch)
     f->DirectoryListBox->setDirectory(m_tree.dir("empty"));
     const QString target = m_tree.dir("target");
     QStringList paths;
-    for (const char *name : {"a.txt", "b.txt"}) {
+    for (const char *name : {"a.txt", "b.txt"})
         paths << m_tree.file(QStringLiteral("data/") + name, "locked");
-        f->NEWMULTICOLUMNLIST->addItem(paths.last() + "| | | | ", paths.last());
-    }
-    f->NEWMULTICOLUMNLIST->setItemIndex(0);
+    ListRows(f.window(), paths);
     AcceptTargetDialog(target);
     {
         const ScopedEnvironment path("PATH", QFile::encodeName(m_tree.dir("bin")));
