@@ -2,6 +2,7 @@
 // of its own: its profile cannot be rewritten, and a termination signal still
 // ends it, also while the profile error box of a close at the window is up.
 #include "support/PrivateMounts.h"
+#include "support/ProgramInTree.h"
 #include "support/TempTree.h"
 
 #include <QFile>
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,7 +18,6 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -79,33 +78,6 @@ std::string entriesOf(const std::string &folder)
     return out;
 }
 
-bool waitFor(const std::function<bool()> &ready, pid_t pid)
-{
-    // Generous: the whole suite may be running beside it.
-    for (int i = 0; i < 3000; ++i) {
-        if (ready())
-            return true;
-        if (::waitpid(pid, nullptr, WNOHANG) == pid)
-            return false;
-        ::usleep(10000);
-    }
-    return false;
-}
-
-// The exit status, or -1 when it did not end.
-int waitForEnd(pid_t pid)
-{
-    for (int i = 0; i < 3000; ++i) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        ::usleep(10000);
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    return -1;
-}
-
 struct Start {
     std::string program; // a program of the build
     std::string ready; // "entry": the menu entry is placed; else a line of its output
@@ -127,31 +99,24 @@ std::string runOnFullDisk(const Start &run, const std::string &root)
     fill(disk + "filler");
     const std::string out = root + "out.txt";
     const std::string entry = root + "data/applications/QZ_Kestruner.desktop";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(fd, 1);
-        ::dup2(fd, 2);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::setenv("HOME", root.c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (root + "data").c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", (root + "runtime").c_str(), 1);
-        ::execl(exe.c_str(), exe.c_str(), static_cast<char *>(nullptr));
-        ::_exit(127);
-    }
-    const bool ready = waitFor(
+    const pid_t pid = programintree::Start(exe, {}, root, out);
+    if (pid < 0)
+        return "not started";
+    const bool ready = programintree::WaitUntil(
         [&] {
             return run.ready == "entry" ? ::access(entry.c_str(), F_OK) == 0
                                         : contentsOf(out).find(run.ready) != std::string::npos;
         },
         pid);
     if (!ready) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
+        programintree::Kill(pid);
         return "never ready: " + contentsOf(out);
     }
     ::kill(pid, SIGTERM);
-    const int status = waitForEnd(pid);
+    // Generous: the whole suite may be running beside it.
+    const int status = programintree::ExitWithin(pid, 30000);
+    if (status < 0)
+        programintree::Kill(pid);
     std::string report = status < 0 ? "still running after SIGTERM" : "ended with " + std::to_string(status);
     report += contentsOf(profile) == old ? "; profile as it was" : "; profile changed";
     report += "; beside it: " + entriesOf(disk);
@@ -179,8 +144,6 @@ TEST(ProfileClose, ATerminationSignalEndsTheProgramWhoseProfileCannotBeWritten)
     for (const Case &c : cases) {
         TempTree t;
         t.dir("disk");
-        t.dir("data");
-        ::mkdir(QFile::encodeName(t.path("runtime")).constData(), 0700);
         const std::string root = QFile::encodeName(t.root()).toStdString();
         const auto outcome = privatemounts::Run([&] { return runOnFullDisk(c.run, root); });
         if (!outcome || *outcome == "no mount")

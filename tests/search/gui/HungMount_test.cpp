@@ -7,6 +7,7 @@
 
 #include "search/gui/QZMultiColumnList.h"
 #include "support/PrivateMounts.h"
+#include "support/ProgramInTree.h"
 #include "support/SlowAttachment.h"
 #include "support/StoppedFuseMount.h"
 #include "support/TempTree.h"
@@ -25,7 +26,6 @@
 #include <csignal>
 #include <memory>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -114,37 +114,17 @@ pid_t startProgram(TempTree &tree, const QStringList &words)
     const QString exe = tree.path("qz_vx");
     if (!QFile::copy(QStringLiteral(QZ_BUILD_DIR "/qz_vx"), exe))
         return -1;
-    std::vector<QByteArray> args {QFile::encodeName(exe)};
+    std::vector<std::string> args;
     for (const QString &word : words)
-        args.push_back(QFile::encodeName(word));
-    const QByteArray home = QFile::encodeName(tree.root());
-    const QByteArray data = QFile::encodeName(tree.dir("data"));
-    const QString runtimeDir = tree.dir("runtime");
-    QFile::setPermissions(runtimeDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray runtime = QFile::encodeName(runtimeDir);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::vector<char *> argv;
-        for (QByteArray &a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::setenv("HOME", home.constData(), 1);
-        ::setenv("XDG_DATA_HOME", data.constData(), 1);
-        ::setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
-        // A sanitizer build's leak check at the end stops every thread, and a
-        // thread whose question the stopped mount never answers cannot be
-        // stopped: the check would wait for the mount, not the program.
-        if (const char *asan = ::getenv("ASAN_OPTIONS")) {
-            const std::string options = std::string(asan) + ":detect_leaks=0";
-            ::setenv("ASAN_OPTIONS", options.c_str(), 1);
-        }
-        if (::chdir(home.constData()) != 0)
-            ::_exit(126);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    return pid;
+        args.push_back(QFile::encodeName(word).toStdString());
+    // A sanitizer build's leak check at the end stops every thread, and a
+    // thread whose question the stopped mount never answers cannot be
+    // stopped: the check would wait for the mount, not the program.
+    programintree::Environment env;
+    if (const char *asan = ::getenv("ASAN_OPTIONS"))
+        env.push_back({"ASAN_OPTIONS", std::string(asan) + ":detect_leaks=0"});
+    return programintree::Start(
+        QFile::encodeName(exe).toStdString(), args, QFile::encodeName(tree.root()).toStdString(), {}, env);
 }
 
 // SIGTERM once a second until the program ends (a close is refused while a
@@ -153,15 +133,11 @@ int endProgram(pid_t pid)
 {
     for (int i = 0; i < 30; ++i) {
         ::kill(pid, SIGTERM);
-        for (int j = 0; j < 100; ++j) {
-            int status = 0;
-            if (::waitpid(pid, &status, WNOHANG) == pid)
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            ::usleep(10000);
-        }
+        const int status = programintree::ExitWithin(pid, 1000);
+        if (status >= 0)
+            return status;
     }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
+    programintree::Kill(pid);
     return -1;
 }
 
@@ -183,8 +159,7 @@ TEST(HungMountProgram, SigtermEndsTheProgramAfterASearchPastAHungMount)
             return std::string("the program could not be started");
         // Once the first activation has placed the menu entry, the search has begun.
         const QString entry = tree.path("data/applications/QZ_Kestruner.desktop");
-        for (int i = 0; i < 3000 && !QFile::exists(entry); ++i)
-            ::usleep(10000);
+        programintree::WaitUntil([&] { return QFile::exists(entry); }, pid);
         const int rc = endProgram(pid);
         return "exit " + std::to_string(rc) + (fuse.freedByWatchdog() ? " (waited for the mount)" : "");
     });
