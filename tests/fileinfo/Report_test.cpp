@@ -89,6 +89,18 @@ protected:
             return {};
         return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
     }
+    // Puts the system's attribute lister and the tool of the build where the
+    // program looks for them; false where either is missing here.
+    bool useRealListerAndTool()
+    {
+        const QString lister = QStringLiteral("/usr/bin/getfattr");
+        const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../bldlevel");
+        if (!QFileInfo(lister).isExecutable() || !QFileInfo(tool).isExecutable())
+            return false;
+        QFile::link(lister, m_tools.path("getfattr"));
+        QFile::link(QFileInfo(tool).canonicalFilePath(), m_tools.path("bldlevel"));
+        return true;
+    }
     QStringList report(const QString &path, const TextLookup &text = GermanText)
     {
         bool ok = false;
@@ -546,12 +558,8 @@ TEST_F(ReportTest, ExtendedAttributesWithoutTmpUseTheSystemFolder)
 
 TEST_F(ReportTest, RealListerAndTool)
 {
-    const QString lister = QStringLiteral("/usr/bin/getfattr");
-    const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../bldlevel");
-    if (!QFileInfo(lister).isExecutable() || !QFileInfo(tool).isExecutable())
+    if (!useRealListerAndTool())
         GTEST_SKIP() << "getfattr or the bldlevel tool is not built here";
-    QFile::link(lister, m_tools.path("getfattr"));
-    QFile::link(QFileInfo(tool).canonicalFilePath(), m_tools.path("bldlevel"));
 
     const QString path = m_files.file("lib.dll", "@#Real Vendor:4.5#@Real text");
     const QStringList lines = report(path);
@@ -569,12 +577,8 @@ TEST_F(ReportTest, RealListerAndTool)
 // first line does, each on its one line.
 TEST_F(ReportTest, RealListerAndToolNameHostileEntriesOnTheirLines)
 {
-    const QString lister = QStringLiteral("/usr/bin/getfattr");
-    const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../bldlevel");
-    if (!QFileInfo(lister).isExecutable() || !QFileInfo(tool).isExecutable())
+    if (!useRealListerAndTool())
         GTEST_SKIP() << "getfattr or the bldlevel tool is not built here";
-    QFile::link(lister, m_tools.path("getfattr"));
-    QFile::link(QFileInfo(tool).canonicalFilePath(), m_tools.path("bldlevel"));
 
     const QByteArray names[]
         = {"two\nlines.dll", "t\tab.dll", "M\xfc.dll", "a|b| | .dll", "back\\slash\r.dll"};
