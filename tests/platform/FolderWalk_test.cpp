@@ -245,7 +245,6 @@ TEST(FolderChain, AStoppedFuseMountIsLeftOut)
     t.file("src/inside.txt");
     t.dir("W/S/sub/p");
     t.dir("W/S/sub/q");
-    std::string skip;
     const auto outcome = privatemounts::Run([&] {
         const StoppedFuseMount fuse(canonical(t.path("src")), canonical(t.path("W/S/sub/p")));
         if (!fuse.ok())
@@ -263,10 +262,9 @@ TEST(FolderChain, AStoppedFuseMountIsLeftOut)
         out += std::to_string(onIt.openRoot(native(t.path("W/S/sub/p"))));
         return out + (fuse.freedByWatchdog() ? " waited" : "");
     });
-    if (!outcome)
-        GTEST_SKIP() << "no private mount namespace here";
-    if (outcome->rfind("skip:", 0) == 0)
-        GTEST_SKIP() << outcome->substr(5);
+    const std::string skip = SkipReason(outcome);
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
     EXPECT_EQ(*outcome, "001 001 0");
 }
 

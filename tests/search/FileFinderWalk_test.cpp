@@ -277,10 +277,9 @@ TEST(SearchWalk, AStoppedFuseMountBelowTheRootIsLeftOut)
             + joined(searchBelow(root, "*", WalkScope::CrossMounts, false, nullptr, nullptr, content));
         return out + (fuse.freedByWatchdog() ? " (waited for the mount)" : "");
     });
-    if (!outcome)
-        GTEST_SKIP() << "no private mount namespace here";
-    if (outcome->rfind("skip:", 0) == 0)
-        GTEST_SKIP() << outcome->substr(5);
+    const std::string skip = SkipReason(outcome);
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
     EXPECT_EQ(*outcome, "in.txt,sub,sub/s.txt;in.txt,sub,sub/s.txt;in.txt,sub/s.txt");
 }
 

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -122,3 +123,13 @@ private:
     std::atomic<bool> m_freedByWatchdog {false};
     std::thread m_watchdog;
 };
+
+// A test's body, run in a private mount namespace, answers "skip:" and why()
+// when the stopped mount cannot be had. The reason to skip the test, if any:
+// that, or that the machine gives no private mount namespace.
+inline std::string SkipReason(const std::optional<std::string> &outcome)
+{
+    if (!outcome)
+        return "no private mount namespace here";
+    return outcome->rfind("skip:", 0) == 0 ? outcome->substr(5) : std::string();
+}

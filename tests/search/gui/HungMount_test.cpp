@@ -45,13 +45,6 @@ void fillTree(TempTree &tree)
     tree.dir("W/S/sub/p");
 }
 
-std::string skipReason(const std::optional<std::string> &outcome)
-{
-    if (!outcome)
-        return "no private mount namespace here";
-    return outcome->rfind("skip:", 0) == 0 ? outcome->substr(5) : std::string();
-}
-
 class HungMountWindow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -99,7 +92,7 @@ TEST_F(HungMountWindow, TheWindowKeepsAnsweringAndTheSearchEndsWithoutTheMount)
         return found.join(QLatin1Char(',')).toStdString() + (ticksWhileSearching > 0 ? " ticked" : " still")
             + (w->Idle ? " idle" : " busy") + (fuse.freedByWatchdog() ? " (waited for the mount)" : "");
     });
-    const std::string skip = skipReason(outcome);
+    const std::string skip = SkipReason(outcome);
     if (!skip.empty())
         GTEST_SKIP() << skip;
     EXPECT_EQ(*outcome, "in.txt,sub,sub/s.txt ticked idle");
@@ -163,7 +156,7 @@ TEST(HungMountProgram, SigtermEndsTheProgramAfterASearchPastAHungMount)
         const int rc = endProgram(pid);
         return "exit " + std::to_string(rc) + (fuse.freedByWatchdog() ? " (waited for the mount)" : "");
     });
-    const std::string skip = skipReason(outcome);
+    const std::string skip = SkipReason(outcome);
     if (!skip.empty())
         GTEST_SKIP() << skip;
     EXPECT_EQ(*outcome, "exit 0");
