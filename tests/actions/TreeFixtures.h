@@ -7,6 +7,8 @@
 // support/PrivateMounts.h), so a mount ends with its process, and a file made
 // immutable by a process that is gone is made deletable again.
 
+#include "support/ScopedMount.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -18,30 +20,8 @@
 #include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-class ScopedMount {
-public:
-    explicit ScopedMount(const QString &dir)
-        : m_dir(QFile::encodeName(dir))
-    {
-        m_ok = ::mount("none", m_dir.constData(), "tmpfs", 0, nullptr) == 0;
-    }
-    ~ScopedMount()
-    {
-        if (m_ok)
-            ::umount2(m_dir.constData(), MNT_DETACH);
-    }
-    ScopedMount(const ScopedMount &) = delete;
-    ScopedMount &operator=(const ScopedMount &) = delete;
-    bool ok() const { return m_ok; }
-
-private:
-    QByteArray m_dir;
-    bool m_ok = false;
-};
 
 namespace treefixtures {
 

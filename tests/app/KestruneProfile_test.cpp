@@ -8,6 +8,7 @@
 #include "support/FailingDisk.h"
 #include "support/FileState.h"
 #include "support/PrivateMounts.h"
+#include "support/ScopedMount.h"
 #include "support/ScriptedAnswers.h"
 #include "support/WindowFixture.h"
 
@@ -26,7 +27,6 @@
 #include <stdexcept>
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -275,38 +275,6 @@ TEST(KestruneProfile, ACloseOrSearchThatChangesNothingLeavesTheProfile)
     EXPECT_NE(stateOf(f.profilePath()).ino, before.ino);
 }
 
-namespace {
-
-// A mount on a folder for the time of a test: a tmpfs, or the folder itself
-// read-only. The test program runs in a mount namespace of its own when it
-// is the superuser (see support/PrivateMounts.h), so nothing outlives it.
-class FolderMount {
-public:
-    FolderMount(const QString &folder, bool readOnlyBind)
-        : m_folder(platform::NativeName(folder))
-    {
-        const char *f = m_folder.constData();
-        m_ok = ::geteuid() == 0
-            && (readOnlyBind ? ::mount(f, f, nullptr, MS_BIND, nullptr) == 0
-                        && ::mount(nullptr, f, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0
-                             : ::mount("none", f, "tmpfs", 0, nullptr) == 0);
-    }
-    ~FolderMount()
-    {
-        if (m_ok)
-            ::umount2(m_folder.constData(), MNT_DETACH);
-    }
-    FolderMount(const FolderMount &) = delete;
-    FolderMount &operator=(const FolderMount &) = delete;
-    bool ok() const { return m_ok; }
-
-private:
-    QByteArray m_folder;
-    bool m_ok = false;
-};
-
-} // namespace
-
 // However the profile comes to be unwritable, a close that would change it
 // raises the profile error and leaves the file whole; one with nothing to
 // write raises nothing.
@@ -317,27 +285,27 @@ TEST(KestruneProfile, AProfileThatCannotBeWrittenFailsTheCloseThatChangesIt)
         const char *name;
         // Makes the profile of a closed window unwritable, and undoes it;
         // false when it cannot be done here.
-        std::function<bool(WindowFixture &f, std::unique_ptr<FolderMount> &mount)> make;
+        std::function<bool(WindowFixture &f, std::unique_ptr<ScopedMount> &mount)> make;
         std::function<void(WindowFixture &f)> undo;
         std::string expected;
     } cases[] = {
         {"an immutable profile",
-            [](WindowFixture &f, std::unique_ptr<FolderMount> &) {
+            [](WindowFixture &f, std::unique_ptr<ScopedMount> &) {
                 return setImmutable(f.profilePath(), true);
             },
             [](WindowFixture &f) { setImmutable(f.profilePath(), false); }, present},
         {"a read-only program folder",
-            [](WindowFixture &f, std::unique_ptr<FolderMount> &mount) {
+            [](WindowFixture &f, std::unique_ptr<ScopedMount> &mount) {
                 // The superuser writes through permissions, not onto a read-only mount.
                 if (::geteuid() != 0)
                     return ::chmod(platform::NativeName(f.tree().root()).constData(), 0555) == 0;
-                mount = std::make_unique<FolderMount>(f.tree().root(), true);
+                mount = std::make_unique<ScopedMount>(f.tree().root(), ScopedMount::ReadOnlyBind);
                 return mount->ok();
             },
             [](WindowFixture &f) { ::chmod(platform::NativeName(f.tree().root()).constData(), 0755); },
             present},
         {"a link into a missing folder",
-            [](WindowFixture &f, std::unique_ptr<FolderMount> &) {
+            [](WindowFixture &f, std::unique_ptr<ScopedMount> &) {
                 const QByteArray profile = platform::NativeName(f.profilePath());
                 return ::unlink(profile.constData()) == 0
                     && ::symlink("gone/qz_vx.INI", profile.constData()) == 0;
@@ -349,11 +317,11 @@ TEST(KestruneProfile, AProfileThatCannotBeWrittenFailsTheCloseThatChangesIt)
         WindowFixture f;
         // The immutable file lives on a file system that ends with the test
         // program, whatever happens to the test.
-        const FolderMount disk(f.tree().root(), false);
+        const ScopedMount disk(f.tree().root());
         f.restart();
         f.activate();
         ASSERT_TRUE(f.close()) << c.name;
-        std::unique_ptr<FolderMount> mount;
+        std::unique_ptr<ScopedMount> mount;
         // An immutable file elsewhere would outlive a test that crashed.
         const bool immutable = std::string(c.name) == "an immutable profile";
         if ((immutable && !disk.ok()) || !c.make(f, mount)) {
