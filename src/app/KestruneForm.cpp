@@ -241,6 +241,8 @@ void TKestrune::BuildSearchPage()
     DriveComboBox->setObjectName(QStringLiteral("DriveComboBox"));
     DriveComboBox->setGeometry(5, 0, 285, 22);
     DriveComboBox->setMaxVisibleItems(12);
+    // Tab reaches the drive combo before the list below it, as they are shown.
+    QWidget::setTabOrder(DriveComboBox, DirectoryListBox);
     // The drive boxes: A and B beside "all fixed disk", then C to Z in rows
     // of five from the top; "refresh" at the right of the last row.
     constexpr int G = kDriveGroupHeight;
