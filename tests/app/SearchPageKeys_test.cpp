@@ -206,6 +206,7 @@ TEST_F(SearchPageKeys, TabReachesTheDriveComboBeforeTheDirectoryListBelowIt)
         QTest::keyClick(s.from, Qt::Key_Tab, s.modifiers);
         EXPECT_EQ(QApplication::focusWidget(), s.to)
             << s.from->objectName().toStdString() << " " << int(s.modifiers) << " -> "
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                            : "none");
     }
 }
