@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QLabel>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -71,7 +72,8 @@ private:
 };
 
 // Creates a control with its component name at its designed place, given
-// from the parent's lower left corner. Labels show their text as written.
+// from the parent's lower left corner. Labels show their text as written;
+// a memo takes no tab characters, Tab goes on to the next control.
 template <class W>
 W *Make(QWidget *parent, const char *name, int parentHeight, int left, int bottom, int width, int height)
 {
@@ -80,6 +82,8 @@ W *Make(QWidget *parent, const char *name, int parentHeight, int left, int botto
     w->setGeometry(platform::PmRect(parentHeight, left, bottom, width, height));
     if constexpr (std::is_base_of_v<QLabel, W>)
         w->setTextFormat(Qt::PlainText);
+    if constexpr (std::is_base_of_v<QPlainTextEdit, W>)
+        w->setTabChangesFocus(true);
     return w;
 }
 

@@ -103,6 +103,24 @@ QToolButton *toolButton(
     return t;
 }
 
+// The program table: Tab walks its cells one by one, and after the last cell
+// (before the first, with Shift+Tab) it goes on to the next control, so the
+// keyboard reaches the buttons beside the table and the rest of the window.
+class ProgramGrid : public QTableWidget {
+public:
+    using QTableWidget::QTableWidget;
+
+protected:
+    bool focusNextPrevChild(bool next) override
+    {
+        const QModelIndex at = currentIndex();
+        const bool atEdge = !at.isValid()
+            || (next ? at.row() == rowCount() - 1 && at.column() == columnCount() - 1
+                     : at.row() == 0 && at.column() == 0);
+        return atEdge ? QWidget::focusNextPrevChild(next) : QTableWidget::focusNextPrevChild(next);
+    }
+};
+
 } // namespace
 
 void TKestrune::BuildForm()
@@ -223,6 +241,8 @@ void TKestrune::BuildSearchPage()
     DriveComboBox->setObjectName(QStringLiteral("DriveComboBox"));
     DriveComboBox->setGeometry(5, 0, 285, 22);
     DriveComboBox->setMaxVisibleItems(12);
+    // Tab reaches the drive combo before the list below it, as they are shown.
+    QWidget::setTabOrder(DriveComboBox, DirectoryListBox);
     // The drive boxes: A and B beside "all fixed disk", then C to Z in rows
     // of five from the top; "refresh" at the right of the last row.
     constexpr int G = kDriveGroupHeight;
@@ -302,7 +322,7 @@ void TKestrune::BuildSettingsPage()
     CB_Sprache->setCurrentIndex(0);
     Label_Start = label(p, "Label_Start", H, 7, 427, 218, "Starten mit Programm :");
     setBold(Label_Start);
-    Grid1 = Make<QTableWidget>(p, "Grid1", H, 7, 11, 545, 409);
+    Grid1 = Make<ProgramGrid>(p, "Grid1", H, 7, 11, 545, 409);
     Grid1->setColumnCount(2);
     Grid1->setRowCount(30);
     Grid1->horizontalHeader()->hide();

@@ -32,3 +32,22 @@ TEST_F(ResultListKeys, EnterOnARowOpensItsEntryAsADoubleClickDoes)
     QTest::keyClick(rows(), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(opened(), (QStringList {second, first}).join('\n').toStdString());
 }
+
+TEST_F(ResultListKeys, TabAndShiftTabLeaveTheListInsteadOfWalkingItsCells)
+{
+    m_window->activate();
+    listRows({m_tree.file("first.txt"), m_tree.file("second.txt")}, 0);
+    w().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        const char *name;
+    } keys[] = {{Qt::NoModifier, "Tab"}, {Qt::ShiftModifier, "Shift+Tab"}};
+    for (const auto &key : keys) {
+        rows()->setFocus();
+        ASSERT_TRUE(rows()->hasFocus());
+        QTest::keyClick(rows(), Qt::Key_Tab, key.modifiers);
+        EXPECT_FALSE(rows()->hasFocus()) << key.name;
+        EXPECT_EQ(rows()->currentIndex().row(), 0) << key.name;
+    }
+}

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -180,4 +182,31 @@ TEST_F(SearchPageKeys, FocusMovedDuringTheSearchStaysWhereTheUserPutIt)
     press(w().EditDate_Created_von, Qt::Key_Return);
     platform::setMessageBoxAnswerer({});
     EXPECT_EQ(QApplication::focusWidget(), w().Edit_Text2);
+}
+
+TEST_F(SearchPageKeys, TabReachesTheDriveComboBeforeTheDirectoryListBelowIt)
+{
+    w().TabbedNotebook_Laufwerk->setCurrentIndex(0);
+    bringToFront();
+    QWidget *tabs = w().TabbedNotebook_Laufwerk->tabBar();
+    const struct {
+        QWidget *from;
+        Qt::KeyboardModifiers modifiers;
+        QWidget *to;
+    } steps[] = {
+        {tabs, {}, w().DriveComboBox},
+        {w().DriveComboBox, {}, w().DirectoryListBox},
+        {w().DirectoryListBox, {}, w().Button_suchen},
+        {w().DirectoryListBox, Qt::ShiftModifier, w().DriveComboBox},
+        {w().DriveComboBox, Qt::ShiftModifier, tabs},
+    };
+    for (const auto &s : steps) {
+        s.from->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), s.from) << s.from->objectName().toStdString();
+        QTest::keyClick(s.from, Qt::Key_Tab, s.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), s.to)
+            << s.from->objectName().toStdString() << " " << int(s.modifiers) << " -> "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                            : "none");
+    }
 }

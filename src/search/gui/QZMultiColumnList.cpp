@@ -171,6 +171,9 @@ tQZMultiColumnList::tQZMultiColumnList(QWidget *parent)
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The list is one stop of the window's Tab chain, as a list box is;
+    // Tab and Shift+Tab leave it instead of walking its cells.
+    m_view->setTabKeyNavigation(false);
     m_view->setTextElideMode(Qt::ElideRight);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
 

@@ -1,15 +1,19 @@
 // Enter and Escape in the program's OK / Cancel dialogs: Enter in a field is
 // the OK button, Escape is the cancel button.
+#include "actions/gui/Dialog_Datei_vergleichen.h"
 #include "actions/gui/Dialog_Loeschen.h"
 #include "actions/gui/Dialog_speichern.h"
 #include "actions/gui/Dialog_umbenennen.h"
 #include "actions/gui/InputQuery2.h"
 #include "app/Forms.h"
+#include "app/Kestrune.h"
+#include "fileinfo/gui/Dialog_Info.h"
 #include "search/gui/DriveWidgets.h"
 #include "support/WindowFixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <functional>
@@ -60,4 +64,40 @@ TEST(DialogKeys, EnterIsOkAndEscapeIsCancel)
     // The OK handlers ran: the targets were taken from the fields.
     EXPECT_EQ(Dialog_umbenennen->NewPath, file);
     EXPECT_EQ(Dialog_speichern->TargetPath, file);
+}
+
+// A memo takes no tab characters from the keyboard: Tab goes on to the next
+// control, so a dialog's buttons can be reached from its memo.
+TEST(DialogKeys, TabLeavesEveryMemo)
+{
+    WindowFixture window;
+    window.activate();
+    const struct {
+        const char *name;
+        QWidget *form;
+        QPlainTextEdit *memo;
+    } cases[] = {
+        {"Dialog_Info", Dialog_Info, Dialog_Info->Memo},
+        {"Memo1", Dialog_Datei_vergleichen, Dialog_Datei_vergleichen->Memo1},
+        {"Memo2", Dialog_Datei_vergleichen, Dialog_Datei_vergleichen->Memo2},
+        {"Memo_Info", &window.window(), window.window().Memo_Info},
+        {"Memo_Debug", &window.window(), window.window().Memo_Debug},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.form->show();
+        c.memo->show();
+        ASSERT_TRUE(QTest::qWaitFor([&c] {
+            c.form->activateWindow();
+            return c.form->isActiveWindow();
+        }));
+        c.memo->setPlainText(QStringLiteral("line"));
+        c.memo->setFocus();
+        ASSERT_TRUE(c.memo->hasFocus());
+        QTest::keyClick(c.memo, Qt::Key_Tab);
+        EXPECT_FALSE(c.memo->hasFocus());
+        EXPECT_EQ(c.memo->toPlainText().toStdString(), "line");
+    }
+    for (const auto &c : cases)
+        c.form->hide();
 }

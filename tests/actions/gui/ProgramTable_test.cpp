@@ -3,6 +3,9 @@
 #include "actions/Viewers.h"
 #include "platform/IniFile.h"
 
+#include <QTabWidget>
+#include <QTest>
+
 using platform::MsgResult;
 
 namespace {
@@ -180,5 +183,38 @@ TEST_F(ProgramTableTest, StoredCountsOutOfRange)
         w().SB_neu_einlesenOnClick();
         EXPECT_EQ(w().Grid1->rowCount(), c.rows) << c.count;
         EXPECT_EQ(cell(1, 1).isEmpty(), c.rows == 2) << c.count;
+    }
+}
+
+TEST_F(ProgramTableTest, TabWalksTheCellsAndLeavesAfterTheLastOrBeforeTheFirst)
+{
+    m_window->activate();
+    setTable({{".TXT", "(System)"}, {".ZIP", "(System)"}});
+    w().TabbedNotebook->setCurrentWidget(w().Page_Einstellungen);
+    w().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
+    QTableWidget *grid = w().Grid1;
+    const int lastRow = grid->rowCount() - 1;
+    const struct {
+        int row, column;
+        Qt::KeyboardModifiers modifiers;
+        bool staysInGrid;
+        int toRow, toColumn;
+    } cases[] = {
+        {1, 0, Qt::NoModifier, true, 1, 1},
+        {1, 1, Qt::NoModifier, true, 2, 0},
+        {2, 0, Qt::ShiftModifier, true, 1, 1},
+        {lastRow, 1, Qt::NoModifier, false, lastRow, 1},
+        {0, 0, Qt::ShiftModifier, false, 0, 0},
+    };
+    for (const auto &c : cases) {
+        grid->setFocus();
+        grid->setCurrentCell(c.row, c.column);
+        ASSERT_TRUE(grid->hasFocus());
+        QTest::keyClick(grid, Qt::Key_Tab, c.modifiers);
+        const std::string at = std::to_string(c.row) + "," + std::to_string(c.column);
+        EXPECT_EQ(grid->hasFocus(), c.staysInGrid) << at;
+        EXPECT_EQ(grid->currentRow(), c.toRow) << at;
+        EXPECT_EQ(grid->currentColumn(), c.toColumn) << at;
     }
 }

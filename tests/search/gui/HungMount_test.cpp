@@ -150,9 +150,14 @@ TEST(HungMountProgram, SigtermEndsTheProgramAfterASearchPastAHungMount)
         const pid_t pid = startProgram(tree, {tree.path("W/S/*"), "-S", "-R"});
         if (pid < 0)
             return std::string("the program could not be started");
-        // Once the first activation has placed the menu entry, the search has begun.
-        const QString entry = tree.path("data/applications/QZ_Kestruner.desktop");
-        programintree::WaitUntil([&] { return QFile::exists(entry); }, pid);
+        // The search has begun once it has saved its filter to the profile; the
+        // menu entry of the first activation comes before the command line is
+        // taken, so a close then would end the program before the search.
+        const auto searchBegun = [&tree] {
+            QFile ini(tree.path("qz_vx.INI"));
+            return ini.open(QIODevice::ReadOnly) && ini.readAll().contains("\nFilter=*\n");
+        };
+        programintree::WaitUntil(searchBegun, pid);
         const int rc = endProgram(pid);
         return "exit " + std::to_string(rc) + (fuse.freedByWatchdog() ? " (waited for the mount)" : "");
     });
