@@ -5,7 +5,9 @@
 
 #include "app/Kestrune.h"
 
+#include "search/gui/DriveWidgets.h"
 #include "search/gui/QZMultiColumnList.h"
+#include "support/KindlessFileSystem.h"
 #include "support/PrivateMounts.h"
 #include "support/SlowAttachment.h"
 #include "support/StoppedFuseMount.h"
@@ -190,4 +192,74 @@ TEST(HungMountProgram, SigtermEndsTheProgramAfterASearchPastAHungMount)
     const QByteArray profile = ini.readAll();
     EXPECT_TRUE(profile.contains("\nFilter=*\n")) << profile.constData();
     EXPECT_TRUE(profile.contains("\nCB_inSubDirs_Checked=1\n")) << profile.constData();
+}
+
+namespace {
+
+// The hung mount in a folder of a file system that does not tell its entries'
+// kinds: the tree's W is that file system, W/S the folder, W/S/p the mount.
+struct KindlessFolderWithHungMount {
+    explicit KindlessFolderWithHungMount(TempTree &tree)
+        : disk(tree.path("disk.img"), canonical(tree.dir("W")))
+        , made(disk.ok() && QDir().mkpath(tree.path("W/S/a")) && QDir().mkpath(tree.path("W/S/p")))
+        , fuse(made ? canonical(tree.dir("src")) : QString(), made ? canonical(tree.path("W/S/p")) : QString())
+    {
+    }
+
+    // Empty when the fixture stands; else why not.
+    std::string why() const { return !disk.ok() ? disk.why() : !made ? "no folders on the image" : fuse.why(); }
+    bool ok() const { return disk.ok() && made && fuse.ok(); }
+
+    KindlessFileSystem disk;
+    bool made;
+    StoppedFuseMount fuse;
+};
+
+} // namespace
+
+// The directory list of such a folder names the mount's folder among the
+// others, without waiting for the mount.
+TEST_F(HungMountWindow, TheDirectoryListOfAFolderWhoseEntriesHaveNoKindPassesAHungMount)
+{
+    const auto outcome = privatemounts::Run([&] {
+        const KindlessFolderWithHungMount fixture(tree);
+        if (!fixture.ok())
+            return "skip:" + fixture.why();
+        TDirectoryListBox &list = *w->DirectoryListBox;
+        list.setDirectory(tree.path("W/S"));
+        QStringList shown;
+        for (int row = 0; row < list.count(); ++row)
+            shown << QDir(tree.path("W")).relativeFilePath(list.pathAt(row));
+        return shown.filter(QStringLiteral("S/")).join(QLatin1Char(',')).toStdString()
+            + (fixture.fuse.freedByWatchdog() ? " (waited for the mount)" : "");
+    });
+    const std::string skip = skipReason(outcome);
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
+    EXPECT_EQ(*outcome, "S/a,S/p");
+}
+
+// The program started on that folder lists it in its directory list and
+// ends on SIGTERM.
+TEST(HungMountProgram, SigtermEndsTheProgramStartedOnAFolderWhoseEntriesHaveNoKind)
+{
+    TempTree tree;
+    fillTree(tree);
+    const auto outcome = privatemounts::Run([&] {
+        const KindlessFolderWithHungMount fixture(tree);
+        if (!fixture.ok())
+            return "skip:" + fixture.why();
+        const pid_t pid = startProgram(tree, {tree.path("W/S/")});
+        if (pid < 0)
+            return std::string("the program could not be started");
+        const QString entry = tree.path("data/applications/QZ_Kestruner.desktop");
+        for (int i = 0; i < 3000 && !QFile::exists(entry); ++i)
+            ::usleep(10000);
+        const int rc = endProgram(pid);
+        return "exit " + std::to_string(rc) + (fixture.fuse.freedByWatchdog() ? " (waited for the mount)" : "");
+    });
+    const std::string skip = skipReason(outcome);
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
+    EXPECT_EQ(*outcome, "exit 0");
 }
