@@ -142,6 +142,20 @@ pid_t startProgram(TempTree &tree, const QStringList &words)
     return pid;
 }
 
+QByteArray profileText(TempTree &tree)
+{
+    QFile ini(tree.path("qz_vx.INI"));
+    return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
+}
+
+// A search stores its filter in the profile as it begins; from then on the
+// command line has been taken, and a close no longer comes before it.
+void waitForSearchStart(TempTree &tree, const QByteArray &filter)
+{
+    for (int i = 0; i < 3000 && !profileText(tree).contains("\nFilter=" + filter + "\n"); ++i)
+        ::usleep(10000);
+}
+
 // SIGTERM once a second until the program ends (a close is refused while a
 // search runs); its exit code, or -1 when it would not end.
 int endProgram(pid_t pid)
@@ -176,10 +190,7 @@ TEST(HungMountProgram, SigtermEndsTheProgramAfterASearchPastAHungMount)
         const pid_t pid = startProgram(tree, {tree.path("W/S/*"), "-S", "-R"});
         if (pid < 0)
             return std::string("the program could not be started");
-        // Once the first activation has placed the menu entry, the search has begun.
-        const QString entry = tree.path("data/applications/QZ_Kestruner.desktop");
-        for (int i = 0; i < 3000 && !QFile::exists(entry); ++i)
-            ::usleep(10000);
+        waitForSearchStart(tree, "*");
         const int rc = endProgram(pid);
         return "exit " + std::to_string(rc) + (fuse.freedByWatchdog() ? " (waited for the mount)" : "");
     });
@@ -187,11 +198,11 @@ TEST(HungMountProgram, SigtermEndsTheProgramAfterASearchPastAHungMount)
     if (!skip.empty())
         GTEST_SKIP() << skip;
     EXPECT_EQ(*outcome, "exit 0");
-    QFile ini(tree.path("qz_vx.INI"));
-    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-    const QByteArray profile = ini.readAll();
+    const QByteArray profile = profileText(tree);
     EXPECT_TRUE(profile.contains("\nFilter=*\n")) << profile.constData();
     EXPECT_TRUE(profile.contains("\nCB_inSubDirs_Checked=1\n")) << profile.constData();
+    // Written by the close alone, not by the search's start.
+    EXPECT_TRUE(profile.contains("\nCB_Vorgabe_Details_Checked=")) << profile.constData();
 }
 
 namespace {
@@ -239,8 +250,8 @@ TEST_F(HungMountWindow, TheDirectoryListOfAFolderWhoseEntriesHaveNoKindPassesAHu
     EXPECT_EQ(*outcome, "S/a,S/p");
 }
 
-// The program started on that folder lists it in its directory list and
-// ends on SIGTERM.
+// The program started on that folder lists it in its directory list,
+// searches it and ends on SIGTERM.
 TEST(HungMountProgram, SigtermEndsTheProgramStartedOnAFolderWhoseEntriesHaveNoKind)
 {
     TempTree tree;
@@ -249,12 +260,11 @@ TEST(HungMountProgram, SigtermEndsTheProgramStartedOnAFolderWhoseEntriesHaveNoKi
         const KindlessFolderWithHungMount fixture(tree);
         if (!fixture.ok())
             return "skip:" + fixture.why();
-        const pid_t pid = startProgram(tree, {tree.path("W/S/")});
+        // The folder is listed before the search in it begins.
+        const pid_t pid = startProgram(tree, {tree.path("W/S/none.txt"), "-R"});
         if (pid < 0)
             return std::string("the program could not be started");
-        const QString entry = tree.path("data/applications/QZ_Kestruner.desktop");
-        for (int i = 0; i < 3000 && !QFile::exists(entry); ++i)
-            ::usleep(10000);
+        waitForSearchStart(tree, "none.txt");
         const int rc = endProgram(pid);
         return "exit " + std::to_string(rc) + (fixture.fuse.freedByWatchdog() ? " (waited for the mount)" : "");
     });
