@@ -197,6 +197,11 @@ void CopyTree(TKestrune &w, const QString &source, const QString &target, int &c
     // target's folders are made and held the same way, so every level of a
     // tree of any depth is copied.
     platform::FolderChain chain(platform::WalkScope::CrossMounts);
+    // While a mount is asked whether it answers, the stop button is answered too.
+    chain.setWaitTurn([&w] {
+        platform::ProcessMessages();
+        return !w.Abort;
+    });
     if (!chain.openRoot(platform::NativeName(source).toStdString()))
         return;
     actions::CopyTargetFolders targets;

@@ -16,6 +16,7 @@
 #include "support/PrivateMounts.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScriptedAnswers.h"
+#include "support/SlowAttachment.h"
 #include "support/StandInMounts.h"
 #include "support/TempTree.h"
 #include "support/WhenShown.h"
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -150,6 +152,41 @@ TEST_F(CopyWindow, AFolderCopyLeavesPseudoFileSystemsOutAndTakesRealMountsInside
     EXPECT_TRUE(QFile::exists(t.path("B/A/x.txt")));
     EXPECT_TRUE(QFile::exists(t.path("B/A/nested/n.txt")));
     EXPECT_FALSE(QFileInfo::exists(t.path("B/A/procfake")));
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+// The stop button, pressed while the copy waits for a mount below the folder
+// to answer, ends that wait at once: the mount is left out and the copy stops.
+TEST_F(CopyWindow, TheStopButtonEndsTheWaitForAMountThatIsSlowToAnswer)
+{
+    TempTree t;
+    t.file("A/x.txt", "x");
+    t.file("A/slow/s.txt", "s");
+    const StandInMounts mounts({{QFileInfo(t.path("A/slow")).canonicalFilePath(), "nfs"}});
+    const SlowProbe probe;
+    // The window's turns after the click: a wait that ended at the click
+    // gives none; one that goes on would run to its limit, so the mount is
+    // let answer after a few.
+    int turnsAfterStop = -1;
+    QTimer turns;
+    turns.setInterval(1);
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        if (turnsAfterStop >= 0) {
+            if (++turnsAfterStop == 50)
+                SlowProbe::release();
+        } else if (SlowProbe::waiting()) {
+            turnsAfterStop = 0;
+            QTest::mouseClick(w().Button_abbrechen, Qt::LeftButton);
+        }
+    });
+    turns.start();
+    ScriptedAnswers answers;
+    copyactions::CopyEntry(w(), t.path("A"), t.path("B/A"));
+    turns.stop();
+    ASSERT_GE(turnsAfterStop, 0) << "the copy never waited for the mount";
+    EXPECT_LT(turnsAfterStop, 50);
+    EXPECT_FALSE(QFileInfo::exists(t.path("B/A/slow/s.txt")));
+    EXPECT_EQ(w().Label_Msg->text(), QStringLiteral("Kopiervorgang abgebrochen."));
     EXPECT_TRUE(answers.asked().isEmpty());
 }
 
