@@ -8,10 +8,12 @@
 #include "app/Forms.h"
 #include "app/Kestrune.h"
 #include "fileinfo/gui/Dialog_Info.h"
+#include "platform/LongPaths.h"
 #include "platform/Names.h"
 #include "search/SearchTexts.h"
 #include "search/gui/DriveWidgets.h"
 #include "search/gui/QZMultiColumnList.h"
+#include "support/DeepTree.h"
 #include "support/HostileRows.h"
 #include "support/PrivateMounts.h"
 #include "support/ScopedEnvironment.h"
@@ -37,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <stdexcept>
 #include <thread>
 
@@ -449,6 +452,22 @@ TEST_F(CopyWindow, NewFolderTrimsAndCreatesSeveralLevels)
     copyactions::CreateFolderIn(w(), t.root(), QStringLiteral("  neu/tief \n"));
     EXPECT_TRUE(QFileInfo(t.path("neu/tief")).isDir());
     EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+// A folder deeper than a path the system takes at once gets its new folders too.
+TEST_F(CopyWindow, NewFolderInAFolderPastThePathLimit)
+{
+    TempTree t;
+    const DeepTree deep(t.dir("A"), 500, "level_dir", 1000, "f.txt");
+    ASSERT_TRUE(deep.ok());
+    QString folder = t.path("A");
+    for (int level = 0; level < 500; ++level)
+        folder += QStringLiteral("/level_dir");
+    ASSERT_GT(QFile::encodeName(folder).size(), PATH_MAX);
+    ScriptedAnswers answers;
+    copyactions::CreateFolderIn(w(), folder, QStringLiteral("neu/tief"));
+    EXPECT_TRUE(answers.asked().isEmpty()) << answers.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(platform::DeepDirExists(folder + QStringLiteral("/neu/tief")));
 }
 
 TEST_F(CopyWindow, NewFolderAsksInTheSelectedFolderAndListsTheNewOne)
