@@ -151,7 +151,9 @@ void copyTreeIn(TKestrune &w, platform::FolderChain &chain, actions::CopyTargetF
                 if (!chain.leave() || !held)
                     break;
             }
-        } else {
+        } else if (chain.mayExamine(native)) {
+            // A file that is a mount point of a file system that does not
+            // answer is left out, as such a folder is.
             copyTreeFile(w, chain.fd(), targets.fd(), bytes, from, to, count);
             ++count;
         }

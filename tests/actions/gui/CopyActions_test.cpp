@@ -193,6 +193,25 @@ TEST_F(CopyWindow, TheStopButtonEndsTheWaitForAMountThatIsSlowToAnswer)
     EXPECT_TRUE(answers.asked().isEmpty());
 }
 
+// A file that is a mount point of a file system that does not answer in
+// time is left out of the folder copy, as such a folder is; the rest is copied.
+TEST_F(CopyWindow, AFileMountThatDoesNotAnswerIsLeftOut)
+{
+    TempTree t;
+    t.file("A/x.txt", "x");
+    t.file("A/slow", "behind the mount");
+    const StandInMounts mounts({{QFileInfo(t.path("A/slow")).canonicalFilePath(), "nfs"}});
+    const SlowProbe probe;
+    // The program's own deadline, not the patient one of the window tests.
+    const AttachmentWait ownDeadline(0);
+    ScriptedAnswers answers;
+    copyactions::CopyEntry(w(), t.path("A"), t.path("B/A"));
+    EXPECT_EQ(treeOf(t.path("B/A")), QStringList {"x.txt"});
+    EXPECT_EQ(SlowProbe::slowCalls(), 1);
+    EXPECT_EQ(w().Label_gefunden->text(), QStringLiteral("1 Dateien erfolgreich kopiert."));
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
 TEST_F(CopyWindow, AFolderIsNeverCopiedIntoItself)
 {
     TempTree t;
