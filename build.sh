@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake g++ make qt6-base-dev libgtest-dev googletest zip unzip attr bindfs fuse3)
+packages=(cmake g++ make qt6-base-dev libgtest-dev googletest zip unzip attr bindfs fuse3 e2fsprogs)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -488,7 +488,11 @@ unsigned DirCreate(const QString &path)
     const QByteArray p = native(path);
     if (p.isEmpty())
         return ERROR_PATH_NOT_FOUND;
-    return DirCreateAt(EntryAt {AT_FDCWD, p});
+    // A folder past the system's path limit is made in the folder that holds it.
+    const PathPlace place(std::string(p.constData(), std::size_t(p.size())));
+    if (!place.ok())
+        return ERROR_PATH_NOT_FOUND;
+    return DirCreateAt(EntryAt {place.folder(), QByteArray(place.name())});
 }
 
 unsigned DirCreateAt(const EntryAt &dir)

@@ -536,8 +536,12 @@ QStringList SubDirectories(const QString &dir)
             continue;
         bool isDir = e->d_type == DT_DIR;
         if (e->d_type == DT_UNKNOWN) {
-            struct stat st;
-            isDir = ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+            // A file system that does not name its entries' kinds: the kind
+            // comes from what the system knows already, so a hung file system
+            // mounted on the entry is not asked.
+            struct statx st;
+            isDir = ::statx(::dirfd(d), e->d_name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_TYPE, &st) == 0
+                && S_ISDIR(st.stx_mode);
         }
         if (isDir)
             names << NameText(name);

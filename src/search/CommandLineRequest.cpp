@@ -1,5 +1,6 @@
 #include "search/CommandLineRequest.h"
 
+#include "platform/Drives.h"
 #include "platform/LongPaths.h"
 
 #include <QDir>
@@ -17,6 +18,15 @@ QString plainDir(const QString &dir)
 {
     QString d = QDir::cleanPath(dir);
     return d.isEmpty() ? QStringLiteral("/") : d;
+}
+
+// A folder that can be entered. One on a file system that does not answer
+// in time (a hung network or FUSE mount) is taken as missing: even changing
+// into it would wait for that file system.
+bool folderThere(const QString &dir)
+{
+    return platform::QueryDeepAttachment(dir, platform::kDriveQueryTimeoutMs) == platform::kDriveAttached
+        && platform::DeepDirExists(dir);
 }
 
 bool isSwitch(const QString &p, const char *name)
@@ -81,7 +91,7 @@ CommandLineRequest ParseCommandLine(const QStringList &parameters, const QString
     if (!d.isEmpty()) {
         r.givenDirectory = d;
         r.directory = absoluteFrom(here, d);
-        if (!platform::DeepDirExists(r.directory))
+        if (!folderThere(r.directory))
             return stopped(r, CommandLineRequest::DirectoryMissing);
     }
 
@@ -89,7 +99,7 @@ CommandLineRequest ParseCommandLine(const QStringList &parameters, const QString
     if (r.filter.isEmpty())
         return stopped(
             r, d.isEmpty() ? CommandLineRequest::InvalidFilter : CommandLineRequest::DirectoryOnly);
-    if (platform::DeepDirExists(absoluteFrom(here, p))) {
+    if (folderThere(absoluteFrom(here, p))) {
         r.ownDirectory = absoluteFrom(here, p);
         r.filter = QStringLiteral("*.*");
     }

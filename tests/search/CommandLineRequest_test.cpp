@@ -1,8 +1,11 @@
 #include "search/CommandLineRequest.h"
 
+#include "support/PrivateMounts.h"
+#include "support/StoppedFuseMount.h"
 #include "support/TempTree.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -128,4 +131,44 @@ TEST(CommandLineRequest, RelativeFolderNameAndRelativeFolderPart)
     EXPECT_EQ(s.givenDirectory, QStringLiteral("DATA/sub"));
     EXPECT_EQ(s.directory, data + QStringLiteral("/sub"));
     EXPECT_EQ(s.filter, QStringLiteral("*.h"));
+}
+
+// A folder on a mount that has stopped answering (its FUSE server stopped
+// with SIGSTOP, in a mount namespace of the test's own) is not
+// waited for: below the mount it counts as missing, and the mount itself is
+// no folder to search in but the name to look for.
+TEST(CommandLineRequest, AFolderOnAMountThatDoesNotAnswerIsNotWaitedFor)
+{
+    TempTree tree;
+    tree.file(QStringLiteral("src/inner/q.txt"));
+    tree.dir(QStringLiteral("W/S/p"));
+    const QString s = noSlash(QFileInfo(tree.path(QStringLiteral("W/S"))).canonicalFilePath());
+    const struct {
+        QString first;
+        const char *expected;
+    } cases[] = {
+        {s + QStringLiteral("/p/inner/*.txt"), "missing"},
+        {s + QStringLiteral("/p/inner/"), "missing"},
+        {s + QStringLiteral("/p"), "search for p"},
+    };
+    const auto outcome = privatemounts::Run([&] {
+        const StoppedFuseMount fuse(QFileInfo(tree.path(QStringLiteral("src"))).canonicalFilePath(), s + "/p");
+        if (!fuse.ok())
+            return "skip:" + fuse.why();
+        std::string out;
+        for (const auto &c : cases) {
+            const CommandLineRequest r = ParseCommandLine({c.first}, QStringLiteral("/"));
+            const bool searchInS = r.outcome == Outcome::Complete && r.directory == s && r.ownDirectory.isEmpty();
+            out += r.outcome == Outcome::DirectoryMissing ? "missing"
+                : searchInS                                ? "search for " + r.filter.toStdString()
+                                                           : "other";
+            out += ',';
+        }
+        return out + (fuse.freedByWatchdog() ? " (waited for the mount)" : "");
+    });
+    if (!outcome)
+        GTEST_SKIP() << "no private mount namespace here";
+    if (outcome->rfind("skip:", 0) == 0)
+        GTEST_SKIP() << outcome->substr(5);
+    EXPECT_EQ(*outcome, "missing,missing,search for p,");
 }

@@ -42,6 +42,12 @@ public:
         const QByteArray from = QFile::encodeName(source);
         m_pid = ::fork();
         if (m_pid == 0) {
+            // A process group of its own: a stopped member of a group that
+            // is left without a parent outside it gets SIGHUP and SIGCONT
+            // from the system, and bindfs would unmount on the hangup while
+            // the test still needs the mount. Its group is left so only when
+            // the test's process ends, which then also ends the mirror.
+            ::setpgid(0, 0);
             const int null = ::open("/dev/null", O_RDWR);
             ::dup2(null, 1);
             ::dup2(null, 2);

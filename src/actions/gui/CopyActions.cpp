@@ -150,7 +150,9 @@ void copyTreeIn(TKestrune &w, platform::FolderChain &chain, actions::CopyTargetF
                 if (!chain.leave() || !held)
                     break;
             }
-        } else {
+        } else if (chain.mayExamine(native)) {
+            // A file that is a mount point of a file system that does not
+            // answer is left out, as such a folder is.
             copyTreeFile(w, chain.fd(), targets.fd(), bytes, from, to, count);
             ++count;
         }
@@ -196,6 +198,11 @@ void CopyTree(TKestrune &w, const QString &source, const QString &target, int &c
     // target's folders are made and held the same way, so every level of a
     // tree of any depth is copied.
     platform::FolderChain chain(platform::WalkScope::CrossMounts);
+    // While a mount is asked whether it answers, the stop button is answered too.
+    chain.setWaitTurn([&w] {
+        platform::ProcessMessages();
+        return !w.Abort;
+    });
     if (!chain.openRoot(platform::NativeName(source).toStdString()))
         return;
     actions::CopyTargetFolders targets;

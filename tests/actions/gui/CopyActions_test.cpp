@@ -8,14 +8,17 @@
 #include "app/Forms.h"
 #include "app/Kestrune.h"
 #include "fileinfo/gui/Dialog_Info.h"
+#include "platform/LongPaths.h"
 #include "platform/Names.h"
 #include "search/SearchTexts.h"
 #include "search/gui/DriveWidgets.h"
 #include "search/gui/QZMultiColumnList.h"
+#include "support/DeepTree.h"
 #include "support/HostileRows.h"
 #include "support/PrivateMounts.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScriptedAnswers.h"
+#include "support/SlowAttachment.h"
 #include "support/StandInMounts.h"
 #include "support/TempTree.h"
 #include "support/WhenShown.h"
@@ -30,10 +33,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <stdexcept>
 #include <thread>
 
@@ -137,6 +142,60 @@ TEST_F(CopyWindow, AFolderCopyLeavesPseudoFileSystemsOutAndTakesRealMountsInside
     EXPECT_TRUE(QFile::exists(t.path("B/A/x.txt")));
     EXPECT_TRUE(QFile::exists(t.path("B/A/nested/n.txt")));
     EXPECT_FALSE(QFileInfo::exists(t.path("B/A/procfake")));
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+// The stop button, pressed while the copy waits for a mount below the folder
+// to answer, ends that wait at once: the mount is left out and the copy stops.
+TEST_F(CopyWindow, TheStopButtonEndsTheWaitForAMountThatIsSlowToAnswer)
+{
+    TempTree t;
+    t.file("A/x.txt", "x");
+    t.file("A/slow/s.txt", "s");
+    const StandInMounts mounts({{QFileInfo(t.path("A/slow")).canonicalFilePath(), "nfs"}});
+    const SlowProbe probe;
+    // The window's turns after the click: a wait that ended at the click
+    // gives none; one that goes on would run to its limit, so the mount is
+    // let answer after a few.
+    int turnsAfterStop = -1;
+    QTimer turns;
+    turns.setInterval(1);
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        if (turnsAfterStop >= 0) {
+            if (++turnsAfterStop == 50)
+                SlowProbe::release();
+        } else if (SlowProbe::waiting()) {
+            turnsAfterStop = 0;
+            QTest::mouseClick(w().Button_abbrechen, Qt::LeftButton);
+        }
+    });
+    turns.start();
+    ScriptedAnswers answers;
+    copyactions::CopyEntry(w(), t.path("A"), t.path("B/A"));
+    turns.stop();
+    ASSERT_GE(turnsAfterStop, 0) << "the copy never waited for the mount";
+    EXPECT_LT(turnsAfterStop, 50);
+    EXPECT_FALSE(QFileInfo::exists(t.path("B/A/slow/s.txt")));
+    EXPECT_EQ(w().Label_Msg->text(), QStringLiteral("Kopiervorgang abgebrochen."));
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+// A file that is a mount point of a file system that does not answer in
+// time is left out of the folder copy, as such a folder is; the rest is copied.
+TEST_F(CopyWindow, AFileMountThatDoesNotAnswerIsLeftOut)
+{
+    TempTree t;
+    t.file("A/x.txt", "x");
+    t.file("A/slow", "behind the mount");
+    const StandInMounts mounts({{QFileInfo(t.path("A/slow")).canonicalFilePath(), "nfs"}});
+    const SlowProbe probe;
+    // The program's own deadline, not the patient one of the window tests.
+    const AttachmentWait ownDeadline(0);
+    ScriptedAnswers answers;
+    copyactions::CopyEntry(w(), t.path("A"), t.path("B/A"));
+    EXPECT_EQ(treeOf(t.path("B/A")), QStringList {"x.txt"});
+    EXPECT_EQ(SlowProbe::slowCalls(), 1);
+    EXPECT_EQ(w().Label_gefunden->text(), QStringLiteral("1 Dateien erfolgreich kopiert."));
     EXPECT_TRUE(answers.asked().isEmpty());
 }
 
@@ -399,6 +458,22 @@ TEST_F(CopyWindow, NewFolderTrimsAndCreatesSeveralLevels)
     copyactions::CreateFolderIn(w(), t.root(), QStringLiteral("  neu/tief \n"));
     EXPECT_TRUE(QFileInfo(t.path("neu/tief")).isDir());
     EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+// A folder deeper than a path the system takes at once gets its new folders too.
+TEST_F(CopyWindow, NewFolderInAFolderPastThePathLimit)
+{
+    TempTree t;
+    const DeepTree deep(t.dir("A"), 500, "level_dir", 1000, "f.txt");
+    ASSERT_TRUE(deep.ok());
+    QString folder = t.path("A");
+    for (int level = 0; level < 500; ++level)
+        folder += QStringLiteral("/level_dir");
+    ASSERT_GT(QFile::encodeName(folder).size(), PATH_MAX);
+    ScriptedAnswers answers;
+    copyactions::CreateFolderIn(w(), folder, QStringLiteral("neu/tief"));
+    EXPECT_TRUE(answers.asked().isEmpty()) << answers.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(platform::DeepDirExists(folder + QStringLiteral("/neu/tief")));
 }
 
 TEST_F(CopyWindow, NewFolderAsksInTheSelectedFolderAndListsTheNewOne)

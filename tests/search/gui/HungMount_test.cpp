@@ -5,7 +5,9 @@
 
 #include "app/Kestrune.h"
 
+#include "search/gui/DriveWidgets.h"
 #include "search/gui/QZMultiColumnList.h"
+#include "support/KindlessFileSystem.h"
 #include "support/PrivateMounts.h"
 #include "support/ProgramInTree.h"
 #include "support/SlowAttachment.h"
@@ -120,6 +122,19 @@ pid_t startProgram(TempTree &tree, const QStringList &words)
         QFile::encodeName(exe).toStdString(), args, QFile::encodeName(tree.root()).toStdString(), {}, env);
 }
 
+QByteArray profileText(TempTree &tree)
+{
+    QFile ini(tree.path("qz_vx.INI"));
+    return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
+}
+
+// A search stores its filter in the profile as it begins; from then on the
+// command line has been taken, and a close no longer comes before it.
+void waitForSearchStart(TempTree &tree, const QByteArray &filter, pid_t pid)
+{
+    programintree::WaitUntil([&] { return profileText(tree).contains("\nFilter=" + filter + "\n"); }, pid);
+}
+
 // SIGTERM once a second until the program ends (a close is refused while a
 // search runs); its exit code, or -1 when it would not end.
 int endProgram(pid_t pid)
@@ -150,14 +165,7 @@ TEST(HungMountProgram, SigtermEndsTheProgramAfterASearchPastAHungMount)
         const pid_t pid = startProgram(tree, {tree.path("W/S/*"), "-S", "-R"});
         if (pid < 0)
             return std::string("the program could not be started");
-        // The search has begun once it has saved its filter to the profile; the
-        // menu entry of the first activation comes before the command line is
-        // taken, so a close then would end the program before the search.
-        const auto searchBegun = [&tree] {
-            QFile ini(tree.path("qz_vx.INI"));
-            return ini.open(QIODevice::ReadOnly) && ini.readAll().contains("\nFilter=*\n");
-        };
-        programintree::WaitUntil(searchBegun, pid);
+        waitForSearchStart(tree, "*", pid);
         const int rc = endProgram(pid);
         return "exit " + std::to_string(rc) + (fuse.freedByWatchdog() ? " (waited for the mount)" : "");
     });
@@ -165,9 +173,83 @@ TEST(HungMountProgram, SigtermEndsTheProgramAfterASearchPastAHungMount)
     if (!skip.empty())
         GTEST_SKIP() << skip;
     EXPECT_EQ(*outcome, "exit 0");
-    QFile ini(tree.path("qz_vx.INI"));
-    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-    const QByteArray profile = ini.readAll();
+    const QByteArray profile = profileText(tree);
     EXPECT_TRUE(profile.contains("\nFilter=*\n")) << profile.constData();
     EXPECT_TRUE(profile.contains("\nCB_inSubDirs_Checked=1\n")) << profile.constData();
+    // Written by the close alone, not by the search's start.
+    EXPECT_TRUE(profile.contains("\nCB_Vorgabe_Details_Checked=")) << profile.constData();
+}
+
+namespace {
+
+// The hung mount in a folder of a file system that does not tell its entries'
+// kinds: the tree's W is that file system, W/S the folder, W/S/p the mount.
+struct KindlessFolderWithHungMount {
+    explicit KindlessFolderWithHungMount(TempTree &tree)
+        : disk(tree.path("disk.img"), canonical(tree.dir("W")))
+        , made(disk.ok() && QDir().mkpath(tree.path("W/S/a")) && QDir().mkpath(tree.path("W/S/p")))
+        , fuse(
+              made ? canonical(tree.dir("src")) : QString(), made ? canonical(tree.path("W/S/p")) : QString())
+    {
+    }
+
+    // Empty when the fixture stands; else why not.
+    std::string why() const
+    {
+        return !disk.ok() ? disk.why() : !made ? "no folders on the image" : fuse.why();
+    }
+    bool ok() const { return disk.ok() && made && fuse.ok(); }
+
+    KindlessFileSystem disk;
+    bool made;
+    StoppedFuseMount fuse;
+};
+
+} // namespace
+
+// The directory list of such a folder names the mount's folder among the
+// others, without waiting for the mount.
+TEST_F(HungMountWindow, TheDirectoryListOfAFolderWhoseEntriesHaveNoKindPassesAHungMount)
+{
+    const auto outcome = privatemounts::Run([&] {
+        const KindlessFolderWithHungMount fixture(tree);
+        if (!fixture.ok())
+            return "skip:" + fixture.why();
+        TDirectoryListBox &list = *w->DirectoryListBox;
+        list.setDirectory(tree.path("W/S"));
+        QStringList shown;
+        for (int row = 0; row < list.count(); ++row)
+            shown << QDir(tree.path("W")).relativeFilePath(list.pathAt(row));
+        return shown.filter(QStringLiteral("S/")).join(QLatin1Char(',')).toStdString()
+            + (fixture.fuse.freedByWatchdog() ? " (waited for the mount)" : "");
+    });
+    const std::string skip = SkipReason(outcome);
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
+    EXPECT_EQ(*outcome, "S/a,S/p");
+}
+
+// The program started on that folder lists it in its directory list,
+// searches it and ends on SIGTERM.
+TEST(HungMountProgram, SigtermEndsTheProgramStartedOnAFolderWhoseEntriesHaveNoKind)
+{
+    TempTree tree;
+    fillTree(tree);
+    const auto outcome = privatemounts::Run([&] {
+        const KindlessFolderWithHungMount fixture(tree);
+        if (!fixture.ok())
+            return "skip:" + fixture.why();
+        // The folder is listed before the search in it begins.
+        const pid_t pid = startProgram(tree, {tree.path("W/S/none.txt"), "-R"});
+        if (pid < 0)
+            return std::string("the program could not be started");
+        waitForSearchStart(tree, "none.txt", pid);
+        const int rc = endProgram(pid);
+        return "exit " + std::to_string(rc)
+            + (fixture.fuse.freedByWatchdog() ? " (waited for the mount)" : "");
+    });
+    const std::string skip = SkipReason(outcome);
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
+    EXPECT_EQ(*outcome, "exit 0");
 }
