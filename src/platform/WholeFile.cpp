@@ -168,6 +168,35 @@ bool renameFilledTemporary(
     return true;
 }
 
+// The path itself, not a link there, is a regular file of exactly these bytes.
+bool holdsExactly(const QByteArray &nativePath, const QByteArray &bytes)
+{
+    const int fd = OpenRegularFile(nativePath, LinkMode::NoFollow);
+    if (fd < 0)
+        return false;
+    struct stat st { };
+    bool same = ::fstat(fd, &st) == 0 && st.st_size == bytes.size();
+    QByteArray held;
+    if (same) {
+        held.resize(bytes.size() + 1);
+        qsizetype got = 0;
+        for (;;) {
+            const ssize_t n = ::read(fd, held.data() + got, size_t(held.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+            if (got == held.size())
+                break;
+        }
+        held.truncate(got);
+        same = held == bytes;
+    }
+    ::close(fd);
+    return same;
+}
+
 } // namespace
 
 ReadResult ReadWholeFile(const QByteArray &nativePath, qint64 maxBytes, QByteArray *bytes)
@@ -266,6 +295,13 @@ bool ReplaceEntryWithFile(const QByteArray &nativePath, const QByteArray &bytes,
 {
     if (nativePath.isEmpty() || nativePath.contains('\0') || nativePath.endsWith('/'))
         return fail(error, ENOENT);
+    removeLeftTemporaries(nativePath);
+    // A file of its own that holds the bytes already is left as it is.
+    if (holdsExactly(nativePath, bytes)) {
+        if (error)
+            *error = 0;
+        return true;
+    }
     QByteArray temporary;
     const int fd = createTemporary(nativePath, &temporary, error);
     if (fd < 0)

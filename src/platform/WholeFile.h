@@ -44,7 +44,8 @@ bool ReplaceWholeFile(const QByteArray &nativePath, const QByteArray &bytes, int
 // Puts a new file of the bytes at the path itself, in the same careful steps:
 // an entry there, a symbolic link included, is replaced and never followed,
 // so nothing outside the path's folder is written. The new file has the mode
-// any new file gets.
+// any new file gets. A file there that holds the bytes already is left as it
+// is; temporary files that a killed write of the path left are removed first.
 bool ReplaceEntryWithFile(const QByteArray &nativePath, const QByteArray &bytes, int *error = nullptr);
 
 // The system calls that put the bytes on the disk. Tests put stand-ins in

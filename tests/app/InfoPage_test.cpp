@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -168,4 +169,58 @@ TEST_F(InfoPageTest, ALinkAtTheEntrysPlaceIsReplacedNotWrittenThrough)
             << target;
     }
     EXPECT_EQ(nativefiles::Read(QFile::encodeName(victim)), "keep me\n");
+}
+
+// A start whose entry is as the program would write it leaves the file as it
+// is (its inode and its time); what a killed write of the entry left beside it
+// goes, unless it is a folder or a running process's.
+TEST_F(InfoPageTest, AStartLeavesAnEntryThatIsAsItWasAndClearsWhatAKilledWriteLeft)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const QString gone = QString::number(child);
+    const QString running = QString::number(::getppid());
+    const QString apps = m_tree.dir("data/applications");
+    WindowFixture &f = *m_window;
+    f.activate();
+    struct stat before { };
+    ASSERT_EQ(::stat(QFile::encodeName(entryFile()).constData(), &before), 0);
+    const QString text = readEntry();
+    const struct {
+        QString name;
+        bool stays;
+    } leftovers[] = {
+        {".QZ_Kestruner.desktop." + gone + ".1.tmp", false},
+        {".QZ_Kestruner.desktop." + running + ".1.tmp", true},
+        {".QZ_Kestruner.desktop." + gone + ".2.tmp/", true},
+    };
+    QStringList expected {"QZ_Kestruner.desktop"};
+    for (const auto &l : leftovers) {
+        if (l.name.endsWith('/'))
+            m_tree.dir("data/applications/" + l.name.chopped(1));
+        else
+            m_tree.file("data/applications/" + l.name, "half an entry");
+        if (l.stays)
+            expected << (l.name.endsWith('/') ? l.name.chopped(1) : l.name);
+    }
+    expected.sort();
+    f.close();
+    f.restart();
+    f.activate();
+
+    struct stat after { };
+    ASSERT_EQ(::stat(QFile::encodeName(entryFile()).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(readEntry(), text);
+    QStringList entries = QDir(apps).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    entries.sort();
+    EXPECT_EQ(entries, expected);
+    // A program started from another folder gets its entry.
+    w().ProgramDir = m_tree.dir("moved") + "/";
+    tickExtendedMenu();
+    EXPECT_EQ(readEntry(), entryText(m_tree.path("moved"), m_tree.path("moved")));
 }
