@@ -178,6 +178,13 @@ void ListTransfer::transferFolderRow(const QString &path, const QString &target)
     }
     // Remember where this copy is made, so that a walk meeting it again passes it over.
     m_copyRoots.append(targets.id());
+    // While a mount is asked whether it answers, the stop button is answered too.
+    const auto turn = [this] {
+        m_sink.processMessages();
+        return !m_sink.aborted();
+    };
+    chain.setWaitTurn(turn);
+    targets.setWaitTurn(turn);
     m_chain = &chain;
     m_targets = &targets;
     if (!inCopyRoot())

@@ -228,3 +228,59 @@ TEST_F(FileMountWindow, AFileMountSlowToAnswerIsLeftOutAndUntouched)
         }
     }
 }
+
+// A mount in the target folder is asked as the copy enters it there; the stop
+// button, pressed during that wait, ends it at once, for the folder copy and
+// the whole-list copy alike.
+TEST_F(FileMountWindow, TheStopButtonEndsTheWaitForAMountInTheTarget)
+{
+    tree.file("W/S/slow/x.txt", "x");
+    tree.dir("target/S/slow");
+    // Each answers its questions, then the note on the folder it could not enter.
+    const struct {
+        const char *name;
+        std::function<void()> run;
+        QList<MsgResult> answers;
+        const char *status;
+    } copies[] = {
+        {"the folder copy", [&] { copyactions::CopyEntry(w.window(), tree.path("W/S"), target + "/S"); },
+            {MsgResult::Ok}, "Kopiervorgang abgebrochen."},
+        {"the whole-list copy",
+            [&] {
+                ListRows(w.window(), {tree.path("W/S")});
+                AcceptTargetDialog(target);
+                w->Menu_alle_kopieren_OnClick();
+            },
+            // The copy itself, overwriting what is there.
+            {MsgResult::Yes, MsgResult::Yes, MsgResult::Ok}, "Vorgang abgebrochen."},
+    };
+    for (const auto &copy : copies) {
+        SCOPED_TRACE(copy.name);
+        w->Abort = false;
+        const StandInMounts mounts({{canonical(target + "/S/slow"), "nfs"}});
+        const SlowProbe probe;
+        // The window's turns after the click: a wait that ended at the click
+        // gives none; one that goes on would run to its limit, so the mount
+        // is let answer after a few.
+        int turnsAfterStop = -1;
+        QTimer turns;
+        turns.setInterval(1);
+        QObject::connect(&turns, &QTimer::timeout, [&] {
+            if (turnsAfterStop >= 0) {
+                if (++turnsAfterStop == 50)
+                    SlowProbe::release();
+            } else if (SlowProbe::waiting()) {
+                turnsAfterStop = 0;
+                QTest::mouseClick(w->Button_abbrechen, Qt::LeftButton);
+            }
+        });
+        turns.start();
+        ScriptedAnswers answers(copy.answers);
+        copy.run();
+        turns.stop();
+        ASSERT_GE(turnsAfterStop, 0) << "the copy never waited for the mount";
+        EXPECT_LT(turnsAfterStop, 50);
+        EXPECT_FALSE(QFileInfo::exists(target + "/S/slow/x.txt"));
+        EXPECT_EQ(w->Label_Msg->text(), QString::fromUtf8(copy.status));
+    }
+}
