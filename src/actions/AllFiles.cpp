@@ -178,6 +178,13 @@ void ListTransfer::transferFolderRow(const QString &path, const QString &target)
     }
     // Remember where this copy is made, so that a walk meeting it again passes it over.
     m_copyRoots.append(targets.id());
+    // While a mount is asked whether it answers, the stop button is answered too.
+    const auto turn = [this] {
+        m_sink.processMessages();
+        return !m_sink.aborted();
+    };
+    chain.setWaitTurn(turn);
+    targets.setWaitTurn(turn);
     m_chain = &chain;
     m_targets = &targets;
     if (!inCopyRoot())
@@ -197,9 +204,35 @@ platform::FolderScan *ListTransfer::listCurrent(unsigned mask)
     while (m_scans.size() <= depth)
         m_scans.push_back(std::make_unique<platform::FolderScan>());
     platform::FolderScan &scan = *m_scans[depth];
-    if (scan.read(m_chain->fd(), platform::FolderScan::maskNeedsStoredAttr(mask)) != 0)
+    // Reading the marks touches every entry, a mount point too: in a folder
+    // that holds mount points they are read entry by entry, once the entry
+    // was asked (see mayTake).
+    const std::shared_ptr<const platform::MountPoints> mounts = m_chain->mountPoints();
+    m_marksRead = platform::FolderScan::maskNeedsStoredAttr(mask)
+        && !(mounts && mounts->holdsMountPoints(m_chain->tablePath()));
+    if (scan.read(m_chain->fd(), m_marksRead) != 0)
         return nullptr;
     return &scan;
+}
+
+bool ListTransfer::mayTake(const platform::FolderScan &scan, std::size_t i, unsigned mask)
+{
+    const std::string_view name = scan.name(i);
+    platform::FolderScan::Entry entry = scan.entry(i);
+    if (entry.attr & platform::faDirectory) {
+        // The walk never enters another file system mounted here: it is not asked either.
+        const std::shared_ptr<const platform::MountPoints> mounts = m_chain->mountPoints();
+        if (mounts && mounts->at(m_chain->tablePath(), name))
+            return false;
+    } else if (!m_chain->mayExamine(name)) {
+        // A file that is a mount point of a file system that does not
+        // answer is left out, as such a folder is.
+        return false;
+    }
+    if (!m_marksRead && platform::FolderScan::maskNeedsStoredAttr(mask))
+        entry.attr |= platform::StoredDosAttr(platform::NameText("/proc/self/fd/"
+            + QByteArray::number(m_chain->fd()) + '/' + QByteArray(name.data(), qsizetype(name.size()))));
+    return platform::FolderScan::passesMask(entry, mask);
 }
 
 bool ListTransfer::enterFolder(const QString &name, const QString &from, const QString &to)
@@ -233,7 +266,7 @@ void ListTransfer::TransferTree(const QString &source, const QString &target)
     platform::CopyFolderAttributesAt(m_chain->fd(), m_targets->fd());
     platform::FolderScan *scan = listCurrent(kUpperMask);
     for (std::size_t i = 0; scan && i < scan->count(); ++i) {
-        if (!platform::FolderScan::passesMask(scan->entry(i), kUpperMask))
+        if (!mayTake(*scan, i, kUpperMask))
             continue;
         const QString name = entryName(*scan, i);
         const QString from = source + QLatin1Char('/') + name;
@@ -272,7 +305,7 @@ void ListTransfer::CopyTreeDeep(const QString &source, const QString &target)
     platform::CopyFolderAttributesAt(m_chain->fd(), m_targets->fd());
     platform::FolderScan *scan = listCurrent(kDeepMask);
     for (std::size_t i = 0; scan && i < scan->count(); ++i) {
-        if (!platform::FolderScan::passesMask(scan->entry(i), kDeepMask))
+        if (!mayTake(*scan, i, kDeepMask))
             continue;
         const QString name = entryName(*scan, i);
         const QString from = source + QLatin1Char('/') + name;

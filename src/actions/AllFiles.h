@@ -63,10 +63,11 @@ public:
 // trees, the three upper levels with progress texts. A move erases a source
 // file only after its copy succeeded; folders stay. The transfer never follows
 // a symbolic link into a folder, stays on each folder's own file system (so no
-// pseudo file system and no bind mount is entered), reaches every level of a
-// tree of any depth (each target folder is made and filled relative to its
-// held parent, and one that cannot be made is reported), never copies a file
-// onto itself and never recurses into a copy it is making.
+// pseudo file system and no bind mount is entered; a file that is a mount
+// point is taken only when its file system answers in time), reaches every
+// level of a tree of any depth (each target folder is made and filled
+// relative to its held parent, and one that cannot be made is reported),
+// never copies a file onto itself and never recurses into a copy it is making.
 class ListTransfer {
 public:
     ListTransfer(RowList &rows, TransferSink &sink, bool moveMode);
@@ -89,6 +90,9 @@ private:
     bool inCopyRoot() const;
     // The entries of the current folder, or nullptr when it cannot be read.
     platform::FolderScan *listCurrent(unsigned mask);
+    // Whether the entry i of the current folder's scan is transferred: it
+    // passes the mask and is no mount point the walk leaves out.
+    bool mayTake(const platform::FolderScan &scan, std::size_t i, unsigned mask);
     void transferFile(const QString &source, const QString &target);
     void transferEntry(const QString &name, const QString &source, const QString &target);
     // The count and, on the next line, the entry's name or path.
@@ -107,6 +111,8 @@ private:
     // The target's folders, made and held level by level beside m_chain.
     CopyTargetFolders *m_targets = nullptr;
     std::vector<std::unique_ptr<platform::FolderScan>> m_scans;
+    // Whether the last scan read the system and archive marks already.
+    bool m_marksRead = false;
 };
 
 } // namespace actions

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 // One file of a tree copy: both ends are entries of folders the copy holds,
 // so that a tree of any depth is reached; the paths are for the messages,
@@ -78,6 +79,8 @@ public:
     unsigned enter(const QByteArray &name);
     // Back to the parent; false when it could not be held again.
     bool leave() { return m_chain.leave(); }
+    // Called while a mount in the target is asked whether it answers; false ends the wait.
+    void setWaitTurn(std::function<bool()> keepWaiting) { m_chain.setWaitTurn(std::move(keepWaiting)); }
     int fd() const { return m_chain.fd(); }
     platform::EntryId id() const { return platform::EntryId {m_chain.device(), m_chain.inode()}; }
 

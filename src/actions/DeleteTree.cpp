@@ -63,6 +63,12 @@ void TreeDelete::run(const QString &folder)
         ++m_folders;
 }
 
+bool TreeDelete::isMountPoint(std::string_view name) const
+{
+    const std::shared_ptr<const platform::MountPoints> mounts = m_chain.mountPoints();
+    return mounts && mounts->at(m_chain.tablePath(), name) != nullptr;
+}
+
 bool TreeDelete::eraseEntry(const QString &name)
 {
     const int folder = m_chain.fd();
@@ -90,6 +96,11 @@ void TreeDelete::clearFolder(const QString &dirName, bool quiet)
                 ++m_depth;
                 DeleteTree(name, quiet || m_depth >= kQuietDepth);
                 --m_depth;
+            } else if (isMountPoint(scan.name(i))) {
+                // A file on which another file system is mounted cannot be
+                // erased, and its attributes are that file system's: it is
+                // left as it is, unasked, so a mount that does not answer
+                // holds nothing up.
             } else {
                 eraseEntry(name);
                 if (!quiet && m_depth < 2)

@@ -5,6 +5,7 @@
 #include "platform/FolderWalk.h"
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include <QString>
@@ -30,7 +31,8 @@ public:
 // and system files go too. It never leaves the folder: a symbolic link is
 // erased as a link and never followed, and a folder on which another file
 // system is mounted (a pseudo one or a bind mount of a folder above
-// included) is neither entered nor removed. It works on open folders, each
+// included) is neither entered nor removed; a file on which one is mounted
+// is not touched either, nor its file system asked. It works on open folders, each
 // opened relative to its parent, so a folder swapped for a link while it runs
 // is not followed either and a tree of any depth goes. A file that cannot be
 // erased keeps its folder and every folder above it. The progress texts show
@@ -51,6 +53,8 @@ private:
     void clearFolder(const QString &dirName, bool quiet);
     // Enters the sub-folder, empties it and removes it.
     void DeleteTree(const QString &name, bool quiet);
+    // Whether the mount table names the entry of the current folder as a mount point.
+    bool isMountPoint(std::string_view name) const;
     bool eraseEntry(const QString &name);
     QString countPrefix(bool withCount) const;
     platform::FolderScan &scanAt(std::size_t depth);

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -29,8 +30,11 @@
 
 class StoppedFuseMount {
 public:
-    // Mirrors source onto mountPoint and stops the mirror once the mount is there.
-    StoppedFuseMount(const QString &source, const QString &mountPoint)
+    // Mirrors source onto mountPoint and stops the mirror once the mount is
+    // there; beforeStop, if given, runs while the mirror still answers (to
+    // bind a file of the mirror elsewhere, say) and returns false on failure.
+    StoppedFuseMount(
+        const QString &source, const QString &mountPoint, const std::function<bool()> &beforeStop = {})
         : m_point(QFile::encodeName(mountPoint))
     {
         const QString bindfs = QStandardPaths::findExecutable(QStringLiteral("bindfs"));
@@ -70,6 +74,10 @@ public:
         }
         if (!mounted()) {
             m_why = "the bindfs mount did not come up";
+            return;
+        }
+        if (beforeStop && !beforeStop()) {
+            m_why = "the mount could not be prepared";
             return;
         }
         ::kill(m_pid, SIGSTOP);

@@ -199,13 +199,15 @@ void CopyTree(TKestrune &w, const QString &source, const QString &target, int &c
     // tree of any depth is copied.
     platform::FolderChain chain(platform::WalkScope::CrossMounts);
     // While a mount is asked whether it answers, the stop button is answered too.
-    chain.setWaitTurn([&w] {
+    const auto turn = [&w] {
         platform::ProcessMessages();
         return !w.Abort;
-    });
+    };
+    chain.setWaitTurn(turn);
     if (!chain.openRoot(platform::NativeName(source).toStdString()))
         return;
     actions::CopyTargetFolders targets;
+    targets.setWaitTurn(turn);
     if (const unsigned rc = targets.openRoot(target)) {
         ShowFolderFailure(rc, source, target);
         return;
