@@ -7,6 +7,9 @@
 #include "platform/NamedFiles.h"
 #include "platform/Names.h"
 
+#include <optional>
+#include <string>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -71,6 +74,21 @@ QString entryName(const platform::FolderScan &scan, std::size_t i)
     return platform::NameText(QByteArray(name.data(), qsizetype(name.size())));
 }
 
+// Whether a row may be touched: false for a mount point whose file system does
+// not answer in time (a stop request ends that wait, as not answered).
+bool rowAnswers(const QString &path, TransferSink &sink)
+{
+    platform::FolderChain chain;
+    chain.setWaitTurn([&sink] {
+        sink.processMessages();
+        return !sink.aborted();
+    });
+    const std::optional<std::string> name = OpenRowFolder(chain, path);
+    if (!name)
+        return !sink.aborted();
+    return chain.mayExamine(*name);
+}
+
 } // namespace
 
 QString FindNestedEntry(const RowList &rows)
@@ -133,7 +151,7 @@ void ListTransfer::run(const QString &targetDir, bool overwriteAll, const QStrin
         const QString path = m_rows.pathAt(row);
         m_rows.select(row);
         const QString target = TargetFor(targetDir, path);
-        if (overwriteAll || !exists(target)) {
+        if ((overwriteAll || !exists(target)) && rowAnswers(path, m_sink)) {
             if (platform::IsRealDirectory(path)) {
                 m_depth = 1;
                 // The target folder itself is passed over, also under another spelling.

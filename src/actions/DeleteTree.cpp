@@ -4,6 +4,8 @@
 #include "platform/NamedFiles.h"
 #include "platform/Names.h"
 
+#include <string>
+
 namespace actions {
 namespace {
 
@@ -63,10 +65,30 @@ void TreeDelete::run(const QString &folder)
         ++m_folders;
 }
 
+bool NamesMountPoint(const platform::FolderChain &chain, std::string_view name)
+{
+    const std::shared_ptr<const platform::MountPoints> mounts = chain.mountPoints();
+    return mounts && mounts->at(chain.tablePath(), name) != nullptr;
+}
+
+std::optional<std::string> OpenRowFolder(platform::FolderChain &chain, const QString &path)
+{
+    const platform::FolderPlace place = platform::PlaceOf(path);
+    if (place.parent.fd() < 0 || !chain.openRoot("/proc/self/fd/" + std::to_string(place.parent.fd())))
+        return std::nullopt;
+    return platform::NativeName(place.name).toStdString();
+}
+
+bool RowIsMountPoint(const QString &path)
+{
+    platform::FolderChain chain;
+    const std::optional<std::string> name = OpenRowFolder(chain, path);
+    return name && NamesMountPoint(chain, *name);
+}
+
 bool TreeDelete::isMountPoint(std::string_view name) const
 {
-    const std::shared_ptr<const platform::MountPoints> mounts = m_chain.mountPoints();
-    return mounts && mounts->at(m_chain.tablePath(), name) != nullptr;
+    return NamesMountPoint(m_chain, name);
 }
 
 bool TreeDelete::eraseEntry(const QString &name)

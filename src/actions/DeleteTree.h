@@ -5,6 +5,7 @@
 #include "platform/FolderWalk.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -82,5 +83,18 @@ QString DeleteResultText(int files, int folders, const DeleteCountTexts &texts);
 
 // The text after the last "/".
 QString LastComponent(const QString &path);
+
+// Whether the mount table the chain goes by names the entry `name` of its
+// current folder as a mount point; nothing on that entry is asked.
+bool NamesMountPoint(const platform::FolderChain &chain, std::string_view name);
+
+// Holds the folder of a result row's path as the chain's root (its file
+// system is asked first) and returns the row's name in it; nothing when that
+// folder cannot be held. The row itself is not touched.
+std::optional<std::string> OpenRowFolder(platform::FolderChain &chain, const QString &path);
+
+// Whether the mount table names a result row's path as a mount point; false
+// when the folder that holds it cannot be held.
+bool RowIsMountPoint(const QString &path);
 
 } // namespace actions

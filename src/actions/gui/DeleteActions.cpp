@@ -134,12 +134,19 @@ bool DeleteFolder(TKestrune &w, int index, const QString &path, bool wholeList)
     return true;
 }
 
-void DeleteFile(TKestrune &w, int index, const QString &path)
+// A mount point is never erased nor its attributes changed (they are the
+// mounted file system's, which need not even answer): it fails as a file
+// that cannot be erased.
+void DeleteFile(TKestrune &w, int index, const QString &path, bool wholeList, bool mountPoint)
 {
     if (w.ConfirmDelete && !ConfirmFile(w, path))
         return;
-    // The attributes stay as they are, so a read-only file is refused.
-    if (!platform::FileErase(path)) {
+    // Read-only files go too in the whole-list delete; a link keeps what it
+    // points to untouched. Otherwise the attributes stay as they are, so a
+    // read-only file is refused.
+    if (wholeList && !mountPoint)
+        platform::FileSetAttr(path, platform::faArchive);
+    if (mountPoint || !platform::FileErase(path)) {
         w.DeleteDone = false;
         MessageBoxError(w.Err[15] + QLatin1Char(' ') + NameInMessage(path));
         return;
@@ -164,12 +171,16 @@ void DeleteSelectedEntry(TKestrune &w, QObject *sender)
         return;
     const QString path = w.NEWMULTICOLUMNLIST->itemPath(index);
     w.DeleteDone = true;
+    const bool wholeList = sender == w.Menu_alleLoeschen;
+    // Decided before the entry is looked at: that would wait for a mounted
+    // file system that does not answer.
+    const bool mountPoint = actions::RowIsMountPoint(path);
     // A link to a folder is deleted as the link it is.
-    if (platform::IsRealDirectory(path)) {
-        if (!DeleteFolder(w, index, path, sender == w.Menu_alleLoeschen))
+    if (!mountPoint && platform::IsRealDirectory(path)) {
+        if (!DeleteFolder(w, index, path, wholeList))
             return;
     } else {
-        DeleteFile(w, index, path);
+        DeleteFile(w, index, path, wholeList, mountPoint);
     }
     if (w.NEWMULTICOLUMNLIST->itemIndex() < 0 && index < w.NEWMULTICOLUMNLIST->count())
         w.NEWMULTICOLUMNLIST->setItemIndex(index);
@@ -378,10 +389,6 @@ void TKestrune::Menu_alle_loeschen_OnClick()
     list->setItemIndex(0);
     while (list->itemIndex() >= 0 && list->count() > list->itemIndex()) {
         const int index = list->itemIndex();
-        const QString path = list->itemPath(index);
-        // Read-only files go too; a link keeps what it points to untouched.
-        if (!platform::IsRealDirectory(path))
-            platform::FileSetAttr(path, platform::faArchive);
         ConfirmDelete = false;
         // A delete that does not even start counts as an entry kept, so the run moves on.
         DeleteDone = false;

@@ -1,14 +1,16 @@
 // Files on which another file system is mounted, met by the tree delete and
-// the whole-list copy: a mount that does not answer (a FUSE mirror stopped
-// with SIGSTOP, or the drive query held back) holds neither up, and what is
-// behind the mount is left as it was.
+// the whole-list copy or listed as result rows themselves: a mount that does
+// not answer (a FUSE mirror stopped with SIGSTOP, or the drive query held
+// back) holds none of them up, and what is behind the mount is left as it was.
 
+#include "actions/DeleteTree.h"
 #include "actions/gui/CopyActions.h"
 #include "actions/gui/CopyEngine.h"
 #include "actions/gui/DeleteActions.h"
 
 #include "app/Forms.h"
 #include "app/Kestrune.h"
+#include "search/gui/QZMultiColumnList.h"
 #include "support/PrivateMounts.h"
 #include "support/ScriptedAnswers.h"
 #include "support/SlowAttachment.h"
@@ -282,5 +284,156 @@ TEST_F(FileMountWindow, TheStopButtonEndsTheWaitForAMountInTheTarget)
         EXPECT_LT(turnsAfterStop, 50);
         EXPECT_FALSE(QFileInfo::exists(target + "/S/slow/x.txt"));
         EXPECT_EQ(w->Label_Msg->text(), QString::fromUtf8(copy.status));
+    }
+}
+
+namespace {
+
+// The actions over the rows W/S/slow (a file on which another file system is
+// mounted) and W/S/in.txt, each with what it asks and what it leaves.
+struct MountRowAction {
+    const char *name;
+    std::function<QStringList(FileMountWindow &, const QStringList &rows)> run;
+    // What is left in W (deletes) or copied into the target (copies).
+    const char *result;
+    bool copies;
+    // The rows left in the list, by their names; the copy keeps every row.
+    const char *rowsLeft;
+    // Whether the delete's failure note names the mount point.
+    bool failureShown;
+};
+
+const QList<MountRowAction> &mountRowActions()
+{
+    static const QList<MountRowAction> actions {
+        {"the delete of the selected mount point",
+            [](FileMountWindow &f, const QStringList &rows) {
+                ListRows(f.w.window(), rows);
+                ScriptedAnswers answers({MsgResult::Yes, MsgResult::Ok});
+                f.w->Menu_loeschen_OnClick(f.w->Menu_loeschen);
+                return answers.texts();
+            },
+            "S,S/in.txt,S/slow", false, "slow,in.txt", true},
+        {"the whole-list delete",
+            [](FileMountWindow &f, const QStringList &rows) {
+                ListRows(f.w.window(), rows);
+                ScriptedAnswers answers({MsgResult::Yes, MsgResult::Yes, MsgResult::Ok});
+                f.w->Menu_alle_loeschen_OnClick();
+                return answers.texts();
+            },
+            "S,S/slow", false, "slow", true},
+        {"the whole-list copy",
+            [](FileMountWindow &f, const QStringList &rows) {
+                ListRows(f.w.window(), rows);
+                ScriptedAnswers answers({MsgResult::Yes});
+                AcceptTargetDialog(f.target);
+                f.w->Menu_alle_kopieren_OnClick();
+                return answers.texts();
+            },
+            "in.txt", true, "slow,in.txt", false},
+    };
+    return actions;
+}
+
+class MountRowWindow : public FileMountWindow {
+public:
+    void SetUp() override
+    {
+        FileMountWindow::SetUp();
+        w->Err.set(15, QStringLiteral("Fehler beim Löschen der Datei"));
+    }
+    // The rows as the search listed them, their files made again for each action.
+    QStringList fillRows()
+    {
+        QDir(tree.path("W")).removeRecursively();
+        tree.file("W/S/slow", "under the mount");
+        tree.file("W/S/in.txt", "in");
+        QDir(target).removeRecursively();
+        tree.dir("target");
+        return {mountRow(), tree.path("W/S/in.txt")};
+    }
+    QString mountRow() const { return canonical(tree.path("W/S")) + "/slow"; }
+    // What the action left in the list and asked, in one line; the rows'
+    // paths are not looked at on disk.
+    std::string listAndNote(const MountRowAction &action, const QStringList &texts)
+    {
+        QStringList names;
+        for (const QString &path : w->NEWMULTICOLUMNLIST->itemPaths())
+            names << actions::LastComponent(path);
+        const QString failure = QStringLiteral("Fehler beim Löschen der Datei ") + mountRow();
+        const bool shown = !texts.isEmpty() && texts.last() == failure;
+        return joined(names).append(shown == action.failureShown ? "" : " (failure note wrong)");
+    }
+    std::string leftOrCopied(const MountRowAction &action) const
+    {
+        return action.copies ? targetTree() : joined(treeOf(tree.path("W")));
+    }
+};
+
+} // namespace
+
+// A row that is itself a file mount point, whose file system stopped
+// answering after the search listed it: the deletes leave it as it is and say
+// so, the whole-list delete goes on with the next row, the copy leaves it out;
+// each ends, the window's timers keep firing, and the file behind the mount
+// keeps its bytes and its read-only mark.
+TEST_F(MountRowWindow, AStoppedFileMountRowHoldsNoActionUpAndIsLeftUntouched)
+{
+    tree.file("src/inside.txt", "behind the mount");
+    ::chmod(QFile::encodeName(tree.path("src/inside.txt")).constData(), 0444);
+    const QString mirror = tree.dir("mirror");
+    for (const MountRowAction &action : mountRowActions()) {
+        SCOPED_TRACE(action.name);
+        const QStringList rows = fillRows();
+        const auto outcome = privatemounts::Run([&] {
+            const auto bindInside = [&] {
+                return ::mount(QFile::encodeName(mirror + "/inside.txt").constData(),
+                           QFile::encodeName(mountRow()).constData(), nullptr, MS_BIND, nullptr)
+                    == 0;
+            };
+            const StoppedFuseMount fuse(canonical(tree.path("src")), canonical(mirror), bindInside);
+            if (!fuse.ok())
+                return "skip:" + fuse.why();
+            const AttachmentWait ownDeadline(0);
+            int ticks = 0;
+            QTimer ticker;
+            ticker.setInterval(1);
+            QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+            ticker.start();
+            const QStringList texts = action.run(*this, rows);
+            ticker.stop();
+            return std::string(ticks > 0 || !action.copies ? "ended: " : "ended still: ")
+                + listAndNote(action, texts) + (fuse.freedByWatchdog() ? " (waited for the mount)" : "");
+        });
+        const std::string skip = SkipReason(outcome);
+        if (!skip.empty())
+            GTEST_SKIP() << skip;
+        EXPECT_EQ(*outcome, std::string("ended: ") + action.rowsLeft);
+        EXPECT_EQ(leftOrCopied(action), action.result);
+        EXPECT_EQ(readAll(mountRow()), "under the mount");
+    }
+    EXPECT_EQ(readAll(tree.path("src/inside.txt")), "behind the mount");
+    EXPECT_EQ(QFileInfo(tree.path("src/inside.txt")).permissions() & QFile::WriteOwner, 0);
+}
+
+// The same with the mount table naming the row as a mount point and the drive
+// query held back: the deletes never ask and leave the file and its read-only
+// mark as they were (the whole-list delete clears that mark on every other
+// file), the copy asks once and leaves the row out.
+TEST_F(MountRowWindow, AFileMountRowSlowToAnswerIsLeftOutAndUntouched)
+{
+    for (const MountRowAction &action : mountRowActions()) {
+        SCOPED_TRACE(action.name);
+        const QStringList rows = fillRows();
+        ::chmod(QFile::encodeName(mountRow()).constData(), 0444);
+        const StandInMounts mounts({{mountRow(), "nfs"}});
+        const SlowProbe probe;
+        const AttachmentWait ownDeadline(0);
+        const QStringList texts = action.run(*this, rows);
+        EXPECT_EQ(listAndNote(action, texts), action.rowsLeft);
+        EXPECT_EQ(leftOrCopied(action), action.result);
+        EXPECT_EQ(SlowProbe::slowCalls(), action.copies ? 1 : 0);
+        EXPECT_EQ(readAll(mountRow()), "under the mount");
+        EXPECT_EQ(QFileInfo(mountRow()).permissions() & QFile::WriteOwner, 0);
     }
 }
