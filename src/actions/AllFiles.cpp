@@ -239,8 +239,7 @@ bool ListTransfer::mayTake(const platform::FolderScan &scan, std::size_t i, unsi
     platform::FolderScan::Entry entry = scan.entry(i);
     if (entry.attr & platform::faDirectory) {
         // The walk never enters another file system mounted here: it is not asked either.
-        const std::shared_ptr<const platform::MountPoints> mounts = m_chain->mountPoints();
-        if (mounts && mounts->at(m_chain->tablePath(), name))
+        if (NamesMountPoint(*m_chain, name))
             return false;
     } else if (!m_chain->mayExamine(name)) {
         // A file that is a mount point of a file system that does not

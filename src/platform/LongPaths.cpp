@@ -38,19 +38,6 @@ bool statDeep(const std::string &native, struct stat &st)
     return place.ok() && ::fstatat(place.folder(), place.name(), &st, 0) == 0;
 }
 
-// The mount point of the run's mount table that is the longest prefix of
-// the (absolute, clean) path; "/" when none is.
-QString holdingMountPoint(const QString &path)
-{
-    QString best = QStringLiteral("/");
-    for (const MountEntry &m : RunMountTable()) {
-        const QString point = QDir::cleanPath(m.mountPoint);
-        if (point.size() > best.size() && path.startsWith(point + QLatin1Char('/')))
-            best = point;
-    }
-    return best;
-}
-
 } // namespace
 
 bool DeepPathExists(const QString &path)
@@ -103,8 +90,11 @@ int QueryDeepAttachment(const QString &path, int timeoutMs)
 {
     if (!tooLong(nativeOf(path)))
         return QueryAttachment(path, timeoutMs);
-    const QString clean = QDir::cleanPath(QDir(CurrentDir()).absoluteFilePath(path));
-    return QueryAttachment(holdingMountPoint(clean), timeoutMs);
+    const std::string clean = nativeOf(QDir::cleanPath(QDir(CurrentDir()).absoluteFilePath(path)));
+    const MountPoints mounts = MountPoints::read();
+    const MountPoints::Mount *holding = mounts.holding(clean);
+    return QueryAttachment(
+        holding ? NameText(QByteArray::fromStdString(holding->point)) : QStringLiteral("/"), timeoutMs);
 }
 
 } // namespace platform
