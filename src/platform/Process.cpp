@@ -2,6 +2,7 @@
 
 #include "platform/Names.h"
 #include "platform/System.h"
+#include "platform/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -231,21 +232,8 @@ constexpr int kStepMs = 10;
 // The whole text of a small system file; empty when it cannot be read.
 QByteArray readSmallFile(const QByteArray &path)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return {};
     QByteArray text;
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        text.append(buf, qsizetype(n));
-    }
-    ::close(fd);
-    return text;
+    return ReadWholeFile(path, 1 << 20, &text) == ReadResult::Read ? text : QByteArray();
 }
 
 // A member of a process group, and whether it still runs (a zombie has ended).
