@@ -294,12 +294,7 @@ bool FolderChain::mayExamine(std::string_view name)
     // The kernel's own file systems answer; asking an automount point would
     // mount it.
     const MountPoints::Mount *mount = m_mounts->at(m_key, name);
-    if (!mount || mount->pseudo)
-        return true;
-    std::string point = m_key;
-    point += '/';
-    point.append(name);
-    return answers(point);
+    return !mount || mount->pseudo || answers(mount->point);
 }
 
 int FolderChain::fd() const
