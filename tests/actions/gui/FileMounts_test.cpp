@@ -15,6 +15,7 @@
 #include "support/ScriptedAnswers.h"
 #include "support/SlowAttachment.h"
 #include "support/StandInMounts.h"
+#include "support/StopWhileWaiting.h"
 #include "support/StoppedFuseMount.h"
 #include "support/TempTree.h"
 #include "support/WindowFixture.h"
@@ -261,27 +262,12 @@ TEST_F(FileMountWindow, TheStopButtonEndsTheWaitForAMountInTheTarget)
         w->Abort = false;
         const StandInMounts mounts({{canonical(target + "/S/slow"), "nfs"}});
         const SlowProbe probe;
-        // The window's turns after the click: a wait that ended at the click
-        // gives none; one that goes on would run to its limit, so the mount
-        // is let answer after a few.
-        int turnsAfterStop = -1;
-        QTimer turns;
-        turns.setInterval(1);
-        QObject::connect(&turns, &QTimer::timeout, [&] {
-            if (turnsAfterStop >= 0) {
-                if (++turnsAfterStop == 50)
-                    SlowProbe::release();
-            } else if (SlowProbe::waiting()) {
-                turnsAfterStop = 0;
-                QTest::mouseClick(w->Button_abbrechen, Qt::LeftButton);
-            }
-        });
-        turns.start();
+        StopWhileWaiting stop(w->Button_abbrechen);
         ScriptedAnswers answers(copy.answers);
         copy.run();
-        turns.stop();
-        ASSERT_GE(turnsAfterStop, 0) << "the copy never waited for the mount";
-        EXPECT_LT(turnsAfterStop, 50);
+        stop.stop();
+        ASSERT_GE(stop.turnsAfterStop(), 0) << "the copy never waited for the mount";
+        EXPECT_LT(stop.turnsAfterStop(), StopWhileWaiting::kReleaseTurns);
         EXPECT_FALSE(QFileInfo::exists(target + "/S/slow/x.txt"));
         EXPECT_EQ(w->Label_Msg->text(), QString::fromUtf8(copy.status));
     }
