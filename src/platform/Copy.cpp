@@ -404,9 +404,7 @@ unsigned DosCopy(
     const PlacedPath dst(target);
     if (src.native.isEmpty() || dst.native.isEmpty())
         return ERROR_INVALID_PARAMETER;
-    if (!src.ok())
-        return ERROR_PATH_NOT_FOUND;
-    if (!dst.ok())
+    if (!src.ok() || !dst.ok())
         return ERROR_PATH_NOT_FOUND;
     return DosCopyAt(src.entry(), dst.entry(), option, cancel);
 }
@@ -485,14 +483,9 @@ unsigned CopyFolderAttributesAt(int sourceFolder, int targetFolder)
 
 unsigned DirCreate(const QString &path)
 {
-    const QByteArray p = native(path);
-    if (p.isEmpty())
-        return ERROR_PATH_NOT_FOUND;
     // A folder past the system's path limit is made in the folder that holds it.
-    const PathPlace place(std::string(p.constData(), std::size_t(p.size())));
-    if (!place.ok())
-        return ERROR_PATH_NOT_FOUND;
-    return DirCreateAt(EntryAt {place.folder(), QByteArray(place.name())});
+    const PlacedPath dir(path);
+    return dir.ok() ? DirCreateAt(dir.entry()) : ERROR_PATH_NOT_FOUND;
 }
 
 unsigned DirCreateAt(const EntryAt &dir)
